@@ -1,0 +1,44 @@
+// The current list of sites of a motif, in the order they were added. Owns
+// every site it holds.
+#ifndef VELUMTRIX_INSTANCEMAP_H
+#define VELUMTRIX_INSTANCEMAP_H
+
+#include <memory>
+#include <vector>
+
+#include "Instance.h"
+
+class InstanceMap {
+ public:
+  typedef std::vector<std::unique_ptr<Instance>> InstanceList;
+  typedef InstanceList::iterator iterator;
+  typedef InstanceList::const_iterator const_iterator;
+
+  InstanceMap();
+  ~InstanceMap() = default;
+
+  InstanceMap(const InstanceMap&) = delete;
+  InstanceMap& operator=(const InstanceMap&) = delete;
+
+  // Appends and takes ownership; null is ignored.
+  InstanceMap* AddInstance(Instance* pInst);
+  void ClearMap();
+
+  iterator begin() { return _pInstanceList.begin(); }
+  iterator end() { return _pInstanceList.end(); }
+  const_iterator begin() const { return _pInstanceList.begin(); }
+  const_iterator end() const { return _pInstanceList.end(); }
+  int NumberOfInstances() const { return _numberOfInstances; }
+
+  // Widen every site, or none when one of them does not fit (its warning
+  // is printed). Return the map itself.
+  InstanceMap* ExtendLeft(int pos);
+  InstanceMap* ExtendRight(int pos);
+
+ private:
+  int _numberOfInstances;
+  int _iterCounter;
+  InstanceList _pInstanceList;
+};
+
+#endif

@@ -1,0 +1,66 @@
+// Everything the sampler computes for one sequence, per strand: motif and
+// background segment scores, site weights Wx, masks, the strand's background
+// log-likelihood and the copy-number distributions.
+#ifndef VELUMTRIX_SEQUENCECOMPUTATION_H
+#define VELUMTRIX_SEQUENCECOMPUTATION_H
+
+#include <memory>
+#include <vector>
+
+#include "MaskVector.h"
+#include "velumtrix.h"
+
+class BackgroundModel;
+class PWM;
+
+class SequenceComputation {
+ public:
+  // Borrows the sequence, which must outlive the computation.
+  explicit SequenceComputation(SequenceObject* pSeqObj);
+  ~SequenceComputation();
+
+  SequenceComputation(const SequenceComputation&) = delete;
+  SequenceComputation& operator=(const SequenceComputation&) = delete;
+
+  void SetMotifLength(int wLength);
+  void UpdateInstanceMotifScore(const PWM* pPWM, strand_modes STRAND);
+  void UpdateSequenceBackgroundScore(const BackgroundModel* pBgM, strand_modes STRAND);
+  void UpdateInstanceBackgroundScore(const BackgroundModel* pBgM, int W, strand_modes STRAND);
+  void UpdateInstanceExpWx(strand_modes STRAND);
+  double GetWxAt(int ndx, strand_modes STRAND) const;
+  MaskVector* GetMask(strand_modes STRAND);
+
+  void UpdateFixedSizeCopyProbability(int nbr, double prior, strand_modes STRAND);
+  void FixCopyProbability(const ScoreVector* pCopyProbValues, strand_modes STRAND);
+  int GetEstimatedNumberInstances(strand_modes STRAND) const;
+  void SampleInstanceStart(std::vector<int>& pAlignmentVector, int n, strand_modes STRAND);
+  void SampleUniformInstanceStart(std::vector<int>& pAlignmentVector, int n, strand_modes STRAND);
+  void SelectBestInstanceStart(std::vector<int>& pAlignmentVector, int n, strand_modes STRAND);
+  double LogLikelihoodScore(const std::vector<int>* pAlign, strand_modes STRAND) const;
+
+  SequenceObject* GetSequence() const { return _pSeqObj; }
+  int MotifLength() const { return _wlength; }
+  int Length() const { return _length; }
+
+ private:
+  SequenceObject* _pSeqObj;          // not owned
+  const BackgroundModel* _pBgModel;  // unused slot, always null
+  int _wlength;
+  int _length;
+  bool _correct;
+  std::unique_ptr<ScoreVector> _pMotifScore;
+  double _dLogP0;
+  std::unique_ptr<ScoreVector> _pBackgroundScore;
+  std::unique_ptr<ScoreVector> _pExpWx;
+  std::unique_ptr<MaskVector> _pMask;
+  std::unique_ptr<ScoreVector> _pRevMotifScore;
+  double _dRevLogP0;
+  std::unique_ptr<ScoreVector> _pRevBackgroundScore;
+  std::unique_ptr<ScoreVector> _pRevExpWx;
+  std::unique_ptr<MaskVector> _pRevMask;
+  std::unique_ptr<ScoreVector> _pCopyProbDistr;
+  std::unique_ptr<ScoreVector> _pRevCopyProbDistr;
+  std::unique_ptr<ScoreVector> _pPriorDistr;
+};
+
+#endif
