@@ -1,0 +1,122 @@
+// The general motif-sampler engine: the data set under analysis (every
+// sequence with its per-sequence computation), the run's parameters and
+// pseudo-counts, the current site list, and the motif model built from it.
+#ifndef VELUMTRIX_QUENOLITHRUN_H
+#define VELUMTRIX_QUENOLITHRUN_H
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "InstanceMap.h"
+#include "PWM.h"
+#include "SequenceComputation.h"
+#include "SequenceObject.h"
+#include "velumtrix.h"
+
+class BackgroundModel;
+class GFFWriter;
+
+class QuenolithRun {
+ public:
+  typedef SequenceSet::iterator SeqIterator;
+  // Each sequence with its computation, in file order: every per-sequence loop
+  // (and so the order of the random draws) follows this order.
+  typedef std::pair<SequenceObject*, std::unique_ptr<SequenceComputation>> ComputationEntry;
+  typedef std::vector<ComputationEntry> ComputationMap;
+  typedef ComputationMap::iterator MapIterator;
+
+  // Loads every record of the FASTA file; the caller keeps the file name.
+  QuenolithRun(const std::string* pFastaFile, strand_modes strand);
+  ~QuenolithRun();
+
+  QuenolithRun(const QuenolithRun&) = delete;
+  QuenolithRun& operator=(const QuenolithRun&) = delete;
+
+  // Parameters and data set.
+  void SetMotifLength(int wLength);
+  void SetOneInstancePrior(double prior) { _prior = prior; }
+  void SetOverlap(int overlap) { _overlap = overlap; }
+  // Borrows the identifier; it must live while sites are written.
+  void SetInstanceID(std::string* pSiteId) { _pId = pSiteId; }
+  void UpdatePseudoCounts(const double* psCounts);
+  // Borrows the model: general background for pseudo-counts and listings.
+  void SetBackgroundModel(BackgroundModel* bgM);
+  bool UpdateBackgroundScore(const std::string& pID, const BackgroundModel* pBgM);
+  void ResetMasks();
+  int NumberOfSequences() const { return _nbrSequences; }
+  int NumberOfInstances() const { return _nbrInstances; }
+  int NumberOfSequencesWithInstances() const { return _nbrSequencesWithInstances; }
+  int MotifLength() const { return _w; }
+  // Length of the first site of the list, or -1 when there is none; all
+  // sites share it, so callers see whether a widening was taken.
+  int SiteLength() const;
+
+  // Motif model and likelihood.
+  void BuildMotifFromInstanceMap();
+  void BuildMotifFromReducedInstanceMap(SequenceObject* pSeq);
+  void UpdateMotifScores();
+  // The model rebuilt from all sites; the run keeps it. Null without a site list.
+  PWM* GetMotifModel();
+  double LogLikelihoodScore();
+
+  // Site list sampling and selection.
+  void InitFixedSizeInstanceMap(int nbr);
+  void SampleFixedSizeInstanceMap(int nbr);
+  void SampleMaxSizeInstanceMap(int nbr);
+  void SelectBestInstanceMap();
+
+  // Motif extension.
+  int CheckLeftExtension(double threshold, int window);
+  int CheckRightExtension(double threshold, int window);
+  void ExtendLeftInstanceMap(int pos);
+  void ExtendRightInstanceMap(int pos);
+
+  // Output.
+  void PrintInstanceMap(GFFWriter* pGffIO, const std::string* pSource);
+  void StderrPrintInstanceMap() const;
+  void StderrPrintMotifInfo();
+
+ protected:
+  enum class StartChoice { uniform, sampled, best };
+
+  void _LoadSequences(const std::string* pFastaFile);
+  void _CountSites(const std::string* pLeftOutID);
+  void _BuildMotifFromCounts();
+  void _FillInstanceMap(StartChoice choice, int nbr);
+  void _AddStrandSites(SequenceObject* pSeq, SequenceComputation* pComp, strand_modes s, int k,
+                       StartChoice choice, bool& foundInstance);
+  int _CheckExtension(double threshold, int window, bool toLeft);
+
+  std::unique_ptr<SequenceSet> _pSequenceList;
+  std::unique_ptr<ComputationMap> _pComputationMap;
+  strand_modes _strand;
+  int _nbrSequences;
+  std::unique_ptr<InstanceMap> _pInstanceMap;
+  int _nbrInstances;
+  int _nbrSequencesWithInstances;
+  int _w;
+  double _prior;
+  int _overlap;
+  std::string* _pId;  // not owned
+  double _scale;
+  double _pPseudoCounts[4];
+  Counts _pLocalCounts;
+  std::unique_ptr<PWM> _localMotif;
+  BackgroundModel* _pBgModel;  // not owned
+
+ private:
+  // What each computation's background scores were last computed from, so
+  // that an unchanged model and width are not scored again.
+  struct BackgroundState {
+    const BackgroundModel* model = nullptr;
+    int width = -1;
+  };
+  std::vector<BackgroundState> _backgroundStates;  // parallel to the computation map
+  std::vector<int> _starts;                        // scratch for the site passes
+  std::vector<int> _plusStarts;                    // scratch for the log-likelihood
+  std::vector<int> _minusStarts;
+};
+
+#endif
