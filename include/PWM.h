@@ -39,6 +39,12 @@ class PWM {
   int Length() const { return _length; }
 
  private:
+  // Reshapes to W rows, keeps the pseudo-counts, normalises every row of
+  // table (Counts or Matrix) plus pseudo-counts and recomputes the consensus.
+  template <class Table>
+  void _Build(int W, const Table& table, const double* snf);
+  void _ComputeConsensus();
+
   int _length;
   Matrix _pMatrix;
   double _pPseudo[4];
