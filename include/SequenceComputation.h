@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "MaskVector.h"
+#include "utilities.h"
 #include "velumtrix.h"
 
 class BackgroundModel;
+class Distribution;
 class PWM;
 
 class SequenceComputation {
@@ -61,6 +63,18 @@ class SequenceComputation {
   std::unique_ptr<ScoreVector> _pCopyProbDistr;
   std::unique_ptr<ScoreVector> _pRevCopyProbDistr;
   std::unique_ptr<ScoreVector> _pPriorDistr;
+
+  // Working storage kept between calls, so that rescoring allocates nothing.
+  VELUMTRIX::ScoringScratch _scratch;
+  ScoreVector _logPrior;       // ln of the prior weights of one copy-number update
+  ScoreVector _logLikelihood;  // LL(k) of one strand
+  ScoreVector _logWeight;      // Q(k) of one strand
+
+  // The shared procedure of the three start operations: `best` picks the
+  // largest weight instead of drawing; `name` is the operation's own name.
+  void _PickInstanceStarts(std::vector<int>& pAlignmentVector, int n, Distribution& distr,
+                           bool best, const char* name);
+  void _UpdateStrandCopyProbability(int nbr, const ScoreVector& expWx, ScoreVector& copyProb);
 };
 
 #endif

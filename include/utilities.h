@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "velumtrix.h"
 
@@ -12,6 +13,15 @@ class BackgroundModel;
 class PWM;
 
 namespace VELUMTRIX {
+
+// Working storage of the scoring functions. A caller that scores often keeps
+// one and passes it in, so that repeated calls allocate nothing once the
+// vectors have grown; the forms without it use a fresh one per call.
+struct ScoringScratch {
+  std::vector<double> logTable;  // logs of the matrix or model values, per call
+  std::vector<double> terms;     // per-position log terms, per call
+  std::vector<double> partial;   // placement sums of the instance-count recurrence
+};
 
 // Row of the transition table for the `order` nucleotides from `start` on
 // strand s (first nucleotide most significant), or -1.
@@ -24,16 +34,24 @@ double SumArray(const ScoreVector* pt, int start, int number);
 // Entry i: ln P(segment i .. i+W-1 | motif), for every start with a full segment.
 void SegmentLogMatrixScore(ScoreVector& pmx, const SequenceObject* pSeq, strand_modes s,
                            const PWM* pMatrix);
+void SegmentLogMatrixScore(ScoreVector& pmx, const SequenceObject* pSeq, strand_modes s,
+                           const PWM* pMatrix, ScoringScratch& scratch);
 // Entry i: ln P(segment i .. i+W-1 | background), for every position.
 void SegmentLogBackgroundScore(ScoreVector& logPbx, const SequenceObject* pSeq, strand_modes s,
                                const BackgroundModel* pBgM, int W);
+void SegmentLogBackgroundScore(ScoreVector& logPbx, const SequenceObject* pSeq, strand_modes s,
+                               const BackgroundModel* pBgM, int W, ScoringScratch& scratch);
 // ln P(whole strand | background).
 double SequenceLogBackgroundScore(const SequenceObject* pSeq, strand_modes s,
                                   const BackgroundModel* pBgM);
+double SequenceLogBackgroundScore(const SequenceObject* pSeq, strand_modes s,
+                                  const BackgroundModel* pBgM, ScoringScratch& scratch);
 
 // ln of the mean, over all placements of n non-overlapping sites of width W on
 // a strand of length L, of the product of their weights.
 double ComputeNInstancesProbability(const ScoreVector* pExpWx, int n, int L, int W);
+double ComputeNInstancesProbability(const ScoreVector* pExpWx, int n, int L, int W,
+                                    ScoringScratch& scratch);
 
 // Opens path for reading; false (and a closed stream) when it cannot be
 // opened or is a directory, so that no read loop can spin on it.

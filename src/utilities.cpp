@@ -2,6 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <iostream>
+#include <limits>
+
+#include "BackgroundModel.h"
+#include "PWM.h"
+#include "SequenceObject.h"
+
 namespace VELUMTRIX {
 
 bool OpenForReading(std::ifstream& ifs, const std::string& path) {
@@ -9,6 +19,300 @@ bool OpenForReading(std::ifstream& ifs, const std::string& path) {
   if (stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
   ifs.open(path.c_str(), std::ios::in | std::ios::binary);
   return ifs.is_open();
+}
+
+namespace {
+
+// Probabilities that stand in where no real one is available.
+const double kLogMatrixFallback = std::log(0.001);
+const double kLogBackgroundFallback = std::log(0.25);
+
+// Columns of a log table: the first serves a code of -1, the others A, C, G, T,
+// so that a code indexes its column as code + 1 without a branch.
+constexpr int kColumns = 5;
+
+// The strand's codes, or null for a strand value that reads no nucleotides.
+const Sequence* StrandCodes(const SequenceObject* pSeq, strand_modes s) {
+  if (s != plus_strand && s != minus_strand) return nullptr;
+  return &pSeq->GetStrand(s);
+}
+
+int CodeAt(const Sequence* codes, int pos) {
+  if (codes == nullptr || pos < 0 || pos >= static_cast<int>(codes->size())) return -1;
+  return (*codes)[pos];
+}
+
+// Site2Index without the argument checks. An index too large for an int
+// cannot be a table row (no model has that many); it counts as none.
+int OligoIndex(const Sequence* codes, int start, int order) {
+  int64_t index = 0;
+  for (int j = 0; j < order; ++j) {
+    const int nt = CodeAt(codes, start + j);
+    if (nt == -1) return -1;
+    index = index * 4 + nt;
+    if (index > INT_MAX) return -1;
+  }
+  return static_cast<int>(index);
+}
+
+// ln of a single-nucleotide frequency per code + 1, with the background
+// fallback for -1 codes and missing values.
+void FillLogSnf(double (&logSnf)[kColumns], const BackgroundModel* pBgM) {
+  logSnf[0] = kLogBackgroundFallback;
+  for (int nt = 0; nt < 4; ++nt) {
+    const double p = pBgM->GetSnfValueAt(nt);
+    logSnf[nt + 1] = (p == -1.0) ? kLogBackgroundFallback : std::log(p);
+  }
+}
+
+// ln of transition values for one scoring rule: `missing[nt]` replaces a
+// value of -1.0. The logs of the whole table are taken once per call when
+// the table is not larger than the strand; otherwise each position takes its
+// own, so that a call never costs more logarithms than positions.
+class TransitionLogs {
+ public:
+  TransitionLogs(const BackgroundModel* pBgM, const double* missing, int positions,
+                 std::vector<double>& table)
+      : _pBgM(pBgM), _missing(missing), _rows(pBgM->NumberOfRows()), _table(table) {
+    _tabulated = static_cast<int64_t>(_rows) * 4 <= positions;
+    if (!_tabulated) return;
+    _table.resize(static_cast<size_t>(_rows) * 4);
+    for (int r = 0; r < _rows; ++r)
+      for (int nt = 0; nt < 4; ++nt) _table[r * 4 + nt] = Direct(r, nt);
+  }
+
+  // row >= 0 and 0 <= nt <= 3.
+  double At(int row, int nt) const {
+    if (_tabulated && row < _rows) return _table[row * 4 + nt];
+    return Direct(row, nt);
+  }
+
+ private:
+  double Direct(int row, int nt) const {
+    const double p = _pBgM->GetTransitionMatrixValueAt(row, nt);
+    return (p == -1.0) ? _missing[nt] : std::log(p);
+  }
+
+  const BackgroundModel* _pBgM;
+  const double* _missing;
+  int _rows;
+  bool _tabulated;
+  std::vector<double>& _table;
+};
+
+// Sum of the W position terms of the segment at start, one at a time in
+// position order; positions past the end of the strand count the fallback.
+double SegmentSum(const std::vector<double>& terms, int length, int start, int W) {
+  const int end = start + W;
+  const int inside = end < length ? end : length;
+  double v = 0.0;
+  for (int j = start; j < inside; ++j) v += terms[j];
+  for (int j = inside < start ? start : inside; j < end; ++j) v += kLogBackgroundFallback;
+  return v;
+}
+
+}  // namespace
+
+int Site2Index(const SequenceObject* pSeq, strand_modes s, int start, int order) {
+  if (order < 0) {
+    std::cerr << "Error: Site2index   order set to value smaller than 0, returning -1." << std::endl;
+    return -1;
+  }
+  if (start < 0) {
+    std::cerr << "Error: Site2index   start set to value smaller than 0, returning -1." << std::endl;
+    return -1;
+  }
+  if (pSeq == nullptr) return order == 0 ? 0 : -1;
+  return OligoIndex(StrandCodes(pSeq, s), start, order);
+}
+
+double SumArray(ScoreVector::const_iterator pt, int start, int number) {
+  double sum = 0.0;
+  for (int k = 0; k < number; ++k) sum += *(pt + start + k);
+  return sum;
+}
+
+double SumArray(const ScoreVector* pt, int start, int number) {
+  if (pt == nullptr) return 0.0;
+  return SumArray(pt->cbegin(), start, number);
+}
+
+void SegmentLogMatrixScore(ScoreVector& pmx, const SequenceObject* pSeq, strand_modes s,
+                           const PWM* pMatrix) {
+  ScoringScratch scratch;
+  SegmentLogMatrixScore(pmx, pSeq, s, pMatrix, scratch);
+}
+
+void SegmentLogMatrixScore(ScoreVector& pmx, const SequenceObject* pSeq, strand_modes s,
+                           const PWM* pMatrix, ScoringScratch& scratch) {
+  if (pSeq == nullptr || pMatrix == nullptr) return;
+  const int W = pMatrix->Length();
+  const int length = pSeq->Length();
+  if (W < 0 || length < W) return;
+  const int Lw = length - W + 1;
+  const int written = Lw < static_cast<int>(pmx.size()) ? Lw : static_cast<int>(pmx.size());
+
+  std::vector<double>& logs = scratch.logTable;
+  logs.resize(static_cast<size_t>(W) * kColumns);
+  for (int j = 0; j < W; ++j) {
+    logs[j * kColumns] = kLogMatrixFallback;
+    for (int nt = 0; nt < 4; ++nt) {
+      const double value = pMatrix->GetValueAt(j, nt);
+      logs[j * kColumns + nt + 1] = (value == -1.0) ? kLogMatrixFallback : std::log(value);
+    }
+  }
+
+  const Sequence* codes = StrandCodes(pSeq, s);
+  if (codes == nullptr) {
+    for (int i = 0; i < written; ++i) {
+      double v = 0.0;
+      for (int j = 0; j < W; ++j) v += kLogMatrixFallback;
+      pmx[i] = v;
+    }
+    return;
+  }
+  const int* nt = codes->data();
+  const double* table = logs.data();
+  for (int i = 0; i < written; ++i) {
+    double v = 0.0;
+    const int* segment = nt + i;
+    for (int j = 0; j < W; ++j) v += table[j * kColumns + segment[j] + 1];
+    pmx[i] = v;
+  }
+}
+
+void SegmentLogBackgroundScore(ScoreVector& logPbx, const SequenceObject* pSeq, strand_modes s,
+                               const BackgroundModel* pBgM, int W) {
+  ScoringScratch scratch;
+  SegmentLogBackgroundScore(logPbx, pSeq, s, pBgM, W, scratch);
+}
+
+void SegmentLogBackgroundScore(ScoreVector& logPbx, const SequenceObject* pSeq, strand_modes s,
+                               const BackgroundModel* pBgM, int W, ScoringScratch& scratch) {
+  if (pSeq == nullptr || pBgM == nullptr) return;
+  const int order = pBgM->GetOrder();
+  const int length = pSeq->Length();
+  // An empty model (negative order) has nothing to score with.
+  if (order < 0 || !(order < length && W <= length && W >= order)) return;
+  const int Lw = length - W + 1;
+  const int written = length < static_cast<int>(logPbx.size()) ? length
+                                                                : static_cast<int>(logPbx.size());
+
+  double logSnf[kColumns];
+  FillLogSnf(logSnf, pBgM);
+  const TransitionLogs logTrans(pBgM, logSnf + 1, length, scratch.logTable);
+  const Sequence* codes = StrandCodes(pSeq, s);
+
+  // A position's term does not depend on the segment it is part of: the
+  // single-nucleotide rule below `order`, the segment Markov rule from there.
+  std::vector<double>& terms = scratch.terms;
+  terms.resize(length);
+  for (int j = 0; j < length; ++j) {
+    const int nt = CodeAt(codes, j);
+    if (j < order || nt == -1) {
+      terms[j] = logSnf[nt + 1];
+      continue;
+    }
+    const int content = OligoIndex(codes, j - order, order);
+    terms[j] = (content == -1) ? kLogBackgroundFallback : logTrans.At(content, nt);
+  }
+
+  for (int i = 0; i < written; ++i) {
+    if (i >= order && i >= Lw) {
+      logPbx[i] = W * kLogBackgroundFallback;
+    } else {
+      logPbx[i] = SegmentSum(terms, length, i, W);
+    }
+  }
+}
+
+double SequenceLogBackgroundScore(const SequenceObject* pSeq, strand_modes s,
+                                  const BackgroundModel* pBgM) {
+  ScoringScratch scratch;
+  return SequenceLogBackgroundScore(pSeq, s, pBgM, scratch);
+}
+
+double SequenceLogBackgroundScore(const SequenceObject* pSeq, strand_modes s,
+                                  const BackgroundModel* pBgM, ScoringScratch& scratch) {
+  if (pSeq == nullptr || pBgM == nullptr) return 0.0;
+  const int order = pBgM->GetOrder();
+  const int length = pSeq->Length();
+
+  double logSnf[kColumns];
+  FillLogSnf(logSnf, pBgM);
+  const Sequence* codes = StrandCodes(pSeq, s);
+  double logP0 = 0.0;
+  // An empty model (negative order) scores like order 0 without frequencies.
+  if (order <= 0) {
+    for (int j = 0; j < length; ++j) logP0 += logSnf[CodeAt(codes, j) + 1];
+    return logP0;
+  }
+
+  for (int j = 0; j < order; ++j) logP0 += logSnf[CodeAt(codes, j) + 1];
+  const double missing[4] = {kLogBackgroundFallback, kLogBackgroundFallback,
+                             kLogBackgroundFallback, kLogBackgroundFallback};
+  const TransitionLogs logTrans(pBgM, missing, length, scratch.logTable);
+  for (int j = order; j < length; ++j) {
+    const int nt = CodeAt(codes, j);
+    if (nt == -1) {
+      logP0 += kLogBackgroundFallback;
+      continue;
+    }
+    const int content = OligoIndex(codes, j - order, order);
+    logP0 += (content == -1) ? logSnf[nt + 1] : logTrans.At(content, nt);
+  }
+  return logP0;
+}
+
+double ComputeNInstancesProbability(const ScoreVector* pExpWx, int n, int L, int W) {
+  ScoringScratch scratch;
+  return ComputeNInstancesProbability(pExpWx, n, L, W, scratch);
+}
+
+double ComputeNInstancesProbability(const ScoreVector* pExpWx, int n, int L, int W,
+                                    ScoringScratch& scratch) {
+  const double none = -std::numeric_limits<double>::infinity();
+  const int ll = L - W + 1;
+  const int lw = L - n * W + 1;
+  if (n < 1 || W < 1 || pExpWx == nullptr) {
+    std::cerr << "--Error-- ComputeNInstancesProbability(): needs a weight vector, n >= 1 and W >= 1."
+              << std::endl;
+    return none;
+  }
+  if (lw <= 1) {
+    std::cerr << "Warning\n CopyProbability: sequence too short: " << L << " < " << n << "x" << W
+              << std::endl;
+    return none;
+  }
+  if (static_cast<int>(pExpWx->size()) < ll) {
+    std::cerr << "--Error-- ComputeNInstancesProbability(): weight vector shorter than " << ll
+              << " entries." << std::endl;
+    return none;
+  }
+
+  double C = std::log(static_cast<double>(lw));
+  for (int i = 2; i <= n; ++i)
+    C += std::log(static_cast<double>(L - n * W + i)) - std::log(static_cast<double>(i));
+
+  const double* weight = pExpWx->data();
+  std::vector<double>& S = scratch.partial;
+  S.assign(weight + (n - 1) * W, weight + (n - 1) * W + lw);
+  // Earlier sites from the last to the first: S(t) becomes the total weight of
+  // the placements of this and all later sites with this site at offset t.
+  for (int k = n - 1; k >= 1; --k) {
+    const double* w = weight + (k - 1) * W;
+    double P = S[lw - 1];
+    S[lw - 1] = P * w[lw - 1];
+    for (int t = lw - 2; t >= 0; --t) {
+      P = P + S[t];
+      S[t] = P * w[t];
+    }
+  }
+
+  double sum = 0.0;
+  for (int t = 0; t < lw; ++t) sum += S[t];
+  if (sum == 0.0) return none;
+  return std::log(sum) - C;
 }
 
 }  // namespace VELUMTRIX
