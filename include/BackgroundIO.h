@@ -3,8 +3,10 @@
 #ifndef VELUMTRIX_BACKGROUNDIO_H
 #define VELUMTRIX_BACKGROUNDIO_H
 
+#include <array>
 #include <fstream>
 #include <string>
+#include <vector>
 
 class BackgroundModel;
 
@@ -26,6 +28,15 @@ class BackgroundIO {
   bool IsOpenWriting() const { return _isOpenWriting; }
 
  private:
+  // Reads the next line into _pLine; past the end of the file (or on a read
+  // error) _pLine becomes empty and the result is false.
+  bool _ReadLine();
+  // Section readers: true when the whole section was read; otherwise the
+  // section's format message has been written.
+  bool _ReadSnf(std::vector<double>& snf);
+  bool _ReadOligoFrequencies(int rows, std::vector<double>& oligo);
+  bool _ReadTransitions(int rows, std::vector<std::array<double, 4>>& transition);
+
   bool _isOpenReading;
   bool _isOpenWriting;
   std::ifstream _ifs;

@@ -26,6 +26,10 @@ class PWMIO {
   bool IsOpenWriting() const { return _isOpenWriting; }
 
  private:
+  // Reads the next line into _pLine; past the end of the file (or on a read
+  // error) _pLine becomes empty and the result is false.
+  bool _ReadLine();
+
   bool _isOpenReading;
   bool _isOpenWriting;
   std::ifstream _ifs;

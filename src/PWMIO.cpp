@@ -1,0 +1,239 @@
+// Motif matrix files. The reader accepts:
+//  - a first line beginning with "#Velumtrix" (the rest is not examined);
+//  - before each matrix, header lines: empty, one character long (a lone
+//    carriage return of a DOS blank line), or beginning with "#"; among them
+//    the key lines "#ID", "#W", "#Score" and "#Consensus" ("word = word",
+//    blanks around "=" optional); other header lines are ignored;
+//  - then W rows of four numbers separated by white space.
+// Rows are collected one by one as lines arrive, never reserved from the
+// width given in the file, so "#W = 2000000000" costs only what the file holds.
+#include "PWMIO.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include "PWM.h"
+#include "utilities.h"
+
+namespace {
+
+const char kMagic[] = "#Velumtrix";
+const std::size_t kMagicLength = 10;
+// Longer words are truncated to these lengths, never rejected.
+const std::size_t kKeyLimit = 63;
+const std::size_t kValueLimit = 511;
+// Smoothing of the probabilities read back, so that no entry is zero.
+const double kPseudoCount = 0.0001;
+
+bool IsWhite(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// A key line is: a word, optional white space, "=", optional white space, a
+// word. Only the first word after "=" is taken. Words over the limits are
+// truncated to them.
+bool ParseKeyLine(const std::string& line, std::string& key, std::string& value) {
+  std::size_t p = 0;
+  const std::size_t n = line.size();
+  while (p < n && IsWhite(line[p])) ++p;
+  std::size_t start = p;
+  while (p < n && !IsWhite(line[p])) ++p;
+  if (p == start) return false;
+  key.assign(line, start, std::min(p - start, kKeyLimit));
+  while (p < n && IsWhite(line[p])) ++p;
+  if (p >= n || line[p] != '=') return false;
+  ++p;
+  while (p < n && IsWhite(line[p])) ++p;
+  start = p;
+  while (p < n && !IsWhite(line[p])) ++p;
+  if (p == start) return false;
+  value.assign(line, start, std::min(p - start, kValueLimit));
+  return true;
+}
+
+// Decimal integer with optional sign up to the first non-digit, 0 without a
+// digit; 0 ("no width") as well when the value does not fit an int.
+int ParseWidth(const std::string& text) {
+  std::size_t p = 0;
+  bool negative = false;
+  if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = (text[p++] == '-');
+  long long value = 0;
+  for (; p < text.size() && text[p] >= '0' && text[p] <= '9'; ++p) {
+    value = value * 10 + (text[p] - '0');
+    if (value > static_cast<long long>(INT_MAX) + 1) return 0;
+  }
+  if (negative) value = -value;
+  if (value > INT_MAX || value < INT_MIN) return 0;
+  return static_cast<int>(value);
+}
+
+// Decimal number up to the first character that cannot continue it; 0.0 when
+// there is none or it is not finite.
+double ParseScore(const std::string& text) {
+  const double value = std::strtod(text.c_str(), nullptr);
+  return std::isfinite(value) ? value : 0.0;
+}
+
+// Reads four single-precision numbers separated by white space from the start
+// of line; text after them is ignored. A value that is not finite (overflow,
+// inf, nan) is not a number.
+bool ReadRow(const std::string& line, std::array<double, 4>& row) {
+  const char* p = line.c_str();
+  for (int k = 0; k < 4; ++k) {
+    char* end = nullptr;
+    const float value = std::strtof(p, &end);
+    if (end == p || !std::isfinite(value)) return false;
+    row[k] = value;
+    p = end;
+  }
+  return true;
+}
+
+bool IsHeaderLine(const std::string& line) {
+  return line.size() < 2 || line[0] == '#';
+}
+
+std::string FormatNumber(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", value);
+  return buffer;
+}
+
+}  // namespace
+
+PWMIO::PWMIO(const std::string* fileName, int type) : _isOpenReading(false), _isOpenWriting(false) {
+  const std::string name = (fileName != nullptr) ? *fileName : std::string();
+  if (type == 0) {
+    if (!VELUMTRIX::OpenForReading(_ifs, name)) {
+      std::cerr << "--Error-- PMWIO(): Unable to open file: " << name << " for reading."
+                << std::endl;
+      return;
+    }
+    _ReadLine();
+    if (_pLine.size() >= kMagicLength && _pLine.compare(0, kMagicLength, kMagic) == 0) {
+      _isOpenReading = true;
+      return;
+    }
+    std::cerr << "--Error-- PMWIO(): Uncorrect format of matrix file: " << name << std::endl;
+    _ifs.close();
+  } else if (type == 1) {
+    _ofs.open(name.c_str(), std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!_ofs.is_open()) {
+      std::cerr << "--Error-- PMWIO(): Unable to open file " << name << " for writing."
+                << std::endl;
+      return;
+    }
+    _isOpenWriting = true;
+    _ofs << "#Velumtrix Motif Model\n#\n";
+  } else {
+    std::cerr << "--Error-- PMWIO(): Uncorrect type to open file " << name
+              << " Use READ=0 || WRITE=1" << std::endl;
+  }
+}
+
+PWMIO::~PWMIO() {
+  if (_ifs.is_open()) _ifs.close();
+  if (_ofs.is_open()) _ofs.close();
+}
+
+bool PWMIO::_ReadLine() {
+  if (std::getline(_ifs, _pLine)) return true;
+  _pLine.clear();  // a read past the end yields an empty line, never the old one
+  return false;
+}
+
+int PWMIO::WriteMatrix(PWM* pMatrix) {
+  if (!_isOpenWriting || _ofs.fail()) {
+    std::cerr << "--Error-- PWMIO::WriteMatrix(): File not open for writing" << std::endl;
+    return -1;
+  }
+  if (pMatrix == nullptr) {
+    std::cerr << "--Error-- PWMIO::WriteMatrix(): No matrix to write" << std::endl;
+    return -1;
+  }
+  const int width = pMatrix->Length();
+  const std::string* id = pMatrix->GetID();
+  const std::string* consensus = pMatrix->GetConsensus();
+
+  _ofs << "#ID = " << (id ? *id : std::string("box")) << "\n";
+  _ofs << "#Score = " << FormatNumber(pMatrix->Score()) << "\n";
+  _ofs << "#W = " << width << "\n";
+  _ofs << "#Consensus = " << (consensus ? *consensus : std::string("not_given")) << "\n";
+  for (int i = 0; i < width; ++i) {
+    for (int j = 0; j < 4; ++j) _ofs << FormatNumber(pMatrix->GetValueAt(i, j)) << "\t";
+    _ofs << "\n";
+  }
+  _ofs << "\n";
+  _ofs.flush();
+  if (_ofs.fail()) {
+    std::cerr << "--Error-- PWMIO::WriteMatrix(): File not open for writing" << std::endl;
+    return -1;
+  }
+  return 1;
+}
+
+PWM* PWMIO::ReadMatrix() {
+  // good() is false at the end of the file and after any read error, so a
+  // failing stream can never keep a caller's loop going.
+  if (!_isOpenReading || !_ifs.good()) {
+    _isOpenReading = false;
+    return nullptr;
+  }
+
+  std::unique_ptr<std::string> id;
+  std::unique_ptr<std::string> consensus;
+  int width = 0;
+  double score = 0.0;
+  std::string key, value;
+
+  while (IsHeaderLine(_pLine)) {
+    if (ParseKeyLine(_pLine, key, value)) {
+      if (key == "#ID") {
+        id = std::make_unique<std::string>(value);
+      } else if (key == "#Consensus") {
+        consensus = std::make_unique<std::string>(value);
+      } else if (key == "#W") {
+        width = ParseWidth(value);
+      } else if (key == "#Score") {
+        score = ParseScore(value);
+      }
+    }
+    if (!_ifs.good()) {
+      _isOpenReading = false;
+      width = 0;
+      break;
+    }
+    _ReadLine();
+  }
+  if (width <= 0) return nullptr;
+
+  Matrix rows;  // grown row by row, never reserved from the width in the file
+  for (int i = 0; i < width; ++i) {
+    std::array<double, 4> row;
+    if (!ReadRow(_pLine, row)) {
+      std::cerr << "--Warning-- PWMIO::ReadMatrix(): line is not as expected: " << _pLine
+                << std::endl;
+      // Nothing is taken from such a line: the row keeps zeros, which the
+      // smoothing below turns into a uniform row.
+      row = {0.0, 0.0, 0.0, 0.0};
+    }
+    rows.push_back(row);
+    if (!_ifs.good()) {
+      _isOpenReading = false;
+      return nullptr;
+    }
+    _ReadLine();
+  }
+
+  const double pseudo[4] = {kPseudoCount, kPseudoCount, kPseudoCount, kPseudoCount};
+  PWM* matrix = new PWM(width, rows, pseudo);
+  if (id) matrix->SetID(id.get());
+  if (consensus) matrix->SetConsensus(consensus.get());
+  matrix->SetScore(score);
+  return matrix;
+}

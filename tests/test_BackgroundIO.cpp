@@ -1,0 +1,420 @@
+#include "BackgroundIO.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BackgroundModel.h"
+#include "TestSupport.h"
+
+namespace {
+
+using testsupport::ReadFile;
+using testsupport::TempDir;
+
+int RowsOf(int order) { return order == 0 ? 4 : 1 << (2 * order); }
+
+// A model whose values need all six digits, an exponent or none at all.
+std::unique_ptr<BackgroundModel> MakeModel(int order) {
+  const int rows = RowsOf(order);
+  std::vector<std::array<double, 4>> transition(rows);
+  std::vector<const double*> pointers;
+  std::vector<double> oligo(rows);
+  for (int i = 0; i < rows; ++i) {
+    oligo[i] = (i % 3 == 0) ? 1e-5 * (i + 1) : 1.0 / (i + 3);
+    for (int j = 0; j < 4; ++j) transition[i][j] = (j + 1) / (10.0 + i);
+    pointers.push_back(transition[i].data());
+  }
+  const double snf[4] = {0.25, 1.0 / 3, 2.0, 0.0001};
+  return std::make_unique<BackgroundModel>(order, pointers.data(), oligo.data(), snf);
+}
+
+// %g with six digits, done by a stream rather than printf.
+std::string G(double value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
+// The value a reader must hold after the writer printed `value`.
+double ReadBack(double value) { return static_cast<float>(std::strtod(G(value).c_str(), nullptr)); }
+
+std::string ExpectedFile(const BackgroundModel& m, const std::string& organism) {
+  const int rows = m.NumberOfRows();
+  std::string s = "#Velumtrix Background Model v1.0\n#\n#Order = " + std::to_string(m.GetOrder()) +
+                  "\n#Organism = " + organism +
+                  "\n#Sequences = not_defined\n#Path = \n#\n\n#snf\n";
+  for (int j = 0; j < 4; ++j) s += G(m.GetSnfValueAt(j)) + "\t";
+  s += "\n\n#oligo frequency\n";
+  for (int i = 0; i < rows; ++i) s += G(m.GetOligoFrequencyValueAt(i)) + "\n";
+  s += "\n#transition matrix\n";
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < 4; ++j) s += G(m.GetTransitionMatrixValueAt(i, j)) + "\t";
+    s += "\n";
+  }
+  return s + "\n";
+}
+
+struct ReadResult {
+  std::unique_ptr<BackgroundModel> model;
+  std::string err;
+};
+
+ReadResult ReadPath(const std::string& path) {
+  testing::internal::CaptureStderr();
+  ReadResult result;
+  {
+    BackgroundIO reader(path, 0);
+    result.model.reset(reader.ReadBackgroundModel());
+  }
+  result.err = testing::internal::GetCapturedStderr();
+  return result;
+}
+
+ReadResult ReadText(const std::string& content) {
+  TempDir dir;
+  return ReadPath(dir.Write("model.bg", content));
+}
+
+const char kHeader[] = "#Velumtrix Background Model v1.0\n#\n";
+const char kOrder0Sections[] =
+    "#snf\n0.1\t0.2\t0.3\t0.4\t\n"
+    "#oligo frequency\n0.1\n0.2\n0.3\n0.4\n"
+    "#transition matrix\n"
+    "0.1 0.2 0.3 0.4\n0.4 0.3 0.2 0.1\n0.25 0.25 0.25 0.25\n1 0 0 0\n";
+
+TEST(BackgroundIO, WritesTheDocumentedLayout) {
+  TempDir dir;
+  auto model = MakeModel(0);
+  const std::string path = dir.File("order0.bg");
+  {
+    BackgroundIO writer(path, 1);
+    EXPECT_TRUE(writer.IsOpenWriting());
+    EXPECT_EQ(1, writer.WriteBackgroundModel(model.get()));
+  }
+  EXPECT_EQ(
+      "#Velumtrix Background Model v1.0\n#\n#Order = 0\n#Organism = unknown\n"
+      "#Sequences = not_defined\n#Path = \n#\n\n#snf\n0.25\t0.333333\t2\t0.0001\t\n\n"
+      "#oligo frequency\n1e-05\n0.25\n0.2\n4e-05\n\n#transition matrix\n"
+      "0.1\t0.2\t0.3\t0.4\t\n0.0909091\t0.181818\t0.272727\t0.363636\t\n"
+      "0.0833333\t0.166667\t0.25\t0.333333\t\n0.0769231\t0.153846\t0.230769\t0.307692\t\n\n",
+      ReadFile(path));
+}
+
+TEST(BackgroundIO, RoundTripKeepsOrderSizesAndSixDigitValues) {
+  for (int order : {0, 1, 3}) {
+    SCOPED_TRACE(order);
+    TempDir dir;
+    auto model = MakeModel(order);
+    const std::string path = dir.File("model.bg");
+    {
+      BackgroundIO writer(path, 1);
+      ASSERT_EQ(1, writer.WriteBackgroundModel(model.get()));
+    }
+    EXPECT_EQ(ExpectedFile(*model, "unknown"), ReadFile(path));
+
+    ReadResult back = ReadPath(path);
+    ASSERT_NE(nullptr, back.model);
+    EXPECT_EQ("", back.err);
+    EXPECT_EQ(order, back.model->GetOrder());
+    EXPECT_EQ(RowsOf(order), back.model->NumberOfRows());
+    ASSERT_NE(nullptr, back.model->GetOrganism());
+    EXPECT_EQ("unknown", *back.model->GetOrganism());
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(ReadBack(model->GetSnfValueAt(j)), back.model->GetSnfValueAt(j));
+    for (int i = 0; i < RowsOf(order); ++i) {
+      EXPECT_EQ(ReadBack(model->GetOligoFrequencyValueAt(i)), back.model->GetOligoFrequencyValueAt(i));
+      for (int j = 0; j < 4; ++j)
+        EXPECT_EQ(ReadBack(model->GetTransitionMatrixValueAt(i, j)),
+                  back.model->GetTransitionMatrixValueAt(i, j));
+    }
+
+    // Writing what was read gives the same file again.
+    const std::string again = dir.File("again.bg");
+    {
+      BackgroundIO writer(again, 1);
+      ASSERT_EQ(1, writer.WriteBackgroundModel(back.model.get()));
+    }
+    EXPECT_EQ(ReadFile(path), ReadFile(again));
+  }
+}
+
+TEST(BackgroundIO, OrganismKeepsItsFirstWordAndFileNameIsWritten) {
+  TempDir dir;
+  auto model = MakeModel(1);
+  model->SetOrganism(new std::string("Homo sapiens"));
+  model->SetFileName(new std::string("chr21.fa"));
+  const std::string path = dir.File("human.bg");
+  {
+    BackgroundIO writer(path, 1);
+    ASSERT_EQ(1, writer.WriteBackgroundModel(model.get()));
+  }
+  const std::string text = ReadFile(path);
+  EXPECT_NE(std::string::npos, text.find("\n#Organism = Homo sapiens\n#Sequences = chr21.fa\n"));
+  ReadResult back = ReadPath(path);
+  ASSERT_NE(nullptr, back.model);
+  EXPECT_EQ("Homo", *back.model->GetOrganism());
+  EXPECT_EQ(nullptr, back.model->GetFileName());
+}
+
+TEST(BackgroundIO, ModelWithoutOrganismLineHasNone) {
+  ReadResult r = ReadText(std::string(kHeader) + "#Order = 0\n" + kOrder0Sections);
+  ASSERT_NE(nullptr, r.model);
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ(nullptr, r.model->GetOrganism());
+  EXPECT_EQ(0.4f, r.model->GetSnfValueAt(3));
+  EXPECT_EQ(0.3f, r.model->GetOligoFrequencyValueAt(2));
+  EXPECT_EQ(1.0, r.model->GetTransitionMatrixValueAt(3, 0));
+  EXPECT_EQ(0.4f, r.model->GetTransitionMatrixValueAt(1, 0));
+}
+
+struct AcceptedCase {
+  const char* name;
+  std::string content;
+  int order;
+  double snfA;  // value expected for A in the snf table
+  const char* organism;
+};
+
+TEST(BackgroundIO, LooseInputsAreAccepted) {
+  const std::string sections = kOrder0Sections;
+  const AcceptedCase cases[] = {
+      {"other text after the magic word", "#Velumtrix whatever 9\n#Order = 0\n" + sections, 0,
+       0.1f, nullptr},
+      {"sections in any order",
+       std::string(kHeader) + "#Order = 0\n" +
+           "#transition\n1 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0 1\n#oligo\n1\n2\n3\n4\n#snf\n0.5 0 0 0.5\n",
+       0, 0.5, nullptr},
+      {"snf before the order line is ignored",
+       std::string(kHeader) + "#snf\nnot numbers at all\n#Order = 0\n" + sections, 0, 0.1f,
+       nullptr},
+      {"blank before the value", std::string(kHeader) + "#Order =0\n" + sections, 0, 0.1f, nullptr},
+      {"digits end at the first other character",
+       std::string(kHeader) + "#Order = 0x7\n" + sections, 0, 0.1f, nullptr},
+      {"no digit reads as order 0", std::string(kHeader) + "#Order = none\n" + sections, 0, 0.1f,
+       nullptr},
+      {"unused keys and comments",
+       std::string(kHeader) + "#Sequences = a b\n#Path = /x\n# a comment\n\n#Order = +0\n" +
+           sections + "trailing text\n",
+       0, 0.1f, nullptr},
+      {"second organism line wins",
+       std::string(kHeader) + "#Organism = fly\n#Order = 0\n#Organism = yeast cells\n" + sections,
+       0, 0.1f, "yeast"},
+      {"fifth number and trailing text ignored",
+       std::string(kHeader) + "#Order = 0\n#snf\n0.7 0.1 0.1 0.1 0.9 x\n#oligo\n1 a\n2 b\n3\n4\n" +
+           "#transition\n1 0 0 0 5\n0 1 0 0 x\n0 0 1 0\n0 0 0 1\n",
+       0, 0.7f, nullptr},
+      {"DOS line ends",
+       "#Velumtrix\r\n#Order = 0\r\n#snf\r\n0.1 0.2 0.3 0.4\r\n#oligo\r\n1\r\n2\r\n3\r\n4\r\n"
+       "#transition\r\n1 0 0 0\r\n0 1 0 0\r\n0 0 1 0\r\n0 0 0 1\r\n",
+       0, 0.1f, nullptr},
+      {"last row without a line feed",
+       std::string(kHeader) + "#Order = 0\n#snf\n0.1 0.2 0.3 0.4\n#oligo\n1\n2\n3\n4\n" +
+           "#transition\n1 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0 1",
+       0, 0.1f, nullptr},
+      {"order one", std::string(kHeader) + "#Order = 1\n" + sections, 1, 0.1f, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadResult r = ReadText(c.content);
+    ASSERT_NE(nullptr, r.model);
+    EXPECT_EQ("", r.err);
+    EXPECT_EQ(c.order, r.model->GetOrder());
+    EXPECT_EQ(c.snfA, r.model->GetSnfValueAt(0));
+    if (c.organism == nullptr) {
+      EXPECT_EQ(nullptr, r.model->GetOrganism());
+    } else {
+      ASSERT_NE(nullptr, r.model->GetOrganism());
+      EXPECT_EQ(c.organism, *r.model->GetOrganism());
+    }
+  }
+}
+
+struct RefusedCase {
+  const char* name;
+  std::string content;
+  std::string err;
+};
+
+const char kSnfMessage[] =
+    "--Error-- BackgroundIO::ReadBackgroundModel(): Uncorrect format of the input file while "
+    "trying to extract SNF line:\n  ";
+const char kOligoMessage[] =
+    "--Error-- BackgroundIO::ReadBackgroundModel(): Uncorrect format of the input file while "
+    "trying to extract oligo frequency line:\n";
+const char kTransitionMessage[] =
+    "Error\n BackgroundIO::ReadBackgroundModel: Uncorrect format of the input file while trying "
+    "to extract transition matrix line:\n   ";
+const char kMissingMessage[] =
+    "--Error-- BackgroundIO::ReadBackgroundModel(): Missing order line or section in file.\n";
+
+std::string OutOfRange(const std::string& text) {
+  return "--Error-- BackgroundIO::ReadBackgroundModel(): Order " + text +
+         " is out of range (0 to 12).\n";
+}
+
+TEST(BackgroundIO, MalformedFilesGiveTheirMessageAndNoModel) {
+  const std::string h = kHeader;
+  const std::string snf = "#snf\n0.1 0.2 0.3 0.4\n";
+  const std::string oligo = "#oligo frequency\n1\n2\n3\n4\n";
+  const std::string transition = "#transition matrix\n1 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0 1\n";
+  const RefusedCase cases[] = {
+      {"empty line after #snf", h + "#Order = 0\n#snf\n\n0.1 0.2 0.3 0.4\n" + oligo + transition,
+       std::string(kSnfMessage) + "\n"},
+      {"three snf numbers", h + "#Order = 0\n#snf\n0.1 0.2 0.3\n" + oligo + transition,
+       std::string(kSnfMessage) + "0.1 0.2 0.3\n"},
+      {"snf value overflowing a float", h + "#Order = 0\n#snf\n0.1 1e999 0.3 0.4\n",
+       std::string(kSnfMessage) + "0.1 1e999 0.3 0.4\n"},
+      {"snf header as last line", h + "#Order = 0\n#snf\n", std::string(kSnfMessage) + "\n"},
+      {"empty line after #oligo", h + "#Order = 0\n" + snf + "#oligo frequency\n\n1\n2\n3\n4\n",
+       kOligoMessage},
+      {"oligo section ends early", h + "#Order = 0\n" + snf + transition + "#oligo\n1\n2\n3\n",
+       kOligoMessage},
+      {"oligo line without number", h + "#Order = 0\n#oligo\n1\n2\nx3\n4\n",
+       std::string(kOligoMessage) + "x3"},
+      {"oligo nan", h + "#Order = 0\n#oligo\n1\nnan\n", std::string(kOligoMessage) + "nan"},
+      {"transition row of three", h + "#Order = 0\n" + snf + oligo + "#transition\n1 0 0 0\n0 1 0\n",
+       std::string(kTransitionMessage) + "0 1 0\n"},
+      {"transition inf", h + "#Order = 0\n#transition\n1 0 0 inf\n",
+       std::string(kTransitionMessage) + "1 0 0 inf\n"},
+      {"transition ends early", h + "#Order = 0\n" + snf + oligo + "#transition\n1 0 0 0\n",
+       std::string(kTransitionMessage) + "\n"},
+      {"no order line", h + snf + oligo + transition, kMissingMessage},
+      {"order glued to its key", h + "#Order=0\n" + snf + oligo + transition, kMissingMessage},
+      {"order with glued equals", h + "#Order= 0\n" + snf + oligo + transition, kMissingMessage},
+      {"no transition section", h + "#Order = 0\n" + snf + oligo, kMissingMessage},
+      {"no snf section", h + "#Order = 0\n" + oligo + transition, kMissingMessage},
+      {"second order line drops the sections", h + "#Order = 0\n" + snf + oligo + transition +
+                                                   "#Order = 0\n" + snf,
+       kMissingMessage},
+      {"empty body", h, kMissingMessage},
+      {"order 13", h + "#Order = 13\n" + snf + oligo + transition, OutOfRange("13")},
+      {"negative order", h + "#Order = -1\n" + snf, OutOfRange("-1")},
+      {"order overflowing int", h + "#Order = 99999999999\n" + snf, OutOfRange("99999999999")},
+      {"negative overflow", h + "#Order = -99999999999x\n", OutOfRange("-99999999999x")},
+      {"order out of range after a good one",
+       h + "#Order = 0\n" + snf + oligo + transition + "#Order = 2147483648\n",
+       OutOfRange("2147483648")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadResult r = ReadText(c.content);
+    EXPECT_EQ(nullptr, r.model);
+    EXPECT_EQ(c.err, r.err);
+  }
+}
+
+TEST(BackgroundIO, LongWordsAreTruncatedNotOverrun) {
+  const std::string longOrganism(300, 'x');
+  const std::string longKey = "#Order" + std::string(40, 'y');
+  ReadResult r = ReadText(std::string(kHeader) + longKey + " = 5\n#Organism = " + longOrganism +
+                          "\n#Order = 0\n" + kOrder0Sections);
+  ASSERT_NE(nullptr, r.model);
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ(std::string(255, 'x'), *r.model->GetOrganism());
+
+  const std::string longValue = "1" + std::string(400, '0');
+  ReadResult big = ReadText(std::string(kHeader) + "#Order = " + longValue + "\n");
+  EXPECT_EQ(nullptr, big.model);
+  EXPECT_EQ(OutOfRange(longValue.substr(0, 255)), big.err);
+}
+
+TEST(BackgroundIO, BadFirstLineGivesThreeMessages) {
+  TempDir dir;
+  const struct {
+    std::string first;
+  } cases[] = {{" #Velumtrix Background Model v1.0"}, {"#Velumtri"}, {""}, {"#"}};
+  for (const auto& c : cases) {
+    const std::string path = dir.Write("bad.bg", c.first + "\n#Order = 0\n" + kOrder0Sections);
+    testing::internal::CaptureStderr();
+    BackgroundIO reader(path, 0);
+    EXPECT_FALSE(reader.IsOpenReading());
+    EXPECT_EQ(nullptr, reader.ReadBackgroundModel());
+    EXPECT_EQ("--Error-- BackgroundIO(): Uncorrect format of input file: " + path +
+                  "\n--Error-- BackgroundIO(): First line reads: \n" + c.first +
+                  "\n--Error-- BackgroundIO::ReadMatrix: Trying to read from file which is not "
+                  "open for reading\n",
+              testing::internal::GetCapturedStderr());
+  }
+}
+
+TEST(BackgroundIO, MissingFileAndDirectoryCannotBeOpened) {
+  TempDir dir;
+  for (const std::string& path : {dir.File("absent.bg"), dir.path()}) {
+    testing::internal::CaptureStderr();
+    BackgroundIO reader(path, 0);
+    EXPECT_FALSE(reader.IsOpenReading());
+    EXPECT_EQ(nullptr, reader.ReadBackgroundModel());
+    EXPECT_EQ("--Error-- BackgroundIO::BackgroundIO() unable to open file: " + path +
+                  " for reading!\n--Error-- BackgroundIO::ReadMatrix: Trying to read from file "
+                  "which is not open for reading\n",
+              testing::internal::GetCapturedStderr());
+  }
+}
+
+TEST(BackgroundIO, ReaderServesOneModel) {
+  TempDir dir;
+  const std::string path = dir.Write("one.bg", std::string(kHeader) + "#Order = 0\n" + kOrder0Sections);
+  testing::internal::CaptureStderr();
+  BackgroundIO reader(path, 0);
+  std::unique_ptr<BackgroundModel> first(reader.ReadBackgroundModel());
+  std::unique_ptr<BackgroundModel> second(reader.ReadBackgroundModel());
+  EXPECT_NE(nullptr, first);
+  EXPECT_EQ(nullptr, second);
+  EXPECT_EQ(
+      "--Error-- BackgroundIO::ReadMatrix: Trying to read from file which is not open for "
+      "reading\n",
+      testing::internal::GetCapturedStderr());
+}
+
+TEST(BackgroundIO, WriterThatFailedToOpenRefusesEveryWrite) {
+  TempDir dir;
+  const std::string path = dir.File("no/such/dir/model.bg");
+  auto model = MakeModel(0);
+  testing::internal::CaptureStderr();
+  BackgroundIO writer(path, 1);
+  EXPECT_FALSE(writer.IsOpenWriting());
+  EXPECT_EQ(0, writer.WriteBackgroundModel(model.get()));
+  EXPECT_EQ(0, writer.WriteBackgroundModel(model.get()));
+  const std::string writeMessage =
+      "--Error-- BackgroundIO::WriteBackgroundModel(): unable to write to file.\n";
+  EXPECT_EQ("--Error-- BackgroundIO(): Unable to open file for writing: " + path + "\n" +
+                writeMessage + writeMessage,
+            testing::internal::GetCapturedStderr());
+}
+
+TEST(BackgroundIO, ReaderCannotWriteNorWriterRead) {
+  TempDir dir;
+  const std::string path = dir.Write("m.bg", std::string(kHeader) + "#Order = 0\n" + kOrder0Sections);
+  auto model = MakeModel(0);
+  testing::internal::CaptureStderr();
+  {
+    BackgroundIO reader(path, 0);
+    EXPECT_EQ(0, reader.WriteBackgroundModel(model.get()));
+    BackgroundIO writer(dir.File("out.bg"), 1);
+    EXPECT_EQ(nullptr, writer.ReadBackgroundModel());
+  }
+  EXPECT_EQ(
+      "--Error-- BackgroundIO::WriteBackgroundModel(): unable to write to file.\n"
+      "--Error-- BackgroundIO::ReadMatrix: Trying to read from file which is not open for "
+      "reading\n",
+      testing::internal::GetCapturedStderr());
+}
+
+TEST(BackgroundIO, UnknownOpenTypeOpensNothing) {
+  TempDir dir;
+  const std::string path = dir.File("m.bg");
+  testing::internal::CaptureStderr();
+  BackgroundIO io(path, 2);
+  EXPECT_FALSE(io.IsOpenReading());
+  EXPECT_FALSE(io.IsOpenWriting());
+  EXPECT_EQ("--Error-- BackgroundIO(): Uncorrect type to open file " + path +
+                ".  Use READ=0 -- WRITE=1\n\n",
+            testing::internal::GetCapturedStderr());
+  EXPECT_FALSE(testsupport::FileExists(path));
+}
+
+}  // namespace
