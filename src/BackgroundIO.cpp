@@ -131,7 +131,8 @@ BackgroundIO::BackgroundIO(const std::string& fileName, int type)
     _ofs << "#Velumtrix Background Model v1.0\n#\n";
   } else {
     std::cerr << "--Error-- BackgroundIO(): Uncorrect type to open file " << fileName
-              << ".  Use READ=0 -- WRITE=1\n" << std::endl;
+              << ".  Use READ=0 -- WRITE=1\n"
+              << std::endl;
   }
 }
 

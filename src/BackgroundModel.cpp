@@ -19,8 +19,8 @@ BackgroundModel::BackgroundModel(int order, const double* const* pTrans, const d
     return;
   }
   if (order > kLargestOrder) {
-    std::cerr << "--Error-- BackgroundModel::BackgroundModel -> order " << order
-              << " is too large" << std::endl;
+    std::cerr << "--Error-- BackgroundModel::BackgroundModel -> order " << order << " is too large"
+              << std::endl;
     return;
   }
   _order = order;

@@ -83,8 +83,8 @@ void PWM::_ComputeConsensus() {
 
 double PWM::GetValueAt(int i, int j) const {
   if (i >= 0 && i < _length && j >= 0 && j <= 3) return _pMatrix[i][j];
-  std::cerr << "Error\n PWM::GetValueAt() Trying to access index out of range: index = " << i
-            << "," << j << std::endl;
+  std::cerr << "Error\n PWM::GetValueAt() Trying to access index out of range: index = " << i << ","
+            << j << std::endl;
   return -1.0;
 }
 

@@ -94,9 +94,7 @@ bool ReadRow(const std::string& line, std::array<double, 4>& row) {
   return true;
 }
 
-bool IsHeaderLine(const std::string& line) {
-  return line.size() < 2 || line[0] == '#';
-}
+bool IsHeaderLine(const std::string& line) { return line.size() < 2 || line[0] == '#'; }
 
 std::string FormatNumber(double value) {
   char buffer[32];

@@ -1,5 +1,3 @@
-#include "BackgroundIO.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BackgroundIO.h"
 #include "BackgroundModel.h"
 #include "TestSupport.h"
 
@@ -46,8 +45,7 @@ double ReadBack(double value) { return static_cast<float>(std::strtod(G(value).c
 std::string ExpectedFile(const BackgroundModel& m, const std::string& organism) {
   const int rows = m.NumberOfRows();
   std::string s = "#Velumtrix Background Model v1.0\n#\n#Order = " + std::to_string(m.GetOrder()) +
-                  "\n#Organism = " + organism +
-                  "\n#Sequences = not_defined\n#Path = \n#\n\n#snf\n";
+                  "\n#Organism = " + organism + "\n#Sequences = not_defined\n#Path = \n#\n\n#snf\n";
   for (int j = 0; j < 4; ++j) s += G(m.GetSnfValueAt(j)) + "\t";
   s += "\n\n#oligo frequency\n";
   for (int i = 0; i < rows; ++i) s += G(m.GetOligoFrequencyValueAt(i)) + "\n";
@@ -124,9 +122,11 @@ TEST(BackgroundIO, RoundTripKeepsOrderSizesAndSixDigitValues) {
     EXPECT_EQ(RowsOf(order), back.model->NumberOfRows());
     ASSERT_NE(nullptr, back.model->GetOrganism());
     EXPECT_EQ("unknown", *back.model->GetOrganism());
-    for (int j = 0; j < 4; ++j) EXPECT_EQ(ReadBack(model->GetSnfValueAt(j)), back.model->GetSnfValueAt(j));
+    for (int j = 0; j < 4; ++j)
+      EXPECT_EQ(ReadBack(model->GetSnfValueAt(j)), back.model->GetSnfValueAt(j));
     for (int i = 0; i < RowsOf(order); ++i) {
-      EXPECT_EQ(ReadBack(model->GetOligoFrequencyValueAt(i)), back.model->GetOligoFrequencyValueAt(i));
+      EXPECT_EQ(ReadBack(model->GetOligoFrequencyValueAt(i)),
+                back.model->GetOligoFrequencyValueAt(i));
       for (int j = 0; j < 4; ++j)
         EXPECT_EQ(ReadBack(model->GetTransitionMatrixValueAt(i, j)),
                   back.model->GetTransitionMatrixValueAt(i, j));
@@ -182,11 +182,12 @@ struct AcceptedCase {
 TEST(BackgroundIO, LooseInputsAreAccepted) {
   const std::string sections = kOrder0Sections;
   const AcceptedCase cases[] = {
-      {"other text after the magic word", "#Velumtrix whatever 9\n#Order = 0\n" + sections, 0,
-       0.1f, nullptr},
+      {"other text after the magic word", "#Velumtrix whatever 9\n#Order = 0\n" + sections, 0, 0.1f,
+       nullptr},
       {"sections in any order",
        std::string(kHeader) + "#Order = 0\n" +
-           "#transition\n1 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0 1\n#oligo\n1\n2\n3\n4\n#snf\n0.5 0 0 0.5\n",
+           "#transition\n1 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0 1\n#oligo\n1\n2\n3\n4\n#snf\n0.5 0 0 "
+           "0.5\n",
        0, 0.5, nullptr},
       {"snf before the order line is ignored",
        std::string(kHeader) + "#snf\nnot numbers at all\n#Order = 0\n" + sections, 0, 0.1f,
@@ -276,7 +277,8 @@ TEST(BackgroundIO, MalformedFilesGiveTheirMessageAndNoModel) {
       {"oligo line without number", h + "#Order = 0\n#oligo\n1\n2\nx3\n4\n",
        std::string(kOligoMessage) + "x3"},
       {"oligo nan", h + "#Order = 0\n#oligo\n1\nnan\n", std::string(kOligoMessage) + "nan"},
-      {"transition row of three", h + "#Order = 0\n" + snf + oligo + "#transition\n1 0 0 0\n0 1 0\n",
+      {"transition row of three",
+       h + "#Order = 0\n" + snf + oligo + "#transition\n1 0 0 0\n0 1 0\n",
        std::string(kTransitionMessage) + "0 1 0\n"},
       {"transition inf", h + "#Order = 0\n#transition\n1 0 0 inf\n",
        std::string(kTransitionMessage) + "1 0 0 inf\n"},
@@ -287,9 +289,8 @@ TEST(BackgroundIO, MalformedFilesGiveTheirMessageAndNoModel) {
       {"order with glued equals", h + "#Order= 0\n" + snf + oligo + transition, kMissingMessage},
       {"no transition section", h + "#Order = 0\n" + snf + oligo, kMissingMessage},
       {"no snf section", h + "#Order = 0\n" + oligo + transition, kMissingMessage},
-      {"second order line drops the sections", h + "#Order = 0\n" + snf + oligo + transition +
-                                                   "#Order = 0\n" + snf,
-       kMissingMessage},
+      {"second order line drops the sections",
+       h + "#Order = 0\n" + snf + oligo + transition + "#Order = 0\n" + snf, kMissingMessage},
       {"empty body", h, kMissingMessage},
       {"order 13", h + "#Order = 13\n" + snf + oligo + transition, OutOfRange("13")},
       {"negative order", h + "#Order = -1\n" + snf, OutOfRange("-1")},
@@ -357,7 +358,8 @@ TEST(BackgroundIO, MissingFileAndDirectoryCannotBeOpened) {
 
 TEST(BackgroundIO, ReaderServesOneModel) {
   TempDir dir;
-  const std::string path = dir.Write("one.bg", std::string(kHeader) + "#Order = 0\n" + kOrder0Sections);
+  const std::string path =
+      dir.Write("one.bg", std::string(kHeader) + "#Order = 0\n" + kOrder0Sections);
   testing::internal::CaptureStderr();
   BackgroundIO reader(path, 0);
   std::unique_ptr<BackgroundModel> first(reader.ReadBackgroundModel());
@@ -388,7 +390,8 @@ TEST(BackgroundIO, WriterThatFailedToOpenRefusesEveryWrite) {
 
 TEST(BackgroundIO, ReaderCannotWriteNorWriterRead) {
   TempDir dir;
-  const std::string path = dir.Write("m.bg", std::string(kHeader) + "#Order = 0\n" + kOrder0Sections);
+  const std::string path =
+      dir.Write("m.bg", std::string(kHeader) + "#Order = 0\n" + kOrder0Sections);
   auto model = MakeModel(0);
   testing::internal::CaptureStderr();
   {

@@ -1,9 +1,9 @@
-#include "BackgroundModel.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "BackgroundModel.h"
 
 namespace {
 
@@ -44,7 +44,8 @@ TEST(BackgroundModel, HoldsExactlyTheValuesGiven) {
   BackgroundModel model(3, t.pointers.data(), t.oligo.data(), t.snf);
   for (int i = 0; i < 64; ++i) {
     EXPECT_EQ(t.oligo[i], model.GetOligoFrequencyValueAt(i));
-    for (int j = 0; j < 4; ++j) EXPECT_EQ(t.transition[i][j], model.GetTransitionMatrixValueAt(i, j));
+    for (int j = 0; j < 4; ++j)
+      EXPECT_EQ(t.transition[i][j], model.GetTransitionMatrixValueAt(i, j));
   }
   for (int j = 0; j < 4; ++j) EXPECT_EQ(t.snf[j], model.GetSnfValueAt(j));
   EXPECT_EQ(model.GetSNF()[3], 0.4);

@@ -1,5 +1,3 @@
-#include "PWMIO.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "PWM.h"
+#include "PWMIO.h"
 #include "TestSupport.h"
 
 namespace {
@@ -93,7 +92,8 @@ TEST(PWMIO, SeveralMatricesReadBackInOrder) {
   std::vector<std::unique_ptr<PWM>> written;
   written.push_back(MakeMatrix({{7, 0, 1, 0}, {0, 0, 0, 9}, {3, 3, 0, 0}}, "first", 12.5));
   written.push_back(MakeMatrix({{1, 2, 3, 4}}, nullptr, -0.000123));
-  written.push_back(MakeMatrix({{0, 5, 0, 0}, {2, 2, 2, 2}, {0, 0, 6, 1}, {9, 0, 0, 1}}, "third", 0));
+  written.push_back(
+      MakeMatrix({{0, 5, 0, 0}, {2, 2, 2, 2}, {0, 0, 6, 1}, {9, 0, 0, 1}}, "third", 0));
   {
     PWMIO writer(&path, 1);
     for (auto& pwm : written) ASSERT_EQ(1, writer.WriteMatrix(pwm.get()));
@@ -220,9 +220,8 @@ TEST(PWMIO, LongWordsAreTruncatedNotOverrun) {
   const std::string longId(600, 'i');
   const std::string longKey = "#ID" + std::string(100, 'k');
   std::string err;
-  auto back = ReadText("#Velumtrix\n" + longKey + " = ignored\n#ID = " + longId +
-                           "\n#W = 1\n0 0 0 1\n\n",
-                       err);
+  auto back = ReadText(
+      "#Velumtrix\n" + longKey + " = ignored\n#ID = " + longId + "\n#W = 1\n0 0 0 1\n\n", err);
   EXPECT_EQ("", err);
   ASSERT_EQ(1u, back.size());
   EXPECT_EQ(std::string(511, 'i'), *back[0]->GetID());
