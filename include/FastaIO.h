@@ -27,6 +27,11 @@ class FastaIO {
   SequenceObject* NextSequence();
 
  private:
+  // Reads the next line into _pLine; empty once no line is left.
+  void _ReadLine();
+  // True once no further line can be read: end of file, or a failed read.
+  bool _AtEnd() const { return !_ifs.good(); }
+
   std::ifstream _ifs;
   bool _isOpen;
   bool _hasNext;

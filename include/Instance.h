@@ -11,7 +11,9 @@
 class Instance {
  public:
   // The parent must outlive the instance. A negative start or length gives an
-  // empty instance; a segment outside the sequence gives one without codes.
+  // empty instance (start 0, length 0, the strand s, no parent, no sequence
+  // name), which never fetches codes; a segment outside the sequence gives one
+  // without codes and text (both warnings are printed).
   Instance(SequenceObject* pSeqObj, strand_modes s, int start, int length);
   ~Instance() = default;
 

@@ -20,7 +20,8 @@ class InstanceMap {
   InstanceMap(const InstanceMap&) = delete;
   InstanceMap& operator=(const InstanceMap&) = delete;
 
-  // Appends and takes ownership; null is ignored.
+  // Appends and takes ownership; null, or a site the map already holds, is
+  // ignored (owning it twice would delete it twice).
   InstanceMap* AddInstance(Instance* pInst);
   void ClearMap();
 

@@ -40,7 +40,7 @@ class SequenceObject {
 
   // A new vector of `length` codes from `start` on strand s (plus for
   // plus_strand, minus otherwise), owned by the caller; null and a warning
-  // when the segment leaves the sequence.
+  // when the segment leaves the sequence or length is negative.
   Sequence* GetSubSequenceVector(strand_modes s, int start, int length) const;
 
  private:
