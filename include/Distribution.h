@@ -20,15 +20,23 @@ class Distribution {
   Distribution& operator=(const Distribution&) = delete;
 
   bool IsNormalized() const { return _normalized; }
-  // A random index in proportion to the weights (one uniform value), or -1.
+  // A random index of positive weight, drawn in proportion to the weights
+  // (one uniform value), or -1 when no weight can be drawn.
   int TakeSample();
   // The lowest index of the largest weight, or -1 when empty.
   int SelectMax() const;
   // Zeroes `length` entries from `start` and renormalises; null when empty.
   Distribution* ApplyMask(int start, int length);
+  // The current weights, or null when empty; the distribution keeps them.
+  const std::vector<double>* GetDistribution() const { return _hasDist ? &_dist : nullptr; }
 
  private:
   bool _Normalize();
+  // Normalises a fresh copy; an unusable one is reported and released.
+  void _NormalizeOrRelease();
+  void _ReportEmptyInput();
+  // Drops the weights: the distribution becomes empty.
+  void _Release();
 
   bool _normalized;
   bool _hasDist;  // false: the distribution is empty ("null")
