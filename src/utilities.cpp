@@ -173,7 +173,25 @@ void SegmentLogMatrixScore(ScoreVector& pmx, const SequenceObject* pSeq, strand_
   }
   const int* nt = codes->data();
   const double* table = logs.data();
-  for (int i = 0; i < written; ++i) {
+  // Four starts at a time, each with its own sum in position order: the same
+  // additions as one start after the other, with more of them in flight.
+  int i = 0;
+  for (; i + 4 <= written; i += 4) {
+    double v0 = 0.0, v1 = 0.0, v2 = 0.0, v3 = 0.0;
+    const int* segment = nt + i;
+    for (int j = 0; j < W; ++j) {
+      const double* row = table + j * kColumns + 1;
+      v0 += row[segment[j]];
+      v1 += row[segment[j + 1]];
+      v2 += row[segment[j + 2]];
+      v3 += row[segment[j + 3]];
+    }
+    pmx[i] = v0;
+    pmx[i + 1] = v1;
+    pmx[i + 2] = v2;
+    pmx[i + 3] = v3;
+  }
+  for (; i < written; ++i) {
     double v = 0.0;
     const int* segment = nt + i;
     for (int j = 0; j < W; ++j) v += table[j * kColumns + segment[j] + 1];

@@ -1,0 +1,108 @@
+// The per-iteration work of the sampler for one sequence: rescoring the motif
+// on both strands, recomputing the weights, and the copy-number update.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "BackgroundModel.h"
+#include "PWM.h"
+#include "SequenceComputation.h"
+#include "SequenceObject.h"
+
+namespace {
+
+const int kSequenceLength = 2000;
+const int kOrder = 3;
+
+std::string RandomText(int length, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::string text;
+  for (int i = 0; i < length; ++i) text += "ACGT"[gen() % 4];
+  return text;
+}
+
+std::unique_ptr<PWM> RandomPWM(int W, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<double> uniform(0.05, 1.0);
+  Matrix rows(W);
+  for (auto& row : rows)
+    for (double& v : row) v = uniform(gen);
+  const double pseudo[4] = {0.25, 0.25, 0.25, 0.25};
+  return std::unique_ptr<PWM>(new PWM(W, rows, pseudo));
+}
+
+std::unique_ptr<BackgroundModel> RandomModel(int order, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<double> uniform(0.05, 1.0);
+  const int rows = 1 << (2 * order);
+  std::vector<std::vector<double>> trans(rows, std::vector<double>(4));
+  std::vector<const double*> rowPointers;
+  for (auto& r : trans) {
+    double sum = 0.0;
+    for (double& v : r) sum += (v = uniform(gen));
+    for (double& v : r) v /= sum;
+    rowPointers.push_back(r.data());
+  }
+  std::vector<double> freq(rows, 1.0 / rows);
+  const double snf[4] = {0.3, 0.2, 0.2, 0.3};
+  return std::unique_ptr<BackgroundModel>(
+      new BackgroundModel(order, rowPointers.data(), freq.data(), snf));
+}
+
+// One sequence with its computation, scored against an order-3 background.
+struct Fixture {
+  explicit Fixture(int W)
+      : text(RandomText(kSequenceLength, 1)),
+        seq(new SequenceObject(&text)),
+        comp(new SequenceComputation(seq.get())),
+        pwm(RandomPWM(W, 2)),
+        model(RandomModel(kOrder, 3)) {
+    comp->SetMotifLength(W);
+    comp->UpdateInstanceBackgroundScore(model.get(), W, both);
+    comp->UpdateSequenceBackgroundScore(model.get(), both);
+    comp->UpdateInstanceMotifScore(pwm.get(), both);
+    comp->UpdateInstanceExpWx(both);
+  }
+
+  std::string text;
+  std::unique_ptr<SequenceObject> seq;
+  std::unique_ptr<SequenceComputation> comp;
+  std::unique_ptr<PWM> pwm;
+  std::unique_ptr<BackgroundModel> model;
+};
+
+void BM_MotifRescoring(benchmark::State& state) {
+  Fixture f(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    f.comp->UpdateInstanceMotifScore(f.pwm.get(), both);
+    f.comp->UpdateInstanceExpWx(both);
+    benchmark::DoNotOptimize(f.comp->GetWxAt(0, minus_strand));
+  }
+}
+BENCHMARK(BM_MotifRescoring)->Arg(8)->Arg(20);
+
+void BM_CopyNumberUpdate(benchmark::State& state) {
+  Fixture f(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    f.comp->UpdateFixedSizeCopyProbability(1, 0.5, both);
+    benchmark::DoNotOptimize(f.comp->GetEstimatedNumberInstances(plus_strand));
+  }
+}
+BENCHMARK(BM_CopyNumberUpdate)->Arg(8)->Arg(20);
+
+void BM_BackgroundRescoring(benchmark::State& state) {
+  Fixture f(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    f.comp->UpdateInstanceBackgroundScore(f.model.get(), static_cast<int>(state.range(0)), both);
+    f.comp->UpdateSequenceBackgroundScore(f.model.get(), both);
+    benchmark::DoNotOptimize(f.comp->GetWxAt(0, plus_strand));
+  }
+}
+BENCHMARK(BM_BackgroundRescoring)->Arg(8)->Arg(20);
+
+}  // namespace
+
+BENCHMARK_MAIN();
