@@ -1,0 +1,3 @@
+#include "CorvantisBackgroundDriver.h"
+
+int main(int argc, char* argv[]) { return CorvantisBackgroundMain(argc, argv); }

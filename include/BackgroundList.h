@@ -1,0 +1,50 @@
+// The background list that Corvantis reads with -b: one line per sequence,
+// its identifier, a tab and the path of its model file up to the line end.
+// Also names the model files of a per-sequence estimate, so that every
+// identifier gets its own file inside the output directory.
+#ifndef VELUMTRIX_BACKGROUNDLIST_H
+#define VELUMTRIX_BACKGROUNDLIST_H
+
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+class BackgroundList {
+ public:
+  BackgroundList() = default;
+
+  // Pairs an identifier with a model path, in the order added. False and a
+  // message when the pair would not read back as the same list line: an
+  // identifier holding a blank, tab, carriage return or line feed, or a path
+  // holding a line feed.
+  bool Add(const std::string& id, const std::string& path);
+  std::size_t Size() const { return _pairs.size(); }
+  const std::pair<std::string, std::string>& PairAt(std::size_t i) const { return _pairs[i]; }
+
+  // Writes every pair as "id<TAB>path" and a line feed. False and a message
+  // when the file cannot be opened or not be written completely.
+  bool Write(const std::string& fileName) const;
+
+  // A model file name for `id`: its safe stem (SafeStem) plus ".bg", made
+  // distinct from every name handed out before by "_2", "_3", ... Names are
+  // compared without regard to case, so they stay distinct on file systems
+  // that ignore it.
+  std::string UniqueFileName(const std::string& id);
+
+  // `id` reduced to letters, digits, '.', '-' and '_' (every other byte becomes
+  // '_'), never empty, never beginning with '.', at most MAX_STEM bytes: a name
+  // that stays inside the directory it is put in.
+  static std::string SafeStem(const std::string& id);
+
+  static constexpr std::size_t MAX_STEM = 200;  // leaves room for a suffix within NAME_MAX
+
+ private:
+  std::vector<std::pair<std::string, std::string>> _pairs;
+  std::set<std::string> _usedNames;        // lower-cased stems handed out
+  std::map<std::string, int> _nextSuffix;  // lower-cased stem -> next number to try
+};
+
+#endif

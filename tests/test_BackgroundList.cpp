@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "BackgroundList.h"
+#include "TestSupport.h"
+
+namespace {
+
+using testsupport::ReadFile;
+using testsupport::TempDir;
+
+TEST(BackgroundList, SafeStemKeepsNamesInsideTheirDirectory) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"hsa", "hsa"},
+      {"NM_000546.6", "NM_000546.6"},
+      {"a-b_c", "a-b_c"},
+      {"a/b", "a_b"},
+      {"../x", "_._x"},
+      {"/etc/passwd", "_etc_passwd"},
+      {".", "_"},
+      {"..", "_."},
+      {".hidden", "_hidden"},
+      {"", "_"},
+      {"a\\b", "a_b"},
+      {"sp|P12345|X", "sp_P12345_X"},
+      {"caf\xc3\xa9", "caf__"},
+      {std::string("a\0b", 3), "a_b"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.second, BackgroundList::SafeStem(c.first)) << c.first;
+}
+
+TEST(BackgroundList, SafeStemIsCutToItsLimit) {
+  const std::string id(300, 'x');
+  EXPECT_EQ(std::string(BackgroundList::MAX_STEM, 'x'), BackgroundList::SafeStem(id));
+}
+
+TEST(BackgroundList, UniqueFileNamesTellApartIdentifiersThatMapToTheSameName) {
+  BackgroundList list;
+  EXPECT_EQ("a_b.bg", list.UniqueFileName("a/b"));
+  EXPECT_EQ("a_b_2.bg", list.UniqueFileName("a_b"));
+  EXPECT_EQ("A_B_3.bg", list.UniqueFileName("A_B"));  // same name where case is ignored
+  EXPECT_EQ("a_b_2_2.bg", list.UniqueFileName("a_b_2"));
+  EXPECT_EQ("_.bg", list.UniqueFileName(""));
+  EXPECT_EQ("__2.bg", list.UniqueFileName("."));
+  EXPECT_EQ("_..bg", list.UniqueFileName(".."));
+  EXPECT_EQ("hsa.bg", list.UniqueFileName("hsa"));
+  EXPECT_EQ("hsa_2.bg", list.UniqueFileName("hsa"));  // a repeated identifier
+}
+
+TEST(BackgroundList, WritesOneTabSeparatedLinePerPairInOrder) {
+  TempDir dir;
+  BackgroundList list;
+  ASSERT_TRUE(list.Add("hsa", "models/hsa.bg"));
+  ASSERT_TRUE(list.Add("mmu", " path with blanks.bg"));
+  ASSERT_TRUE(list.Add("", "empty.bg"));
+  EXPECT_EQ(3u, list.Size());
+  EXPECT_EQ("mmu", list.PairAt(1).first);
+  ASSERT_TRUE(list.Write(dir.File("bg.list")));
+  EXPECT_EQ("hsa\tmodels/hsa.bg\nmmu\t path with blanks.bg\n\tempty.bg\n",
+            ReadFile(dir.File("bg.list")));
+}
+
+TEST(BackgroundList, RefusesPairsThatWouldNotReadBackAsOneLine) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"a b",
+       "--Error-- BackgroundList::Add(): identifier 'a b' holds a blank, tab or line break "
+       "and cannot stand in a background list\n"},
+      {"a\tb",
+       "--Error-- BackgroundList::Add(): identifier 'a\tb' holds a blank, tab or line "
+       "break and cannot stand in a background list\n"},
+      {"a\nb",
+       "--Error-- BackgroundList::Add(): identifier 'a\nb' holds a blank, tab or line "
+       "break and cannot stand in a background list\n"},
+  };
+  BackgroundList list;
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(list.Add(c.first, "x.bg"));
+    EXPECT_EQ(c.second, testing::internal::GetCapturedStderr());
+  }
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(list.Add("hsa", "two\nlines.bg"));
+  EXPECT_EQ(
+      "--Error-- BackgroundList::Add(): the path for identifier hsa holds a line break and "
+      "cannot stand in a background list\n",
+      testing::internal::GetCapturedStderr());
+  EXPECT_EQ(0u, list.Size());
+}
+
+TEST(BackgroundList, UnwritableFileIsReported) {
+  TempDir dir;
+  BackgroundList list;
+  list.Add("hsa", "hsa.bg");
+  const std::string path = dir.File("missing/bg.list");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(list.Write(path));
+  EXPECT_EQ("--Error-- BackgroundList::Write(): unable to open file " + path + " for writing.\n",
+            testing::internal::GetCapturedStderr());
+}
+
+TEST(BackgroundList, FullDeviceIsReported) {
+  struct stat info;
+  if (stat("/dev/full", &info) != 0 || !S_ISCHR(info.st_mode)) GTEST_SKIP() << "no /dev/full";
+  BackgroundList list;
+  for (int i = 0; i < 5000; ++i) list.Add("seq" + std::to_string(i), "model.bg");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(list.Write("/dev/full"));
+  EXPECT_EQ("--Error-- BackgroundList::Write(): unable to write file /dev/full completely.\n",
+            testing::internal::GetCapturedStderr());
+}
+
+}  // namespace

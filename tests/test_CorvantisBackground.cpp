@@ -1,0 +1,446 @@
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "BackgroundEstimator.h"
+#include "BackgroundIO.h"
+#include "BackgroundModel.h"
+#include "CorvantisBackgroundDriver.h"
+#include "SequenceObject.h"
+#include "TestSupport.h"
+
+namespace {
+
+using testsupport::FileExists;
+using testsupport::ReadFile;
+using testsupport::RunResult;
+using testsupport::TempDir;
+
+const std::string kProgram = CORVANTIS_BACKGROUND_BINARY;
+
+RunResult RunInProcess(const std::vector<std::string>& args) {
+  std::vector<std::string> words = {"CorvantisBackground"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(&word[0]);
+  argv.push_back(nullptr);
+  RunResult result;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  result.status = CorvantisBackgroundMain(static_cast<int>(words.size()), argv.data());
+  result.err = testing::internal::GetCapturedStderr();
+  result.out = testing::internal::GetCapturedStdout();
+  return result;
+}
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::set<std::string> DirectoryEntries(const std::string& path) {
+  std::set<std::string> names;
+  DIR* dir = opendir(path.c_str());
+  if (dir == nullptr) return names;
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.insert(name);
+  }
+  closedir(dir);
+  return names;
+}
+
+std::unique_ptr<BackgroundModel> ReadModel(const std::string& path) {
+  BackgroundIO reader(path, 0);
+  return std::unique_ptr<BackgroundModel>(reader.ReadBackgroundModel());
+}
+
+// What the reader gives back for a value written with six significant digits.
+double AsWrittenAndRead(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%g", value);
+  return static_cast<double>(std::strtof(text, nullptr));
+}
+
+std::unique_ptr<BackgroundModel> EstimateFrom(const std::vector<std::string>& texts, int order,
+                                              strand_modes strands) {
+  BackgroundEstimator estimator(order, 1.0, strands);
+  for (const std::string& text : texts) {
+    SequenceObject seq(&text);
+    estimator.AddSequence(&seq);
+  }
+  return std::unique_ptr<BackgroundModel>(estimator.CreateModel());
+}
+
+// The file holds `want` as written with six digits and read in single precision.
+void ExpectReadBackAs(const BackgroundModel& want, const std::string& path) {
+  auto pRead = ReadModel(path);
+  ASSERT_NE(nullptr, pRead) << path;
+  ASSERT_EQ(want.GetOrder(), pRead->GetOrder());
+  ASSERT_EQ(want.NumberOfRows(), pRead->NumberOfRows());
+  for (int j = 0; j < 4; ++j) {
+    EXPECT_EQ(AsWrittenAndRead(want.GetSnfValueAt(j)), pRead->GetSnfValueAt(j));
+  }
+  for (int r = 0; r < want.NumberOfRows(); ++r) {
+    EXPECT_EQ(AsWrittenAndRead(want.GetOligoFrequencyValueAt(r)),
+              pRead->GetOligoFrequencyValueAt(r));
+    for (int j = 0; j < 4; ++j) {
+      EXPECT_EQ(AsWrittenAndRead(want.GetTransitionMatrixValueAt(r, j)),
+                pRead->GetTransitionMatrixValueAt(r, j))
+          << "row " << r << " col " << j;
+    }
+  }
+}
+
+const std::vector<std::string> kTexts = {"ACGTTGCAAGGCTNNACGATTTACG", "ggcatTTAGCCAnACG",
+                                         "TTTTAAAACCCCGGGGACGTACGTAGCTAG"};
+
+std::string ThreeSequenceFasta(const TempDir& dir) {
+  return dir.Write("seqs.fa", ">hsa upstream\n" + kTexts[0] + "\n>mmu\n" + kTexts[1] +
+                                  "\n\n>gga\r\n" + kTexts[2].substr(0, 15) + "\n" +
+                                  kTexts[2].substr(15) + "\n");
+}
+
+TEST(CorvantisBackground, HelpAndVersionEndWithStatusZero) {
+  const RunResult help = RunInProcess({"-h"});
+  EXPECT_EQ(0, help.status);
+  EXPECT_EQ(0u, help.out.find("\nUsage: CorvantisBackground <ARGS>\n"));
+  EXPECT_NE(
+      std::string::npos,
+      help.out.find("  -k <order>          Order of the Markov model, 0 to 8 (default 3).\n"));
+  EXPECT_TRUE(EndsWith(help.out, "Version 3.1 -- the bug fix release\n\n"));
+  EXPECT_EQ("", help.err);
+
+  const RunResult version = RunInProcess({"-v", "-x"});
+  EXPECT_EQ(0, version.status);
+  EXPECT_EQ(
+      "\nVelumtrix -- CorvantisBackground (stand-alone build)\n"
+      "  Version 3.1 -- the bug fix release\n",
+      version.out);
+  EXPECT_EQ("", version.err);
+
+  const RunResult none = RunInProcess({});
+  EXPECT_EQ(255, none.status);
+  EXPECT_EQ(help.out, none.out);
+  EXPECT_EQ("", none.err);
+}
+
+TEST(CorvantisBackground, UnknownOptionOrMissingArgumentShowsUsageWithStatus255) {
+  const RunResult unknown = RunInProcess({"-x"});
+  EXPECT_EQ(255, unknown.status);
+  EXPECT_EQ("CorvantisBackground: invalid option -- 'x'\n", unknown.err);
+  EXPECT_EQ(0u, unknown.out.find("\nUsage: CorvantisBackground <ARGS>\n"));
+
+  const RunResult missing = RunInProcess({"-f"});
+  EXPECT_EQ(255, missing.status);
+  EXPECT_EQ("CorvantisBackground: option requires an argument -- 'f'\n", missing.err);
+}
+
+TEST(CorvantisBackground, BadSettingsAreFatalWithOneErrorLine) {
+  TempDir dir;
+  const std::string fa = ThreeSequenceFasta(dir);
+  const std::string bg = dir.File("m.bg");
+  const std::string prefix = "--Error-- CorvantisBackground: ";
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"-o", bg}, "no FASTA file given (-f)"},
+      {{"-f", fa, "-l", dir.File("l")},
+       "no output given: -o (one model), -d (one model per sequence) or -a (a given model) is "
+       "required"},
+      {{"-f", fa, "-o", bg, "-d", dir.File("d")},
+       "-o, -d and -a exclude each other: give one of them"},
+      {{"-f", fa, "-o", bg, "-a", bg, "-l", dir.File("l")},
+       "-o, -d and -a exclude each other: give one of them"},
+      {{"-f", fa, "-a", bg}, "-a needs the background list file to write (-l)"},
+      {{"-f", fa, "-k", "9", "-o", bg}, "the order (-k) should be an integer from 0 to 8, not '9'"},
+      {{"-f", fa, "-k", "-1", "-o", bg},
+       "the order (-k) should be an integer from 0 to 8, not '-1'"},
+      {{"-f", fa, "-k", "2x", "-o", bg},
+       "the order (-k) should be an integer from 0 to 8, not '2x'"},
+      {{"-f", fa, "-k", "", "-o", bg}, "the order (-k) should be an integer from 0 to 8, not ''"},
+      {{"-f", fa, "-k", "99999999999", "-o", bg},
+       "the order (-k) should be an integer from 0 to 8, not '99999999999'"},
+      {{"-f", fa, "-c", "0", "-o", bg},
+       "the pseudo-count (-c) should be a number above 0, not '0'"},
+      {{"-f", fa, "-c", "-0.5", "-o", bg},
+       "the pseudo-count (-c) should be a number above 0, not '-0.5'"},
+      {{"-f", fa, "-c", "nan", "-o", bg},
+       "the pseudo-count (-c) should be a number above 0, not 'nan'"},
+      {{"-f", fa, "-c", "one", "-o", bg},
+       "the pseudo-count (-c) should be a number above 0, not 'one'"},
+      {{"-f", fa, "-s", "2", "-o", bg}, "the strand (-s) should be 0 or 1, not '2'"},
+      {{"-f", fa, "-s", "", "-o", bg}, "the strand (-s) should be 0 or 1, not ''"},
+      {{"-f", fa, "-o", bg, "extra"}, "unexpected argument 'extra'"},
+      {{"-f", fa, "-o", fa}, "the model file (-o) " + fa + " is the FASTA file"},
+      {{"-f", fa, "-o", bg, "-l", bg},
+       "the list file (-l) " + bg + " is also an input or the model file"},
+      {{"-f", fa, "-d", dir.File("d"), "-l", fa},
+       "the list file (-l) " + fa + " is also an input or the model file"},
+      {{"-f", fa, "-d", ""}, "the output directory (-d) is empty"},
+      {{"-f", fa, "-d", fa}, fa + " (-d) is not a directory"},
+      {{"-f", fa, "-d", dir.File("no/such")},
+       "cannot create the output directory " + dir.File("no/such") + ": No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    const RunResult result = RunInProcess(c.args);
+    EXPECT_EQ(255, result.status) << c.message;
+    EXPECT_EQ(prefix + c.message + "\n", result.err);
+    EXPECT_EQ("", result.out);
+  }
+  EXPECT_EQ(std::set<std::string>({"seqs.fa"}), DirectoryEntries(dir.path()));
+}
+
+TEST(CorvantisBackground, UnreadableOrEmptyFastaIsFatal) {
+  TempDir dir;
+  const std::string missing = dir.File("missing.fa");
+  const RunResult result = RunInProcess({"-f", missing, "-o", dir.File("m.bg")});
+  EXPECT_EQ(255, result.status);
+  EXPECT_EQ("--Error-- FastaIO::FastaIO() unable to open file: " + missing +
+                " for reading!\n--Error-- CorvantisBackground: no sequence could be read from the "
+                "FASTA file " +
+                missing + "\n",
+            result.err);
+  EXPECT_FALSE(FileExists(dir.File("m.bg")));
+
+  const std::string empty = dir.Write("empty.fa", "no header here\n");
+  const RunResult none = RunInProcess({"-f", empty, "-d", dir.File("models")});
+  EXPECT_EQ(255, none.status);
+  EXPECT_EQ("--Error-- CorvantisBackground: no sequence could be read from the FASTA file " +
+                empty + "\n",
+            none.err);
+}
+
+TEST(CorvantisBackground, UnwritableOutputsAreFatal) {
+  TempDir dir;
+  const std::string fa = ThreeSequenceFasta(dir);
+  const std::string badModel = dir.File("no/such/m.bg");
+  const RunResult model = RunInProcess({"-f", fa, "-o", badModel});
+  EXPECT_EQ(255, model.status);
+  EXPECT_TRUE(EndsWith(model.err, "--Error-- CorvantisBackground: could not write the model file " +
+                                      badModel + "\n"))
+      << model.err;
+
+  const std::string badList = dir.File("no/such/bg.list");
+  const RunResult list = RunInProcess({"-f", fa, "-o", dir.File("m.bg"), "-l", badList});
+  EXPECT_EQ(255, list.status);
+  EXPECT_TRUE(EndsWith(list.err,
+                       "--Error-- CorvantisBackground: could not write the background "
+                       "list " +
+                           badList + "\n"))
+      << list.err;
+}
+
+TEST(CorvantisBackground, ModelFileCutShortIsFatal) {
+  TempDir dir;
+  const std::string fa = ThreeSequenceFasta(dir);
+  const std::string bg = dir.File("cut.bg");
+  const std::string errPath = dir.File("stderr");
+  // A file size limit stands in for a full disk: the order-5 model is larger.
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (err < 0) _exit(127);
+    dup2(err, 2);
+    signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit = {4000, 4000};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+    std::vector<std::string> words = {"CorvantisBackground", "-f", fa, "-k", "5", "-o", bg};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(&word[0]);
+    argv.push_back(nullptr);
+    _exit(CorvantisBackgroundMain(static_cast<int>(words.size()), argv.data()));
+  }
+  int wstatus = 0;
+  ASSERT_EQ(pid, waitpid(pid, &wstatus, 0));
+  ASSERT_TRUE(WIFEXITED(wstatus));
+  EXPECT_EQ(255, WEXITSTATUS(wstatus));
+  const std::string err = ReadFile(errPath);
+  EXPECT_TRUE(
+      EndsWith(err, "--Error-- CorvantisBackground: could not write the model file " + bg + "\n"))
+      << err;
+}
+
+TEST(CorvantisBackground, PooledModelReadsBackWithTheSameOrderAndValues) {
+  TempDir dir;
+  const std::string fa = ThreeSequenceFasta(dir);
+  for (int order : {0, 1, 3}) {
+    for (const std::string strand : {"0", "1"}) {
+      const std::string bg = dir.File("pooled" + std::to_string(order) + strand + ".bg");
+      const RunResult result =
+          RunInProcess({"-f", fa, "-k", std::to_string(order), "-s", strand, "-o", bg});
+      ASSERT_EQ(0, result.status) << result.err;
+      EXPECT_EQ("Wrote the order-" + std::to_string(order) +
+                    " background model of 3 sequences to " + bg + ".\n",
+                result.err);
+      EXPECT_EQ("", result.out);
+      auto pWant = EstimateFrom(kTexts, order, strand == "0" ? plus_strand : both);
+      ExpectReadBackAs(*pWant, bg);
+      EXPECT_NE(std::string::npos, ReadFile(bg).find("\n#Sequences = " + fa + "\n"));
+    }
+  }
+}
+
+TEST(CorvantisBackground, PooledModelWithListPairsEverySequenceWithIt) {
+  TempDir dir;
+  const std::string fa = ThreeSequenceFasta(dir);
+  const std::string bg = dir.File("pooled.bg");
+  const std::string list = dir.File("bg.list");
+  const RunResult result = RunInProcess({"-f", fa, "-k", "2", "-o", bg, "-l", list});
+  ASSERT_EQ(0, result.status) << result.err;
+  EXPECT_EQ("Wrote the order-2 background model of 3 sequences to " + bg +
+                ".\nWrote the background list " + list + " (3 sequences).\n",
+            result.err);
+  EXPECT_EQ("hsa\t" + bg + "\nmmu\t" + bg + "\ngga\t" + bg + "\n", ReadFile(list));
+  ExpectReadBackAs(*EstimateFrom(kTexts, 2, both), bg);
+}
+
+TEST(CorvantisBackground, PerSequenceModelsStayInsideTheDirectoryWithDistinctNames) {
+  TempDir dir;
+  const std::string fa = dir.Write("ids.fa",
+                                   ">hsa\nACGTACGGT\n>../x\nAAAC\n>a/b\nCCCG\n>a_b\nGGGT\n"
+                                   ">.\nTTTA\n>..\nACCA\n>\nGTTG\n");
+  const std::string models = dir.File("models");
+  const std::string list = dir.File("bg.list");
+  const RunResult result = RunInProcess({"-f", fa, "-k", "1", "-d", models + "/", "-l", list});
+  ASSERT_EQ(0, result.status) << result.err;
+  EXPECT_EQ("Wrote 7 order-1 background models to " + models + "/.\nWrote the background list " +
+                list + " (7 sequences).\n",
+            result.err);
+
+  EXPECT_EQ(std::set<std::string>({"bg.list", "ids.fa", "models"}), DirectoryEntries(dir.path()));
+  EXPECT_EQ(
+      std::set<std::string>({"hsa.bg", "_._x.bg", "a_b.bg", "a_b_2.bg", "_.bg", "_..bg", "__2.bg"}),
+      DirectoryEntries(models));
+  const std::string m = models + "/";
+  EXPECT_EQ("hsa\t" + m + "hsa.bg\n../x\t" + m + "_._x.bg\na/b\t" + m + "a_b.bg\na_b\t" + m +
+                "a_b_2.bg\n.\t" + m + "_.bg\n..\t" + m + "_..bg\n\t" + m + "__2.bg\n",
+            ReadFile(list));
+  ExpectReadBackAs(*EstimateFrom({"AAAC"}, 1, both), m + "_._x.bg");
+  ExpectReadBackAs(*EstimateFrom({"GTTG"}, 1, both), m + "__2.bg");
+}
+
+TEST(CorvantisBackground, PerSequenceModelsWithoutListWriteOnlyTheModels) {
+  TempDir dir;
+  const std::string fa = ThreeSequenceFasta(dir);
+  const RunResult result = RunInProcess({"-f", fa, "-k", "0", "-s", "0", "-d", dir.File("m")});
+  ASSERT_EQ(0, result.status) << result.err;
+  EXPECT_EQ(std::set<std::string>({"hsa.bg", "mmu.bg", "gga.bg"}), DirectoryEntries(dir.File("m")));
+  for (size_t i = 0; i < 3; ++i) {
+    const std::string name = std::string(i == 0 ? "hsa" : i == 1 ? "mmu" : "gga") + ".bg";
+    ExpectReadBackAs(*EstimateFrom({kTexts[i]}, 0, plus_strand), dir.File("m/" + name));
+  }
+}
+
+TEST(CorvantisBackground, RepeatedIdentifierIsWarnedAboutAndStillGetsItsOwnFile) {
+  TempDir dir;
+  const std::string fa = dir.Write("dup.fa", ">s1\nACGT\n>s1 again\nTTTT\n>s1\nGGGG\n");
+  const std::string list = dir.File("bg.list");
+  const RunResult result = RunInProcess({"-f", fa, "-k", "1", "-d", dir.File("m"), "-l", list});
+  ASSERT_EQ(0, result.status);
+  EXPECT_EQ("--Warning-- CorvantisBackground: identifier 's1' occurs more than once in " + fa +
+                "; Corvantis cannot tell these sequences apart\n"
+                "Wrote 3 order-1 background models to " +
+                dir.File("m") + ".\nWrote the background list " + list + " (3 sequences).\n",
+            result.err);
+  EXPECT_EQ(std::set<std::string>({"s1.bg", "s1_2.bg", "s1_3.bg"}),
+            DirectoryEntries(dir.File("m")));
+}
+
+TEST(CorvantisBackground, SequenceWithoutCleanWindowIsWarnedAbout) {
+  TempDir dir;
+  const std::string fa = dir.Write("n.fa", ">good\nACGTACGT\n>bad\nACNNGT\n");
+  const RunResult result = RunInProcess({"-f", fa, "-k", "2", "-d", dir.File("m")});
+  ASSERT_EQ(0, result.status);
+  EXPECT_EQ(
+      "--Warning-- CorvantisBackground: sequence 'bad' has no window of 3 letters A, C, G "
+      "or T; its model is uniform\nWrote 2 order-2 background models to " +
+          dir.File("m") + ".\n",
+      result.err);
+}
+
+TEST(CorvantisBackground, GivenModelIsPairedWithEverySequence) {
+  TempDir dir;
+  const std::string fa = ThreeSequenceFasta(dir);
+  const std::string given = dir.File("promoters.bg");
+  ASSERT_EQ(0, RunInProcess({"-f", fa, "-k", "3", "-o", given}).status);
+  const std::string before = ReadFile(given);
+  const std::string list = dir.File("bg.list");
+  const RunResult result = RunInProcess({"-f", fa, "-a", given, "-l", list});
+  ASSERT_EQ(0, result.status) << result.err;
+  EXPECT_EQ("Wrote the background list " + list + " (3 sequences).\n", result.err);
+  EXPECT_EQ("hsa\t" + given + "\nmmu\t" + given + "\ngga\t" + given + "\n", ReadFile(list));
+  EXPECT_EQ(before, ReadFile(given));
+}
+
+TEST(CorvantisBackground, UnreadableGivenModelIsFatal) {
+  TempDir dir;
+  const std::string fa = ThreeSequenceFasta(dir);
+  const std::string notAModel = dir.Write("not.bg", "#Some other format\n");
+  const RunResult result = RunInProcess({"-f", fa, "-a", notAModel, "-l", dir.File("bg.list")});
+  EXPECT_EQ(255, result.status);
+  EXPECT_TRUE(EndsWith(result.err,
+                       "--Error-- CorvantisBackground: cannot read the background "
+                       "model file " +
+                           notAModel + "\n"))
+      << result.err;
+  EXPECT_FALSE(FileExists(dir.File("bg.list")));
+}
+
+TEST(CorvantisBackground, BinaryExitStatuses) {
+  ASSERT_FALSE(kProgram.empty());
+  TempDir dir;
+  const std::string fa = ThreeSequenceFasta(dir);
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {{"-h"}, 0},
+      {{"-v"}, 0},
+      {{}, 255},
+      {{"-q"}, 255},
+      {{"-f", fa, "-k", "9", "-o", dir.File("x.bg")}, 255},
+      {{"-f", dir.File("missing.fa"), "-o", dir.File("x.bg")}, 255},
+      {{"-f", fa, "-o", dir.File("no/such/x.bg")}, 255},
+      {{"-f", fa, "-o", dir.File("x.bg"), "-l", dir.File("x.list")}, 0},
+  };
+  for (const Case& c : cases) {
+    const RunResult result = testsupport::Run(kProgram, c.args);
+    EXPECT_EQ(c.status, result.status) << result.err;
+  }
+  EXPECT_EQ("hsa\t" + dir.File("x.bg") + "\nmmu\t" + dir.File("x.bg") + "\ngga\t" +
+                dir.File("x.bg") + "\n",
+            ReadFile(dir.File("x.list")));
+}
+
+// Builds the backgrounds for the bundled example and runs Corvantis on them.
+TEST(CorvantisBackground, ExampleDataSetRunsThroughCorvantis) {
+  TempDir dir;
+  const std::string fa = std::string(CORVANTIS_SOURCE_DIR) + "/examples/footprint/sequences.fa";
+  const std::string bg = dir.File("background.bg");
+  const std::string list = dir.File("background.list");
+  const RunResult background =
+      testsupport::Run(kProgram, {"-f", fa, "-k", "2", "-o", bg, "-l", list});
+  ASSERT_EQ(0, background.status) << background.err;
+
+  const std::string gff = dir.File("motifs.gff");
+  const std::string mat = dir.File("motifs.mat");
+  const RunResult run = testsupport::Run(CORVANTIS_BINARY, {"-f", fa, "-b", list, "-i", "hsa", "-s",
+                                                            "1", "-r", "3", "-o", gff, "-m", mat});
+  EXPECT_EQ(0, run.status) << run.err.substr(0, 2000);
+  const std::string output = ReadFile(gff);
+  EXPECT_EQ(0u, output.find("#Velumtrix GFF File\n")) << output.substr(0, 200);
+}
+
+}  // namespace
