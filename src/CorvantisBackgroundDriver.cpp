@@ -271,6 +271,10 @@ std::string InDirectory(std::string directory, const std::string& name) {
   return directory + name;
 }
 
+std::string CountOfSequences(long n) {
+  return std::to_string(n) + (n == 1 ? " sequence" : " sequences");
+}
+
 bool NoSequences(const Settings& s) {
   return Error("no sequence could be read from the FASTA file " + s.fastaFile);
 }
@@ -281,8 +285,8 @@ bool AddToList(BackgroundList& list, const std::string& id, const std::string& p
 
 bool WriteList(const Settings& s, const BackgroundList& list) {
   if (!list.Write(s.listFile)) return Error("could not write the background list " + s.listFile);
-  std::cerr << "Wrote the background list " << s.listFile << " (" << list.Size() << " sequences)."
-            << std::endl;
+  std::cerr << "Wrote the background list " << s.listFile << " ("
+            << CountOfSequences(static_cast<long>(list.Size())) << ")." << std::endl;
   return true;
 }
 
@@ -300,13 +304,13 @@ bool RunPooled(const Settings& s) {
   if (n == 0) return NoSequences(s);
   if (estimator.NumberOfWindows() == 0) {
     Warning("no window of " + std::to_string(s.order + 1) + " letters A, C, G or T in " +
-            s.fastaFile + "; the model is uniform");
+            s.fastaFile + "; the transitions are uniform");
   }
   std::unique_ptr<BackgroundModel> pModel(estimator.CreateModel());
   pModel->SetFileName(new std::string(AsOneWord(s.fastaFile)));
   if (!WriteModel(s.modelFile, *pModel)) return false;
-  std::cerr << "Wrote the order-" << s.order << " background model of " << n << " sequences to "
-            << s.modelFile << "." << std::endl;
+  std::cerr << "Wrote the order-" << s.order << " background model of " << CountOfSequences(n)
+            << " to " << s.modelFile << "." << std::endl;
   return !s.bList || WriteList(s, list);
 }
 
@@ -323,7 +327,7 @@ bool RunPerSequence(const Settings& s) {
     estimator.AddSequence(&seq);
     if (estimator.NumberOfWindows() == 0) {
       Warning("sequence '" + id + "' has no window of " + std::to_string(s.order + 1) +
-              " letters A, C, G or T; its model is uniform");
+              " letters A, C, G or T; its transitions are uniform");
     }
     std::unique_ptr<BackgroundModel> pModel(estimator.CreateModel());
     pModel->SetFileName(new std::string(AsOneWord(s.fastaFile + ":" + id)));
@@ -333,7 +337,8 @@ bool RunPerSequence(const Settings& s) {
   });
   if (n < 0) return false;
   if (n == 0) return NoSequences(s);
-  std::cerr << "Wrote " << n << " order-" << s.order << " background models to " << s.modelDirectory
+  std::cerr << "Wrote " << n << " order-" << s.order
+            << (n == 1 ? " background model to " : " background models to ") << s.modelDirectory
             << "." << std::endl;
   return !s.bList || WriteList(s, list);
 }

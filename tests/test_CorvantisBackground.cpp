@@ -364,9 +364,19 @@ TEST(CorvantisBackground, SequenceWithoutCleanWindowIsWarnedAbout) {
   ASSERT_EQ(0, result.status);
   EXPECT_EQ(
       "--Warning-- CorvantisBackground: sequence 'bad' has no window of 3 letters A, C, G "
-      "or T; its model is uniform\nWrote 2 order-2 background models to " +
+      "or T; its transitions are uniform\nWrote 2 order-2 background models to " +
           dir.File("m") + ".\n",
       result.err);
+
+  const std::string allBad = dir.Write("bad.fa", ">bad\nACNNGT\n");
+  const std::string bg = dir.File("bad.bg");
+  const RunResult pooled = RunInProcess({"-f", allBad, "-k", "2", "-o", bg});
+  ASSERT_EQ(0, pooled.status);
+  EXPECT_EQ("--Warning-- CorvantisBackground: no window of 3 letters A, C, G or T in " + allBad +
+                "; the transitions are uniform\nWrote the order-2 background model of 1 "
+                "sequence to " +
+                bg + ".\n",
+            pooled.err);
 }
 
 TEST(CorvantisBackground, GivenModelIsPairedWithEverySequence) {
