@@ -87,7 +87,7 @@ function write_fasta(id, description, s,   i) {
 
 BEGIN {
   state = seed
-  motif = "TGACGCAATGCC"
+  motif = "AATCCTGCGGCTTAGATACC"
   ancestor_length = 900
   motif_at = 700          # 0-based start of the motif in the ancestor
 
