@@ -70,11 +70,33 @@ class SequenceComputation {
   ScoreVector _logLikelihood;  // LL(k) of one strand
   ScoreVector _logWeight;      // Q(k) of one strand
 
+  // What one strand's motif scores and weights were last computed from. The
+  // sampler rescores every sequence in every iteration, often with a motif
+  // that did not change; identical inputs give identical values, so the
+  // computation is skipped then.
+  struct StrandInputs {
+    Matrix motif;                          // rows of the motif the scores came from
+    bool motifKnown = false;
+    unsigned long scoreVersion = 0;        // counts changes of the motif scores
+    unsigned long backgroundVersion = 0;   // counts changes of the background scores
+    bool weightsKnown = false;
+    unsigned long weightsScoreVersion = 0;       // the versions the weights came from
+    unsigned long weightsBackgroundVersion = 0;
+    std::vector<int> weightsMask;          // the mask the weights came from
+  };
+  StrandInputs _plusInputs;
+  StrandInputs _minusInputs;
+
   // The shared procedure of the three start operations: `best` picks the
   // largest weight instead of drawing; `name` is the operation's own name.
   void _PickInstanceStarts(std::vector<int>& pAlignmentVector, int n, Distribution& distr,
                            bool best, const char* name);
   void _UpdateStrandCopyProbability(int nbr, const ScoreVector& expWx, ScoreVector& copyProb);
+  void _UpdateStrandMotifScore(const PWM* pPWM, strand_modes s, ScoreVector& motifScore,
+                               StrandInputs& inputs);
+  void _UpdateStrandWeights(ScoreVector& expWx, const ScoreVector& motifScore,
+                            const ScoreVector& backgroundScore, const MaskVector& mask,
+                            StrandInputs& inputs);
 };
 
 #endif

@@ -54,13 +54,45 @@ void SequenceComputation::SetMotifLength(int wLength) {
   _pRevMask->UpdateMask(_length - _wlength + 1, _wlength, 0);
 }
 
+namespace {
+
+// Whether rows holds exactly the values of the matrix. A NaN never matches,
+// so such a motif is always scored afresh.
+bool SameRows(const Matrix& rows, const PWM* pPWM) {
+  const int W = pPWM->Length();
+  if (static_cast<int>(rows.size()) != W) return false;
+  for (int i = 0; i < W; ++i)
+    for (int j = 0; j < 4; ++j)
+      if (!(rows[i][j] == pPWM->GetValueAt(i, j))) return false;
+  return true;
+}
+
+void CopyRows(Matrix& rows, const PWM* pPWM) {
+  const int W = pPWM->Length();
+  rows.resize(W);
+  for (int i = 0; i < W; ++i)
+    for (int j = 0; j < 4; ++j) rows[i][j] = pPWM->GetValueAt(i, j);
+}
+
+}  // namespace
+
 void SequenceComputation::UpdateInstanceMotifScore(const PWM* pPWM, strand_modes STRAND) {
   if (pPWM == nullptr) return;
   _wlength = pPWM->Length();
-  if (UsesPlus(STRAND))
-    VELUMTRIX::SegmentLogMatrixScore(*_pMotifScore, _pSeqObj, plus_strand, pPWM, _scratch);
+  if (UsesPlus(STRAND)) _UpdateStrandMotifScore(pPWM, plus_strand, *_pMotifScore, _plusInputs);
   if (UsesMinus(STRAND))
-    VELUMTRIX::SegmentLogMatrixScore(*_pRevMotifScore, _pSeqObj, minus_strand, pPWM, _scratch);
+    _UpdateStrandMotifScore(pPWM, minus_strand, *_pRevMotifScore, _minusInputs);
+}
+
+// The scores depend only on the motif's values and the (fixed) sequence.
+void SequenceComputation::_UpdateStrandMotifScore(const PWM* pPWM, strand_modes s,
+                                                  ScoreVector& motifScore,
+                                                  StrandInputs& inputs) {
+  if (inputs.motifKnown && SameRows(inputs.motif, pPWM)) return;
+  VELUMTRIX::SegmentLogMatrixScore(motifScore, _pSeqObj, s, pPWM, _scratch);
+  CopyRows(inputs.motif, pPWM);
+  inputs.motifKnown = true;
+  ++inputs.scoreVersion;
 }
 
 void SequenceComputation::UpdateSequenceBackgroundScore(const BackgroundModel* pBgM,
@@ -73,12 +105,16 @@ void SequenceComputation::UpdateSequenceBackgroundScore(const BackgroundModel* p
 
 void SequenceComputation::UpdateInstanceBackgroundScore(const BackgroundModel* pBgM, int W,
                                                         strand_modes STRAND) {
-  if (UsesPlus(STRAND))
+  if (UsesPlus(STRAND)) {
     VELUMTRIX::SegmentLogBackgroundScore(*_pBackgroundScore, _pSeqObj, plus_strand, pBgM, W,
                                          _scratch);
-  if (UsesMinus(STRAND))
+    ++_plusInputs.backgroundVersion;
+  }
+  if (UsesMinus(STRAND)) {
     VELUMTRIX::SegmentLogBackgroundScore(*_pRevBackgroundScore, _pSeqObj, minus_strand, pBgM, W,
                                          _scratch);
+    ++_minusInputs.backgroundVersion;
+  }
 }
 
 namespace {
@@ -89,9 +125,21 @@ namespace {
 void ComputeWeights(ScoreVector& expWx, const ScoreVector& motif, const ScoreVector& background,
                     const std::vector<int>& mask) {
   const size_t n = expWx.size();
+  // Plain pointers: the vectors cannot change during the loop, and the
+  // compiler need not reload them after every call of exp.
+  double* weight = expWx.data();
+  const double* motifScore = motif.data();
+  const double* backgroundScore = background.data();
+  const int* maskValue = mask.data();
   for (size_t p = 0; p < n; ++p) {
-    const int m = mask[p];
-    expWx[p] = (m == 0) ? 0.0 : static_cast<double>(m) * std::exp(motif[p] - background[p]);
+    const int m = maskValue[p];
+    if (m == 0) {
+      weight[p] = 0.0;
+      continue;
+    }
+    const double e = std::exp(motifScore[p] - backgroundScore[p]);
+    // 1 x e is e itself, so the usual mask value needs no multiplication.
+    weight[p] = (m == 1) ? e : static_cast<double>(m) * e;
   }
 }
 
@@ -99,9 +147,27 @@ void ComputeWeights(ScoreVector& expWx, const ScoreVector& motif, const ScoreVec
 
 void SequenceComputation::UpdateInstanceExpWx(strand_modes STRAND) {
   if (UsesPlus(STRAND))
-    ComputeWeights(*_pExpWx, *_pMotifScore, *_pBackgroundScore, *_pMask->GetMask());
+    _UpdateStrandWeights(*_pExpWx, *_pMotifScore, *_pBackgroundScore, *_pMask, _plusInputs);
   if (UsesMinus(STRAND))
-    ComputeWeights(*_pRevExpWx, *_pRevMotifScore, *_pRevBackgroundScore, *_pRevMask->GetMask());
+    _UpdateStrandWeights(*_pRevExpWx, *_pRevMotifScore, *_pRevBackgroundScore, *_pRevMask,
+                         _minusInputs);
+}
+
+// The masks are changed from outside (the engine resets them through
+// GetMask), so the mask itself is compared, not a version of it.
+void SequenceComputation::_UpdateStrandWeights(ScoreVector& expWx, const ScoreVector& motifScore,
+                                               const ScoreVector& backgroundScore,
+                                               const MaskVector& mask, StrandInputs& inputs) {
+  const std::vector<int>& maskValues = *mask.GetMask();
+  if (inputs.weightsKnown && inputs.weightsScoreVersion == inputs.scoreVersion &&
+      inputs.weightsBackgroundVersion == inputs.backgroundVersion &&
+      inputs.weightsMask == maskValues)
+    return;
+  ComputeWeights(expWx, motifScore, backgroundScore, maskValues);
+  inputs.weightsKnown = true;
+  inputs.weightsScoreVersion = inputs.scoreVersion;
+  inputs.weightsBackgroundVersion = inputs.backgroundVersion;
+  inputs.weightsMask = maskValues;
 }
 
 double SequenceComputation::GetWxAt(int ndx, strand_modes STRAND) const {
