@@ -88,6 +88,9 @@ class QuenolithRun {
   void _AddStrandSites(SequenceObject* pSeq, SequenceComputation* pComp, strand_modes s, int k,
                        StartChoice choice, bool& foundInstance);
   int _CheckExtension(double threshold, int window, bool toLeft);
+  // The motif summary line, after the iteration number and a tab when
+  // `iteration` is given.
+  void _StderrPrintMotifInfo(const int* iteration);
 
   std::unique_ptr<SequenceSet> _pSequenceList;
   std::unique_ptr<ComputationMap> _pComputationMap;

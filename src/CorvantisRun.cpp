@@ -54,8 +54,7 @@ void CorvantisRun::InitializationStep(int iterations) {
       _RescoreSequence(entry.first, entry.second.get());
     }
     SampleFixedSizeInstanceMap(1);
-    std::cerr << i << '\t';
-    StderrPrintMotifInfo();
+    _StderrPrintMotifInfo(&i);
   }
 }
 
@@ -69,8 +68,7 @@ void CorvantisRun::CoreSamplingStep(int iterations) {
     }
     SampleMaxSizeInstanceMap(1);
     if (_TooFewInstances()) break;
-    std::cerr << i << '\t';
-    StderrPrintMotifInfo();
+    _StderrPrintMotifInfo(&i);
   }
 }
 
@@ -84,8 +82,7 @@ void CorvantisRun::ConvergenceStep(int iterations) {
     }
     SelectBestInstanceMap();
     if (_TooFewInstances()) break;
-    std::cerr << i << '\t';
-    StderrPrintMotifInfo();
+    _StderrPrintMotifInfo(&i);
   }
   BuildMotifFromInstanceMap();
 }

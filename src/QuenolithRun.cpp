@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <sstream>
 
 #include "BackgroundModel.h"
 #include "FastaIO.h"
@@ -410,34 +411,65 @@ void QuenolithRun::PrintInstanceMap(GFFWriter* pGffIO, const std::string* pSourc
   }
 }
 
+namespace {
+
+// Standard error is unbuffered: every piece written to it is a system call of
+// its own. A listing is therefore put together first, with the formatting
+// standard error has, and written in one piece; the bytes are the same.
+void FormatLike(std::ostringstream& text, const std::ostream& target) {
+  text.flags(target.flags());
+  text.precision(target.precision());
+  text.fill(target.fill());
+}
+
+void WriteOut(std::ostringstream& text) {
+  std::cerr << text.str();
+  text.str(std::string());
+}
+
+}  // namespace
+
 void QuenolithRun::StderrPrintInstanceMap() const {
   static const char* const kRule = "-----------------------------------------------------------";
-  std::cerr << '\n' << kRule << '\n';
+  std::ostringstream text;
+  FormatLike(text, std::cerr);
+  text << '\n' << kRule << '\n';
   if (_pInstanceMap) {
     for (const std::unique_ptr<Instance>& site : *_pInstanceMap) {
       if (!site) continue;
-      std::cerr << '\t' << (site->PrintSeqName() ? *site->PrintSeqName() : std::string()) << '\t'
-                << (site->PrintSite() ? *site->PrintSite() : std::string()) << '\t'
-                << site->Start() << '\t' << static_cast<int>(site->Strand()) << '\n';
+      text << '\t' << (site->PrintSeqName() ? *site->PrintSeqName() : std::string()) << '\t'
+           << (site->PrintSite() ? *site->PrintSite() : std::string()) << '\t' << site->Start()
+           << '\t' << static_cast<int>(site->Strand()) << '\n';
     }
   }
-  std::cerr << kRule << "\n\n";
+  text << kRule << "\n\n";
+  WriteOut(text);
 }
 
-void QuenolithRun::StderrPrintMotifInfo() {
+void QuenolithRun::StderrPrintMotifInfo() { _StderrPrintMotifInfo(nullptr); }
+
+void QuenolithRun::_StderrPrintMotifInfo(const int* iteration) {
+  std::ostringstream line;
+  FormatLike(line, std::cerr);
+  if (iteration) line << *iteration << '\t';
   if (_nbrInstances == 0) {
-    std::cerr << "Warning: No instances in InstanceMap.\n";
+    line << "Warning: No instances in InstanceMap.\n";
+    WriteOut(line);
     return;
   }
+  // Without a site list the build reports that, after what the line holds so far.
+  if (!_pInstanceMap) WriteOut(line);
   BuildMotifFromInstanceMap();
   if (!_localMotif) {
-    std::cerr << "Warning: Unable to build motif from current instance map." << '\n';
+    line << "Warning: Unable to build motif from current instance map." << '\n';
+    WriteOut(line);
     return;
   }
-  std::cerr << *_localMotif->GetConsensus() << '\t' << _nbrSequencesWithInstances << '\t'
-            << _nbrInstances << "\tscore: " << _localMotif->ConsensusScore();
+  line << *_localMotif->GetConsensus() << '\t' << _nbrSequencesWithInstances << '\t'
+       << _nbrInstances << "\tscore: " << _localMotif->ConsensusScore();
   if (_pBgModel && _pBgModel->GetSNF()) {
-    std::cerr << "  " << _localMotif->InformationContent(_pBgModel->GetSNF());
+    line << "  " << _localMotif->InformationContent(_pBgModel->GetSNF());
   }
-  std::cerr << "  " << LogLikelihoodScore() << '\n';
+  line << "  " << LogLikelihoodScore() << '\n';
+  WriteOut(line);
 }
