@@ -1,12 +1,16 @@
 // Command-line handling of the Corvantis driver: usage text, version banner,
 // warnings for out-of-range values, exit statuses and the seed line. Every
 // case runs twice: as the real binary (seed digits masked, since the clock
-// seeds it) and in process with a fixed clock (compared whole).
+// seeds it) and in process with a fixed clock (compared whole), both inside a
+// TempDir. The settings that only show in a real run (strand, repeated
+// paths, run count) are checked on the small data set of tests/data/program.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -88,6 +92,22 @@ struct CommandLineCase {
   int status;
 };
 
+// Names the case in test listings and failure messages instead of dumping its bytes.
+void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
+
+const char kGffHeader[] = "#Velumtrix GFF File\n";
+
+// A complete command line gets as far as loading the sequences; here the
+// FASTA file does not exist, so the run holds too few sequences.
+std::string FastaMissing(const std::string& path) {
+  return "Create Quenolith run.\nOpen sequence file for reading.\n"
+         "--Error-- FastaIO::FastaIO() unable to open file: " +
+         path +
+         " for reading!\n"
+         "Pseudo Counts = 0.05  0.05  0.05  0.05  \n"
+         "Error\n Too few sequences in fasta file, there should be at least 2 sequences.\n";
+}
+
 // The three required options, for cases that must get past the required check.
 const std::vector<std::string> kRequired = {"-f", "seqs.fa", "-b", "bg.list", "-i", "root"};
 
@@ -118,8 +138,11 @@ const std::vector<CommandLineCase>& Cases() {
       {"MissingBackgroundList", {"-f", "seqs.fa", "-i", "root"}, kUsage, "", 255},
       {"MissingRoot", {"-f", "seqs.fa", "-b", "bg.list"}, kUsage, "", 255},
       {"OptionalOutputsDoNotReplaceRequired", {"-o", "out.gff", "-m", "out.mat"}, kUsage, "", 255},
-      {"CompleteCommandLine", Required({"-o", "out.gff", "-m", "out.mat", "-s", "1"}), "", "", 0},
-      {"NonOptionWordsIgnored", Required({"extra", "words"}), "", "", 0},
+      {"CompleteCommandLine", Required({"-o", "out.gff", "-m", "out.mat", "-s", "1"}), "",
+       FastaMissing("seqs.fa"), 255},
+      // Without -o the GFF header goes to standard output at once.
+      {"NonOptionWordsIgnored", Required({"extra", "words"}), kGffHeader, FastaMissing("seqs.fa"),
+       255},
 
       {"PriorZero", {"-p", "0"}, kUsage, kPriorWarning, 255},
       {"PriorOne", {"-p", "1"}, kUsage, kPriorWarning, 255},
@@ -168,8 +191,8 @@ const std::vector<CommandLineCase>& Cases() {
        kUsage,
        std::string(kRunsWarning) + InvalidOption('h'),
        0},
-      {"RepeatedPathsAccepted", Required({"-f", "other.fa", "-o", "a.gff", "-o", "b.gff"}), "", "",
-       0},
+      {"RepeatedPathsAccepted", Required({"-f", "other.fa", "-o", "a.gff", "-o", "b.gff"}), "",
+       FastaMissing("other.fa"), 255},
   };
   return cases;
 }
@@ -202,6 +225,30 @@ struct InProcessResult {
   std::string err;
 };
 
+// Changes the working directory for the lifetime of the object, so that
+// relative output paths land in a TempDir.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::string& path) {
+    if (char* previous = getcwd(nullptr, 0)) {
+      _previous = previous;
+      std::free(previous);
+    }
+    _entered = chdir(path.c_str()) == 0;
+  }
+  ~WorkingDirectory() {
+    if (!_previous.empty() && chdir(_previous.c_str()) != 0) {
+    }
+  }
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+  bool entered() const { return _entered; }
+
+ private:
+  std::string _previous;
+  bool _entered = false;
+};
+
 InProcessResult RunInProcess(const std::string& program, const std::vector<std::string>& args,
                              std::time_t clock) {
   std::vector<std::string> words = {program};
@@ -225,6 +272,9 @@ const char kFixedSeedLine[] = "Seed = 1804289383\n";
 
 TEST_P(CommandLine, InProcessPrintsExactOutputAndStatus) {
   const CommandLineCase& c = GetParam();
+  const testsupport::TempDir work;
+  const WorkingDirectory inWork(work.path());
+  ASSERT_TRUE(inWork.entered());
   const InProcessResult result = RunInProcess("Corvantis", c.args, kFixedClock);
   EXPECT_EQ(result.out, c.out);
   EXPECT_EQ(result.err, kFixedSeedLine + WithProgram(c.err, "Corvantis"));
@@ -276,12 +326,126 @@ TEST(CommandLineState, RepeatedCallsStartParsingAfresh) {
   EXPECT_EQ(next.status, 255);
 }
 
+// The small data set of tests/data/program, with a background list written
+// into the TempDir that names the model files by absolute path.
+class FixtureData {
+ public:
+  FixtureData() {
+    const std::string data = std::string(CORVANTIS_TEST_DATA_DIR) + "/program/";
+    _fasta = data + "sequences.fa";
+    _list = _work.Write("models.list", "root " + data + "order1.bg\nseqB " + data +
+                                           "order0.bg\nseqC " + data + "order1.bg\nseqD " + data +
+                                           "order0.bg\nseqE " + data + "order1.bg\n");
+  }
+  const testsupport::TempDir& work() const { return _work; }
+  const std::string& fasta() const { return _fasta; }
+  // A complete command line on the data set, GFF to out.gff in the TempDir.
+  std::vector<std::string> Args(const std::vector<std::string>& more) const {
+    std::vector<std::string> args = {"-f", _fasta, "-b", _list, "-i", "root",
+                                     "-w", "6",    "-r", "2",   "-o", _work.File("out.gff")};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  }
+  InProcessResult Run(const std::vector<std::string>& args) const {
+    const WorkingDirectory inWork(_work.path());
+    EXPECT_TRUE(inWork.entered());
+    return RunInProcess("Corvantis", args, kFixedClock);
+  }
+  std::string Gff() const { return testsupport::ReadFile(_work.File("out.gff")); }
+
+ private:
+  testsupport::TempDir _work;
+  std::string _fasta;
+  std::string _list;
+};
+
+int Count(const std::string& text, const std::string& piece) {
+  int count = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
 // Paths seen by an earlier call count for nothing in the next one.
 TEST(CommandLineState, EarlierRequiredOptionsAreForgotten) {
-  ASSERT_EQ(RunInProcess("Corvantis", kRequired, kFixedClock).status, 0);
-  const InProcessResult next = RunInProcess("Corvantis", {"-i", "root"}, kFixedClock);
+  const FixtureData data;
+  ASSERT_EQ(data.Run(data.Args({"-r", "1"})).status, 0);
+  const InProcessResult next = data.Run({"-i", "root"});
   EXPECT_EQ(next.out, kUsage);
   EXPECT_EQ(next.status, 255);
+}
+
+// -s 0 and any text reading as 0 search the given strand only: no
+// minus-strand site in the listings (last column -1) or in the GFF.
+TEST(CommandLineSettings, StrandZeroSearchesThePlusStrandOnly) {
+  for (const char* value : {"0", "abc"}) {
+    SCOPED_TRACE(value);
+    const FixtureData data;
+    const InProcessResult result = data.Run(data.Args({"-s", value}));
+    ASSERT_EQ(result.status, 0);
+    EXPECT_EQ(Count(result.err, "\t-1\n"), 0);
+    EXPECT_GT(Count(result.err, "\t1\n"), 0);
+    EXPECT_GT(Count(data.Gff(), "\t+\t.\t"), 0);
+    EXPECT_EQ(Count(data.Gff(), "\t-\t.\t"), 0);
+  }
+}
+
+// Any other integer searches both strands: the first site list already
+// holds one site per sequence on each strand.
+TEST(CommandLineSettings, StrandOneSearchesBothStrands) {
+  for (const char* value : {"1", "2", "-1"}) {
+    SCOPED_TRACE(value);
+    const FixtureData data;
+    const InProcessResult result = data.Run(data.Args({"-s", value}));
+    ASSERT_EQ(result.status, 0);
+    EXPECT_GE(Count(result.err, "\t-1\n"), 5);
+    EXPECT_GT(Count(data.Gff(), "\t-\t.\t"), 0);
+  }
+}
+
+TEST(CommandLineSettings, LaterFastaFileReplacesEarlier) {
+  const FixtureData data;
+  std::vector<std::string> args = {"-f", data.work().File("a.fa")};
+  for (const std::string& arg : data.Args({})) args.push_back(arg);
+  const InProcessResult used = data.Run(args);
+  EXPECT_EQ(used.status, 0);
+  EXPECT_EQ(used.err.find("unable to open file"), std::string::npos);
+  EXPECT_NE(used.err.find("Next sequence: seqE\n"), std::string::npos);
+
+  const InProcessResult missing = data.Run(data.Args({"-f", "b.fa"}));
+  EXPECT_EQ(missing.status, 255);
+  EXPECT_NE(missing.err.find(FastaMissing("b.fa")), std::string::npos);
+}
+
+TEST(CommandLineSettings, LaterOutputFileReplacesEarlier) {
+  const FixtureData data;
+  const std::string a = data.work().File("a.gff");
+  const std::string b = data.work().File("b.gff");
+  const InProcessResult result = data.Run(data.Args({"-o", a, "-o", b}));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_FALSE(testsupport::FileExists(a));
+  EXPECT_FALSE(testsupport::FileExists(data.work().File("out.gff")));
+  EXPECT_EQ(testsupport::ReadFile(b).compare(0, sizeof kGffHeader - 1, kGffHeader), 0);
+  EXPECT_GT(Count(testsupport::ReadFile(b), "#id: block_root_"), 0);
+}
+
+TEST(CommandLineSettings, RunsZeroGivesTheDefaultHundredRuns) {
+  const FixtureData data;
+  const InProcessResult result = data.Run(data.Args({"-r", "0"}));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.err.find(kRunsWarning), std::string::npos);
+  EXPECT_EQ(Count(result.err, "---- run: "), 100);
+  EXPECT_NE(result.err.find("\n---- run: 100\n\n"), std::string::npos);
+}
+
+TEST(CommandLineSettings, RunsOneMakesOneRun) {
+  const FixtureData data;
+  const InProcessResult result = data.Run(data.Args({"-r", "1"}));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err.find(kRunsWarning), std::string::npos);
+  EXPECT_EQ(Count(result.err, "---- run: "), 1);
+  EXPECT_EQ(Count(result.err, "Reset Masks.\n"), 1);
 }
 
 TEST(CommandLineFunctions, InstructionsAndVersionWriteOnlyStandardOutput) {

@@ -1,0 +1,758 @@
+// The whole Corvantis program, run in process through CorvantisMain with a
+// fixed clock on the small fixtures of tests/data/program: standard error,
+// the GFF file and the matrix file against committed expected files, the
+// determinism of a run, and bad input of every kind.
+//
+// The fixture directory is the working directory of every run, because the
+// background lists name their model files relative to it; outputs go to a
+// TempDir through absolute paths, so nothing is ever written to the fixtures.
+//
+// Regenerating the expected files (only after an intended change of the
+// program's output, never to make a failing test pass):
+//     CORVANTIS_UPDATE_EXPECTED=1 ./test_CorvantisProgram --gtest_filter='*Golden.Outputs*'
+// rewrites tests/data/program/expected/ and skips the comparison; review the
+// diff before committing it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CorvantisDriver.h"
+#include "TestSupport.h"
+
+namespace {
+
+using testsupport::FileExists;
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+const std::string kFixtures = std::string(CORVANTIS_TEST_DATA_DIR) + "/program";
+const std::string kExpected = kFixtures + "/expected";
+
+const std::time_t kClock = 20261216;
+
+const char kGffHeader[] = "#Velumtrix GFF File\n";
+const char kMatrixHeader[] = "#Velumtrix Motif Model\n#\n";
+
+// Placeholders in argument lists for the output files in the TempDir.
+const char kGffPlaceholder[] = "@GFF@";
+const char kMatrixPlaceholder[] = "@MAT@";
+
+bool UpdatingExpectedFiles() {
+  const char* value = std::getenv("CORVANTIS_UPDATE_EXPECTED");
+  return value != nullptr && std::string(value) == "1";
+}
+
+// Changes the working directory for the lifetime of the object.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::string& path) {
+    if (char* previous = getcwd(nullptr, 0)) {
+      _previous = previous;
+      std::free(previous);
+    }
+    _entered = chdir(path.c_str()) == 0;
+  }
+  ~WorkingDirectory() {
+    if (!_previous.empty() && chdir(_previous.c_str()) != 0) {
+    }
+  }
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+  bool entered() const { return _entered; }
+
+ private:
+  std::string _previous;
+  bool _entered = false;
+};
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+  std::string gff;     // content of the GFF file, empty when it does not exist
+  std::string matrix;  // content of the matrix file, empty when it does not exist
+  bool gffExists = false;
+  bool matrixExists = false;
+};
+
+std::vector<std::string> WithOutputs(std::vector<std::string> args, const TempDir& dir) {
+  for (std::string& arg : args) {
+    if (arg == kGffPlaceholder) arg = dir.File("out.gff");
+    if (arg == kMatrixPlaceholder) arg = dir.File("out.mat");
+  }
+  return args;
+}
+
+// Runs the program inside the fixture directory with outputs in a fresh TempDir.
+Outcome RunProgram(const std::vector<std::string>& args, std::time_t clock = kClock) {
+  const TempDir dir;
+  std::vector<std::string> words = {"Corvantis"};
+  for (const std::string& arg : WithOutputs(args, dir)) words.push_back(arg);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(&word[0]);
+  argv.push_back(nullptr);
+
+  Outcome outcome;
+  const WorkingDirectory here(kFixtures);
+  EXPECT_TRUE(here.entered());
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  outcome.status = CorvantisMain(static_cast<int>(words.size()), argv.data(), clock);
+  outcome.err = testing::internal::GetCapturedStderr();
+  outcome.out = testing::internal::GetCapturedStdout();
+  outcome.gffExists = FileExists(dir.File("out.gff"));
+  outcome.matrixExists = FileExists(dir.File("out.mat"));
+  outcome.gff = ReadFile(dir.File("out.gff"));
+  outcome.matrix = ReadFile(dir.File("out.mat"));
+  return outcome;
+}
+
+std::string SeedLine(std::time_t clock) {
+  srandom(static_cast<unsigned int>(clock));
+  return "Seed = " + std::to_string(random()) + "\n";
+}
+
+int Count(const std::string& text, const std::string& piece) {
+  int count = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// ---------------------------------------------------------------------------
+// Independent check of GFF site lines against the FASTA file they came from.
+
+std::multimap<std::string, std::string> ReadFastaRecords(const std::string& path) {
+  std::multimap<std::string, std::string> records;
+  std::istringstream in(ReadFile(path));
+  std::string line, id, letters;
+  bool inRecord = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line[0] == '>') {
+      if (inRecord) records.emplace(id, letters);
+      id = line.substr(1, line.find_first_of(" \t") - 1);
+      letters.clear();
+      inRecord = true;
+    } else if (inRecord) {
+      for (char c : line) {
+        const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        letters += std::string("ACGT").find(upper) != std::string::npos ? upper : 'N';
+      }
+    }
+  }
+  if (inRecord) records.emplace(id, letters);
+  return records;
+}
+
+std::string ReverseComplement(const std::string& letters) {
+  std::string rc(letters.rbegin(), letters.rend());
+  for (char& c : rc) {
+    c = c == 'A' ? 'T' : c == 'C' ? 'G' : c == 'G' ? 'C' : c == 'T' ? 'A' : 'N';
+  }
+  return rc;
+}
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+  std::vector<std::string> fields;
+  size_t from = 0;
+  for (size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t', from)) {
+    fields.push_back(line.substr(from, tab - from));
+    from = tab + 1;
+  }
+  fields.push_back(line.substr(from));
+  return fields;
+}
+
+int NumberAfter(const std::string& comment, const std::string& key) {
+  const size_t at = comment.find(key);
+  return at == std::string::npos ? -1 : std::atoi(comment.c_str() + at + key.size());
+}
+
+// Every site line must name a real stretch of its sequence (forward
+// positions, letters read on its strand) and belong to the comment line
+// above it, whose counts of sequences and instances it must match.
+void ExpectSitesMatchSequences(const std::string& gff, const std::string& fastaPath,
+                               const std::string& rootID) {
+  const std::multimap<std::string, std::string> records =
+      ReadFastaRecords(kFixtures + "/" + fastaPath);
+  std::istringstream in(gff);
+  std::string line;
+  ASSERT_TRUE(std::getline(in, line));
+  EXPECT_EQ(line + "\n", kGffHeader);
+  std::string comment;
+  std::set<std::string> sequences;
+  int instances = 0;
+  auto closeBlock = [&]() {
+    if (comment.empty()) return;
+    EXPECT_EQ(NumberAfter(comment, "\tsequences: "), static_cast<int>(sequences.size())) << comment;
+    EXPECT_EQ(NumberAfter(comment, "\tinstances: "), instances) << comment;
+  };
+  while (std::getline(in, line)) {
+    if (line.compare(0, 5, "#id: ") == 0) {
+      closeBlock();
+      comment = line;
+      sequences.clear();
+      instances = 0;
+      EXPECT_EQ(line.compare(5, 7 + rootID.size(), "block_" + rootID + "_"), 0) << line;
+      continue;
+    }
+    SCOPED_TRACE(line);
+    ASSERT_FALSE(comment.empty());
+    const std::vector<std::string> fields = SplitTabs(line);
+    ASSERT_EQ(fields.size(), 9u);
+    EXPECT_EQ(fields[1], "Corvantis");
+    EXPECT_EQ(fields[2], "misc_feature");
+    EXPECT_EQ(fields[7], ".");
+    const std::string motifID = comment.substr(5, comment.find('\t') - 5);
+    const std::string prefix = "id \"" + motifID + "\"; site \"";
+    ASSERT_EQ(fields[8].compare(0, prefix.size(), prefix), 0);
+    const std::string site = fields[8].substr(prefix.size(), fields[8].size() - prefix.size() - 3);
+    EXPECT_EQ(fields[8].substr(fields[8].size() - 3), "\"; ");
+    const int first = std::atoi(fields[3].c_str());
+    const int last = std::atoi(fields[4].c_str());
+    EXPECT_EQ(last - first + 1, static_cast<int>(site.size()));
+    bool found = false;
+    const auto range = records.equal_range(fields[0]);
+    for (auto it = range.first; it != range.second && !found; ++it) {
+      const std::string& letters = it->second;
+      if (first < 1 || last > static_cast<int>(letters.size()) || first > last) continue;
+      const std::string forward = letters.substr(first - 1, last - first + 1);
+      found = site == (fields[6] == "+" ? forward : ReverseComplement(forward));
+    }
+    EXPECT_TRUE(found) << "no sequence " << fields[0] << " holds this site";
+    EXPECT_TRUE(fields[6] == "+" || fields[6] == "-");
+    sequences.insert(fields[0]);
+    ++instances;
+  }
+  closeBlock();
+}
+
+// ---------------------------------------------------------------------------
+// Golden runs: exact standard error, GFF file and matrix file.
+
+struct GoldenCase {
+  const char* name;  // also the stem of the expected files
+  std::vector<std::string> args;
+};
+
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<std::string> GoldenArgs(std::vector<std::string> more) {
+  std::vector<std::string> args = {
+      "-f", "sequences.fa",  "-b", "models.list",     "-i", "root", "-w", "6", "-r", "2",
+      "-o", kGffPlaceholder, "-m", kMatrixPlaceholder};
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+const std::vector<GoldenCase>& GoldenCases() {
+  static const std::vector<GoldenCase> cases = {
+      {"plus_strand", GoldenArgs({})},
+      {"both_strands", GoldenArgs({"-s", "1"})},
+      // The last list line yields no model: the comment's information content
+      // is taken against uniform frequencies.
+      {"last_model_missing",
+       GoldenArgs({"-b", "last_model_missing.list", "-p", "0.3", "-t", "0.5"})},
+  };
+  return cases;
+}
+
+class Golden : public testing::TestWithParam<GoldenCase> {};
+
+void CompareOrUpdate(const std::string& actual, const std::string& path) {
+  if (UpdatingExpectedFiles()) {
+    WriteFile(path, actual);
+    return;
+  }
+  ASSERT_TRUE(FileExists(path)) << path << " is missing; see the top of this file";
+  EXPECT_EQ(actual, ReadFile(path)) << "differs from " << path;
+}
+
+TEST_P(Golden, OutputsMatchExpectedFiles) {
+  const GoldenCase& c = GetParam();
+  const Outcome outcome = RunProgram(c.args);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, "");
+  const std::string stem = kExpected + "/" + c.name;
+  CompareOrUpdate(outcome.err, stem + ".stderr");
+  CompareOrUpdate(outcome.gff, stem + ".gff");
+  CompareOrUpdate(outcome.matrix, stem + ".mat");
+  if (UpdatingExpectedFiles()) GTEST_SKIP() << "wrote the expected files of " << c.name;
+}
+
+TEST_P(Golden, SitesMatchTheSequences) {
+  const Outcome outcome = RunProgram(GetParam().args);
+  ASSERT_EQ(outcome.status, 0);
+  EXPECT_GT(Count(outcome.gff, "#id: "), 0) << "the fixture should give at least one motif";
+  ExpectSitesMatchSequences(outcome.gff, "sequences.fa", "root");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Golden, testing::ValuesIn(GoldenCases()),
+                         [](const testing::TestParamInfo<GoldenCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(CorvantisProgram, SameClockGivesIdenticalOutputs) {
+  const Outcome first = RunProgram(GoldenArgs({"-s", "1"}));
+  const Outcome second = RunProgram(GoldenArgs({"-s", "1"}));
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(second.status, first.status);
+  EXPECT_EQ(second.out, first.out);
+  EXPECT_EQ(second.err, first.err);
+  EXPECT_EQ(second.gff, first.gff);
+  EXPECT_EQ(second.matrix, first.matrix);
+}
+
+TEST(CorvantisProgram, DifferentClockGivesDifferentSeedLine) {
+  const Outcome first = RunProgram(GoldenArgs({}), kClock);
+  const Outcome second = RunProgram(GoldenArgs({}), kClock + 1);
+  EXPECT_EQ(first.err.compare(0, SeedLine(kClock).size(), SeedLine(kClock)), 0);
+  EXPECT_EQ(second.err.compare(0, SeedLine(kClock + 1).size(), SeedLine(kClock + 1)), 0);
+  EXPECT_NE(SeedLine(kClock), SeedLine(kClock + 1));
+}
+
+// Without -o the GFF goes to standard output, and nothing else does; the
+// results do not depend on where they are written.
+TEST(CorvantisProgram, GffToStandardOutputWhenNoOutputFile) {
+  const Outcome toFile = RunProgram(GoldenArgs({}));
+  std::vector<std::string> args = GoldenArgs({});
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] == "-o") args.erase(args.begin() + i, args.begin() + i + 2);
+  }
+  const Outcome toStdout = RunProgram(args);
+  EXPECT_EQ(toStdout.status, 0);
+  EXPECT_FALSE(toStdout.gffExists);
+  EXPECT_EQ(toStdout.out, toFile.gff);
+  EXPECT_EQ(toStdout.err, toFile.err);
+  EXPECT_EQ(toStdout.matrix, toFile.matrix);
+  EXPECT_GT(Count(toStdout.out, "#id: "), 0);
+}
+
+// With no model for the last list line the comment line measures the
+// information content against uniform frequencies, which makes it equal to
+// the consensus score.
+TEST(CorvantisProgram, CommentWithoutLastModelUsesUniformFrequencies) {
+  const Outcome withModel = RunProgram(GoldenArgs({"-r", "3"}));
+  const Outcome withoutModel = RunProgram(GoldenArgs({"-r", "3", "-b", "last_model_missing.list"}));
+  ASSERT_EQ(withoutModel.status, 0);
+  ASSERT_GT(Count(withoutModel.gff, "#id: "), 0);
+  std::istringstream lines(withoutModel.gff);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.compare(0, 5, "#id: ") != 0) continue;
+    const std::vector<std::string> fields = SplitTabs(line);
+    ASSERT_EQ(fields.size(), 7u) << line;
+    EXPECT_EQ(fields[4].substr(4), fields[5].substr(4)) << line;  // "cs: x" and "ic: x"
+  }
+  // The scores themselves come from the general model, attached by the first line.
+  EXPECT_NE(withModel.gff, withoutModel.gff);
+}
+
+// Widths reported per motif: from the matrix file ("#W = "), and from the
+// GFF (consensus length, and the length of every site).
+std::map<std::string, int> MatrixWidths(const std::string& matrix) {
+  std::map<std::string, int> widths;
+  std::istringstream in(matrix);
+  std::string line, id;
+  while (std::getline(in, line)) {
+    if (line.compare(0, 6, "#ID = ") == 0) id = line.substr(6);
+    if (line.compare(0, 5, "#W = ") == 0) widths[id] = std::atoi(line.c_str() + 5);
+  }
+  return widths;
+}
+
+// With -t 2 each pass asks for one more column on each side without
+// looking at the flanks; the site list refuses when a site lies at the edge
+// of its sequence. The motif at the very start of every sequence makes that
+// happen: every reported width must still equal the sites' real length.
+TEST(CorvantisProgram, RefusedWideningAddsNothingToTheWidth) {
+  for (const char* strand : {"0", "1"}) {
+    SCOPED_TRACE(strand);
+    const Outcome outcome =
+        RunProgram({"-f", "motif_at_start.fa", "-b", "models.list", "-i", "root", "-w", "8", "-r",
+                    "3", "-t", "2", "-s", strand, "-o", kGffPlaceholder, "-m", kMatrixPlaceholder});
+    ASSERT_EQ(outcome.status, 0);
+    ExpectSitesMatchSequences(outcome.gff, "motif_at_start.fa", "root");
+    const std::map<std::string, int> widths = MatrixWidths(outcome.matrix);
+    ASSERT_GT(widths.size(), 0u);
+    bool refused = false;
+    std::istringstream lines(outcome.gff);
+    std::string motifID;
+    for (std::string line; std::getline(lines, line);) {
+      const std::vector<std::string> fields = SplitTabs(line);
+      if (line.compare(0, 5, "#id: ") == 0) {
+        motifID = fields[0].substr(5);
+        ASSERT_EQ(widths.count(motifID), 1u) << motifID;
+        EXPECT_EQ(static_cast<int>(fields[1].size() - 11), widths.at(motifID)) << line;
+        refused = refused || widths.at(motifID) < 8 + 3 * 2;
+      } else if (fields.size() == 9) {
+        EXPECT_EQ(std::atoi(fields[4].c_str()) - std::atoi(fields[3].c_str()) + 1,
+                  widths.at(motifID))
+            << line;
+      }
+    }
+    EXPECT_TRUE(refused) << "no widening was refused; the test shows nothing";
+  }
+}
+
+// A huge run count starts at once and writes each run's results as soon as
+// that run ends. The program runs in a child process, killed once the third
+// run has begun; with the same clock its first two runs are the golden ones.
+TEST(CorvantisProgram, MillionRunsStartAtOnceAndWriteAsTheyGo) {
+  const TempDir dir;
+  std::vector<std::string> words = {"Corvantis"};
+  for (const std::string& arg : WithOutputs(GoldenArgs({"-r", "1000000"}), dir)) {
+    words.push_back(arg);
+  }
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(&word[0]);
+  argv.push_back(nullptr);
+
+  int channel[2];
+  ASSERT_EQ(pipe(channel), 0);
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(channel[0]);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null < 0 || dup2(null, 1) < 0 || dup2(channel[1], 2) < 0 || chdir(kFixtures.c_str()) != 0) {
+      _exit(127);
+    }
+    _exit(CorvantisMain(static_cast<int>(words.size()), argv.data(), kClock));
+  }
+  close(channel[1]);
+
+  const std::string third = "\n---- run: 3\n";
+  std::string err;
+  char buffer[4096];
+  // The poll limit only guards against a hang; a healthy run gets there in milliseconds.
+  pollfd ready = {channel[0], POLLIN, 0};
+  while (err.find(third) == std::string::npos && poll(&ready, 1, 120000) > 0) {
+    const ssize_t got = read(channel[0], buffer, sizeof buffer);
+    if (got <= 0) break;
+    err.append(buffer, static_cast<size_t>(got));
+  }
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(channel[0]);
+
+  EXPECT_NE(err.find(third), std::string::npos) << "the third run never started";
+  EXPECT_TRUE(WIFSIGNALED(status)) << "the program ended by itself";
+  // Runs 1 and 2 are complete; later ones may have ended before the kill.
+  const std::string golden = ReadFile(kExpected + "/plus_strand.gff");
+  const std::string gff = ReadFile(dir.File("out.gff"));
+  EXPECT_EQ(gff.substr(0, golden.size()), golden);
+}
+
+// ---------------------------------------------------------------------------
+// Bad input.
+
+const char kTooFew[] =
+    "Error\n Too few sequences in fasta file, there should be at least 2 sequences.\n";
+const char kDefaultPseudoCounts[] = "Pseudo Counts = 0.05  0.05  0.05  0.05  \n";
+
+// Standard error of loading sequences.fa or one of its variants with the
+// same five identifiers, up to its last record (extraAfter: an identifier
+// that occurs twice).
+std::string LoadedFive(const std::string& extraAfter = "") {
+  std::string text = "Create Quenolith run.\nOpen sequence file for reading.\n";
+  for (const char* id : {"root", "seqB", "seqC", "seqD", "seqE"}) {
+    text += std::string("Next sequence: ") + id + "\n";
+    if (extraAfter == id) text += "Next sequence: " + extraAfter + "\n";
+  }
+  return text;
+}
+
+const char kRootLine[] = "DEBUG:  Root sequence: root\n";
+const char kFivePseudoCounts[] = "Pseudo Counts = 0.0223607  0.0223607  0.0223607  0.0223607  \n";
+// The pseudo-counts from the first model read, for five sequences (both
+// fixture models have the same single-nucleotide frequencies).
+const char kModelPseudoCounts[] = "Pseudo Counts = 0.119063  0.104543  0.104543  0.119063  \n";
+const char kLoadModels[] = "Load the background models.\n";
+const char kNoInstances[] = "Warning: 0 or 1 instance found => stopping iteration\n";
+
+std::string ModelNotFound(const std::string& path) {
+  return "--Error-- BackgroundIO::BackgroundIO() unable to open file: " + path +
+         " for reading!\n--Error-- BackgroundIO::ReadMatrix: Trying to read from file which is "
+         "not open for reading\n";
+}
+
+std::string Pair(const std::string& id, const std::string& path) {
+  return "DEBUG: Read pair: " + id + "|" + path + "|\n";
+}
+
+// Stands for a file that must not exist; kAny for content that is not checked.
+const char kNoFile[] = "<no file>";
+const char kAny[] = "<any>";
+
+struct BadInputCase {
+  const char* name;
+  std::vector<std::string> args;  // run in the fixture directory
+  int status;
+  // The whole standard error after the seed line when complete, otherwise
+  // pieces that must appear in this order.
+  std::vector<std::string> err;
+  bool complete;
+  std::string gff = kGffHeader;             // content of the -o file
+  std::string matrix = kNoFile;             // content of the -m file
+  std::string out = "";                     // standard output
+  std::vector<std::string> noSitesIn = {};  // sequences that must hold no reported site
+};
+
+void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<std::string> Args(const std::string& fasta, const std::string& list,
+                              std::vector<std::string> more = {}) {
+  std::vector<std::string> args = {"-f", fasta, "-b", list, "-i", "root", "-o", kGffPlaceholder};
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+const std::vector<BadInputCase>& BadInputCases() {
+  static const std::vector<BadInputCase> cases = {
+      {"OneSequence",
+       {"-f", "one_sequence.fa", "-b", "models.list", "-i", "only", "-o", kGffPlaceholder, "-m",
+        kMatrixPlaceholder},
+       255,
+       {"Create Quenolith run.\nOpen sequence file for reading.\nNext sequence: only\n"
+        "DEBUG:  Root sequence: only\n",
+        kDefaultPseudoCounts, kTooFew},
+       true,
+       kGffHeader,
+       kMatrixHeader},
+      {"NoRecords",
+       Args("no_records.fa", "models.list"),
+       255,
+       {"Create Quenolith run.\nOpen sequence file for reading.\n", kDefaultPseudoCounts, kTooFew},
+       true},
+      {"FastaMissing",
+       Args("missing.fa", "models.list"),
+       255,
+       {"Create Quenolith run.\nOpen sequence file for reading.\n"
+        "--Error-- FastaIO::FastaIO() unable to open file: missing.fa for reading!\n",
+        kDefaultPseudoCounts, kTooFew},
+       true},
+      {"FastaIsADirectory",
+       Args(".", "models.list"),
+       255,
+       {"Create Quenolith run.\nOpen sequence file for reading.\n"
+        "--Error-- FastaIO::FastaIO() unable to open file: . for reading!\n",
+        kDefaultPseudoCounts, kTooFew},
+       true},
+      {"RootNotFound",
+       Args("sequences.fa", "models.list", {"-i", "nosuch", "-m", kMatrixPlaceholder}),
+       255,
+       {LoadedFive(), kFivePseudoCounts,
+        "--Error-- Root sequence nosuch not found in sequences.fa.\n"},
+       true,
+       kGffHeader,
+       kMatrixHeader},
+      {"RootIdentifierIsCaseSensitive",
+       Args("sequences.fa", "models.list", {"-i", "ROOT"}),
+       255,
+       {LoadedFive(), kFivePseudoCounts,
+        "--Error-- Root sequence ROOT not found in sequences.fa.\n"},
+       true},
+      {"ListMissing",
+       Args("sequences.fa", "missing.list"),
+       255,
+       {LoadedFive(), kRootLine, kFivePseudoCounts, kLoadModels,
+        "--Error-- Unable to open background list file missing.list for reading.\n"},
+       true},
+      {"ListIsADirectory",
+       Args("sequences.fa", "."),
+       255,
+       {LoadedFive(), kRootLine, kFivePseudoCounts, kLoadModels,
+        "--Error-- Unable to open background list file . for reading.\n"},
+       true},
+      // A missing model file is skipped; an identifier that names no sequence is fatal.
+      {"UnknownIdentifier",
+       Args("sequences.fa", "unknown_identifier.list", {"-m", kMatrixPlaceholder}),
+       255,
+       {LoadedFive(), kRootLine, kFivePseudoCounts, kLoadModels, Pair("root", "order0.bg"),
+        kModelPseudoCounts, Pair("seqB", "missing.bg"), ModelNotFound("missing.bg"),
+        Pair("ghost", "order1.bg"),
+        "--Error-- Problems scoring sequence ghost with bgModel: order1.bg\n"},
+       true,
+       kGffHeader,
+       kMatrixHeader},
+      // A line that begins with its separator has the empty identifier.
+      {"EmptyIdentifier",
+       Args("sequences.fa", "empty_identifier.list"),
+       255,
+       {LoadedFive(), kRootLine, kFivePseudoCounts, kLoadModels, Pair("", "order0.bg"),
+        "--Error-- Problems scoring sequence  with bgModel: order0.bg\n"},
+       true},
+      // The carriage return stays in the path; no model is found, no motif either.
+      {"DosLineEnds",
+       Args("sequences.fa", "dos_line_ends.list", {"-r", "1"}),
+       0,
+       {std::string(kLoadModels) + Pair("root", "order0.bg\r") + ModelNotFound("order0.bg\r") +
+            Pair("seqB", "order1.bg\r") + ModelNotFound("order1.bg\r") +
+            "next line\nReset Masks.\n",
+        kNoInstances},
+       false,
+       kAny},
+      {"ListEndsWithLineBreak",
+       Args("sequences.fa", "models.list", {"-r", "1"}),
+       0,
+       {std::string(kLoadModels) + Pair("root", "order1.bg") + kModelPseudoCounts +
+        Pair("seqB", "order0.bg") + Pair("seqC", "order1.bg") + Pair("seqD", "order0.bg") +
+        Pair("seqE", "order1.bg") + "next line\nReset Masks.\n"},
+       false,
+       kAny},
+      {"ListWithoutFinalLineBreak",
+       Args("sequences.fa", "no_final_line_break.list", {"-r", "1"}),
+       0,
+       {std::string(kLoadModels) + Pair("root", "order0.bg") + kModelPseudoCounts +
+        Pair("seqB", "order1.bg") + "Reset Masks.\n"},
+       false,
+       kAny},
+      // Tab or blank as separator; empty lines and lines without separator;
+      // a second blank belongs to the path.
+      {"ListLineForms",
+       Args("sequences.fa", "line_forms.list", {"-r", "1"}),
+       0,
+       {std::string(kLoadModels) + Pair("root", "order0.bg") + kModelPseudoCounts +
+        "next line\nnext line\n" + Pair("seqB", " order1.bg") + ModelNotFound(" order1.bg") +
+        Pair("seqC", "order1.bg") + "next line\nReset Masks.\n"},
+       false,
+       kAny},
+      {"GffUnopenable",
+       {"-f", "sequences.fa", "-b", "models.list", "-i", "root", "-o", "no_such_dir/out.gff", "-m",
+        kMatrixPlaceholder},
+       255,
+       {"--Error-- GFFWriter(): Unable to open file no_such_dir/out.gff for writing.\n"},
+       true,
+       kNoFile,
+       kMatrixHeader},
+      {"MatrixUnopenable",
+       Args("sequences.fa", "models.list", {"-m", "no_such_dir/out.mat"}),
+       255,
+       {"--Error-- PMWIO(): Unable to open file no_such_dir/out.mat for writing.\n"},
+       true,
+       kNoFile},
+      {"MatrixUnopenableWithoutOutputFile",
+       {"-f", "sequences.fa", "-b", "models.list", "-i", "root", "-m", "no_such_dir/out.mat"},
+       255,
+       {"--Error-- PMWIO(): Unable to open file no_such_dir/out.mat for writing.\n"},
+       true,
+       kNoFile},
+      // seqC and seqE are shorter than the motif and can hold no site.
+      {"SequencesShorterThanWidth",
+       Args("short_sequences.fa", "models.list", {"-w", "8", "-r", "3"}),
+       0,
+       {"---- run: 3\n"},
+       false,
+       kAny,
+       kNoFile,
+       "",
+       {"seqC", "seqE"}},
+      {"AllNSequence",
+       Args("all_n_sequence.fa", "models.list", {"-w", "6", "-r", "3"}),
+       0,
+       {LoadedFive(), kRootLine, "---- run: 3\n"},
+       false,
+       kAny},
+      {"DuplicateIdentifiers",
+       Args("duplicate_ids.fa", "models.list", {"-w", "6", "-r", "3"}),
+       0,
+       {LoadedFive("seqB"), kRootLine, "---- run: 3\n"},
+       false,
+       kAny},
+      // The root is shorter than the motif: it can never hold a site.
+      {"RootWithoutValidStart",
+       Args("short_root.fa", "models.list", {"-w", "6", "-r", "3"}),
+       0,
+       {kRootLine, "---- run: 3\n"},
+       false,
+       kAny,
+       kNoFile,
+       "",
+       {"root"}},
+      {"WidthLargerThanEverySequence",
+       Args("sequences.fa", "models.list", {"-w", "81", "-r", "2"}),
+       0,
+       {"---- run: 1\n", kNoInstances, "---- run: 2\n", kNoInstances},
+       false},
+      {"HugeWidth",
+       Args("sequences.fa", "models.list", {"-w", "100000", "-r", "1"}),
+       0,
+       {"---- run: 1\n", kNoInstances},
+       false},
+  };
+  return cases;
+}
+
+class BadInput : public testing::TestWithParam<BadInputCase> {};
+
+void ExpectFile(bool exists, const std::string& content, const std::string& expected,
+                const char* what) {
+  if (expected == kAny) return;
+  if (expected == kNoFile) {
+    EXPECT_FALSE(exists) << what << " should not exist";
+    return;
+  }
+  EXPECT_TRUE(exists) << what << " should exist";
+  EXPECT_EQ(content, expected) << what;
+}
+
+std::string FastaOf(const std::vector<std::string>& args) {
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] == "-f") return args[i + 1];
+  }
+  return "";
+}
+
+TEST_P(BadInput, ReportsAndEndsAsExpected) {
+  const BadInputCase& c = GetParam();
+  const Outcome outcome = RunProgram(c.args);
+  EXPECT_EQ(outcome.status, c.status);
+  EXPECT_EQ(outcome.out, c.out);
+  const std::string seed = SeedLine(kClock);
+  ASSERT_EQ(outcome.err.compare(0, seed.size(), seed), 0) << outcome.err;
+  if (c.complete) {
+    std::string expected = seed;
+    for (const std::string& piece : c.err) expected += piece;
+    EXPECT_EQ(outcome.err, expected);
+  } else {
+    size_t from = seed.size();
+    for (const std::string& piece : c.err) {
+      const size_t at = outcome.err.find(piece, from);
+      ASSERT_NE(at, std::string::npos) << "missing, or out of order: " << piece;
+      from = at + piece.size();
+    }
+  }
+  ExpectFile(outcome.gffExists, outcome.gff, c.gff, "GFF file");
+  ExpectFile(outcome.matrixExists, outcome.matrix, c.matrix, "matrix file");
+  if (c.status == 0) {
+    ExpectSitesMatchSequences(outcome.gff, FastaOf(c.args), "root");
+    for (const std::string& id : c.noSitesIn) {
+      EXPECT_EQ(outcome.gff.find("\n" + id + "\t"), std::string::npos) << id << " holds a site";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadInput, testing::ValuesIn(BadInputCases()),
+                         [](const testing::TestParamInfo<BadInputCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
