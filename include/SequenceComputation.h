@@ -86,6 +86,7 @@ class SequenceComputation {
   };
   StrandInputs _plusInputs;
   StrandInputs _minusInputs;
+  Matrix _motifRows;  // the rows of the motif being scored, read once per call
 
   // The shared procedure of the three start operations: `best` picks the
   // largest weight instead of drawing; `name` is the operation's own name.

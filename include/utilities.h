@@ -21,6 +21,11 @@ struct ScoringScratch {
   std::vector<double> logTable;  // logs of the matrix or model values, per call
   std::vector<double> terms;     // per-position log terms, per call
   std::vector<double> partial;   // placement sums of the instance-count recurrence
+  // The matrix values of the last motif scoring and their logs (code + 1
+  // columns): scoring both strands, or again with an unchanged motif, takes
+  // no logarithm twice.
+  std::vector<double> matrixValues;
+  std::vector<double> matrixLogs;
 };
 
 // Row of the transition table for the `order` nucleotides from `start` on

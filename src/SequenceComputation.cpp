@@ -56,17 +56,6 @@ void SequenceComputation::SetMotifLength(int wLength) {
 
 namespace {
 
-// Whether rows holds exactly the values of the matrix. A NaN never matches,
-// so such a motif is always scored afresh.
-bool SameRows(const Matrix& rows, const PWM* pPWM) {
-  const int W = pPWM->Length();
-  if (static_cast<int>(rows.size()) != W) return false;
-  for (int i = 0; i < W; ++i)
-    for (int j = 0; j < 4; ++j)
-      if (!(rows[i][j] == pPWM->GetValueAt(i, j))) return false;
-  return true;
-}
-
 void CopyRows(Matrix& rows, const PWM* pPWM) {
   const int W = pPWM->Length();
   rows.resize(W);
@@ -79,18 +68,20 @@ void CopyRows(Matrix& rows, const PWM* pPWM) {
 void SequenceComputation::UpdateInstanceMotifScore(const PWM* pPWM, strand_modes STRAND) {
   if (pPWM == nullptr) return;
   _wlength = pPWM->Length();
+  CopyRows(_motifRows, pPWM);
   if (UsesPlus(STRAND)) _UpdateStrandMotifScore(pPWM, plus_strand, *_pMotifScore, _plusInputs);
   if (UsesMinus(STRAND))
     _UpdateStrandMotifScore(pPWM, minus_strand, *_pRevMotifScore, _minusInputs);
 }
 
-// The scores depend only on the motif's values and the (fixed) sequence.
+// The scores depend only on the motif's values and the (fixed) sequence. A
+// NaN never equals itself, so a motif holding one is always scored afresh.
 void SequenceComputation::_UpdateStrandMotifScore(const PWM* pPWM, strand_modes s,
                                                   ScoreVector& motifScore,
                                                   StrandInputs& inputs) {
-  if (inputs.motifKnown && SameRows(inputs.motif, pPWM)) return;
+  if (inputs.motifKnown && inputs.motif == _motifRows) return;
   VELUMTRIX::SegmentLogMatrixScore(motifScore, _pSeqObj, s, pPWM, _scratch);
-  CopyRows(inputs.motif, pPWM);
+  inputs.motif = _motifRows;
   inputs.motifKnown = true;
   ++inputs.scoreVersion;
 }

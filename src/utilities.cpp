@@ -152,13 +152,26 @@ void SegmentLogMatrixScore(ScoreVector& pmx, const SequenceObject* pSeq, strand_
   const int Lw = length - W + 1;
   const int written = Lw < static_cast<int>(pmx.size()) ? Lw : static_cast<int>(pmx.size());
 
-  std::vector<double>& logs = scratch.logTable;
-  logs.resize(static_cast<size_t>(W) * kColumns);
-  for (int j = 0; j < W; ++j) {
-    logs[j * kColumns] = kLogMatrixFallback;
+  // A NaN never equals itself, so a matrix holding one always gets fresh logs.
+  std::vector<double>& values = scratch.matrixValues;
+  std::vector<double>& logs = scratch.matrixLogs;
+  const size_t cells = static_cast<size_t>(W) * 4;
+  bool sameMatrix = values.size() == cells && logs.size() == static_cast<size_t>(W) * kColumns;
+  values.resize(cells);
+  for (int j = 0; j < W; ++j)
     for (int nt = 0; nt < 4; ++nt) {
       const double value = pMatrix->GetValueAt(j, nt);
-      logs[j * kColumns + nt + 1] = (value == -1.0) ? kLogMatrixFallback : std::log(value);
+      if (!(value == values[j * 4 + nt])) sameMatrix = false;
+      values[j * 4 + nt] = value;
+    }
+  if (!sameMatrix) {
+    logs.resize(static_cast<size_t>(W) * kColumns);
+    for (int j = 0; j < W; ++j) {
+      logs[j * kColumns] = kLogMatrixFallback;
+      for (int nt = 0; nt < 4; ++nt) {
+        const double value = values[j * 4 + nt];
+        logs[j * kColumns + nt + 1] = (value == -1.0) ? kLogMatrixFallback : std::log(value);
+      }
     }
   }
 
