@@ -88,6 +88,7 @@ class QuenolithRun {
   void _AddStrandSites(SequenceObject* pSeq, SequenceComputation* pComp, strand_modes s, int k,
                        StartChoice choice, bool& foundInstance);
   int _CheckExtension(double threshold, int window, bool toLeft);
+  int _ModelWidth() const;
   // The motif summary line, after the iteration number and a tab when
   // `iteration` is given.
   void _StderrPrintMotifInfo(const int* iteration);
@@ -100,6 +101,7 @@ class QuenolithRun {
   int _nbrInstances;
   int _nbrSequencesWithInstances;
   int _w;
+  int _longestSequence;  // length of the longest loaded sequence
   double _prior;
   int _overlap;
   std::string* _pId;  // not owned

@@ -17,6 +17,7 @@ QuenolithRun::QuenolithRun(const std::string* pFastaFile, strand_modes strand)
       _nbrInstances(0),
       _nbrSequencesWithInstances(0),
       _w(0),
+      _longestSequence(0),
       _prior(0.0),
       _overlap(0),
       _pId(nullptr),
@@ -52,6 +53,7 @@ void QuenolithRun::_LoadSequences(const std::string* pFastaFile) {
     SequenceObject* pSeq = sequence.get();
     _pSequenceList->push_back(std::move(sequence));
     ++_nbrSequences;
+    _longestSequence = std::max(_longestSequence, pSeq->Length());
     _pComputationMap->emplace_back(pSeq, std::unique_ptr<SequenceComputation>(
                                              new SequenceComputation(pSeq)));
   }
@@ -98,7 +100,7 @@ void QuenolithRun::SetMotifLength(int wLength) {
   }
   if (wLength != _w) {
     _w = wLength;
-    _pLocalCounts.assign(_w, {0, 0, 0, 0});
+    _pLocalCounts.assign(_ModelWidth(), {0, 0, 0, 0});
   }
   for (ComputationEntry& entry : *_pComputationMap) entry.second->SetMotifLength(wLength);
 }
@@ -113,6 +115,12 @@ void QuenolithRun::ResetMasks() {
     }
   }
 }
+
+// No site can be longer than the longest sequence, so a wider motif holds
+// only pseudo-counts in its extra rows and is never reported: it is kept one
+// row wider than the longest sequence instead of being allocated (and
+// rebuilt every iteration) at a width the user may have set to millions.
+int QuenolithRun::_ModelWidth() const { return std::min(_w, _longestSequence + 1); }
 
 int QuenolithRun::SiteLength() const {
   if (!_pInstanceMap) return -1;
@@ -140,7 +148,7 @@ void QuenolithRun::_CountSites(const std::string* pLeftOutID) {
     const Sequence* codes = site->Site();
     if (!codes) continue;
     // A site shorter than the motif counts only the positions it has.
-    const int positions = std::min(_w, static_cast<int>(codes->size()));
+    const int positions = std::min(_ModelWidth(), static_cast<int>(codes->size()));
     for (int i = 0; i < positions; ++i) {
       const int n = (*codes)[i];
       if (n >= 0 && n <= 3) ++_pLocalCounts[i][n];
@@ -150,9 +158,9 @@ void QuenolithRun::_CountSites(const std::string* pLeftOutID) {
 
 void QuenolithRun::_BuildMotifFromCounts() {
   if (_localMotif) {
-    _localMotif->RebuildMatrix(_w, _pLocalCounts, _pPseudoCounts);
+    _localMotif->RebuildMatrix(_ModelWidth(), _pLocalCounts, _pPseudoCounts);
   } else {
-    _localMotif.reset(new PWM(_w, _pLocalCounts, _pPseudoCounts));
+    _localMotif.reset(new PWM(_ModelWidth(), _pLocalCounts, _pPseudoCounts));
   }
 }
 

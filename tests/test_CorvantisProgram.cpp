@@ -697,6 +697,12 @@ const std::vector<BadInputCase>& BadInputCases() {
        0,
        {"---- run: 1\n", kNoInstances},
        false},
+      // No table is sized by a width that no sequence can hold.
+      {"LargestWidth",
+       Args("sequences.fa", "models.list", {"-w", "2147483647", "-r", "2"}),
+       0,
+       {"---- run: 2\n", kNoInstances},
+       false},
   };
   return cases;
 }
