@@ -75,14 +75,14 @@ class SequenceComputation {
   // that did not change; identical inputs give identical values, so the
   // computation is skipped then.
   struct StrandInputs {
-    Matrix motif;                          // rows of the motif the scores came from
+    Matrix motif;  // rows of the motif the scores came from
     bool motifKnown = false;
-    unsigned long scoreVersion = 0;        // counts changes of the motif scores
-    unsigned long backgroundVersion = 0;   // counts changes of the background scores
+    unsigned long scoreVersion = 0;       // counts changes of the motif scores
+    unsigned long backgroundVersion = 0;  // counts changes of the background scores
     bool weightsKnown = false;
-    unsigned long weightsScoreVersion = 0;       // the versions the weights came from
+    unsigned long weightsScoreVersion = 0;  // the versions the weights came from
     unsigned long weightsBackgroundVersion = 0;
-    std::vector<int> weightsMask;          // the mask the weights came from
+    std::vector<int> weightsMask;  // the mask the weights came from
   };
   StrandInputs _plusInputs;
   StrandInputs _minusInputs;

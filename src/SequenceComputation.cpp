@@ -77,8 +77,7 @@ void SequenceComputation::UpdateInstanceMotifScore(const PWM* pPWM, strand_modes
 // The scores depend only on the motif's values and the (fixed) sequence. A
 // NaN never equals itself, so a motif holding one is always scored afresh.
 void SequenceComputation::_UpdateStrandMotifScore(const PWM* pPWM, strand_modes s,
-                                                  ScoreVector& motifScore,
-                                                  StrandInputs& inputs) {
+                                                  ScoreVector& motifScore, StrandInputs& inputs) {
   if (inputs.motifKnown && inputs.motif == _motifRows) return;
   VELUMTRIX::SegmentLogMatrixScore(motifScore, _pSeqObj, s, pPWM, _scratch);
   inputs.motif = _motifRows;
