@@ -3,6 +3,7 @@
 #ifndef VELUMTRIX_UTILITIES_H
 #define VELUMTRIX_UTILITIES_H
 
+#include <cstddef>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -61,6 +62,23 @@ double ComputeNInstancesProbability(const ScoreVector* pExpWx, int n, int L, int
 // Opens path for reading; false (and a closed stream) when it cannot be
 // opened or is a directory, so that no read loop can spin on it.
 bool OpenForReading(std::ifstream& ifs, const std::string& path);
+
+// Text helpers of the file readers and writers.
+
+// A key line is: a word, optional white space, "=", optional white space, a
+// word; only the first word after "=" is taken. Words over the limits are
+// truncated to them, never rejected. False for any other line.
+bool ParseKeyLine(const std::string& line, std::string& key, std::string& value,
+                  std::size_t keyLimit, std::size_t valueLimit);
+// A decimal integer with optional sign up to the first non-digit, 0 without a
+// digit. False when the value does not fit an int.
+bool ParseDecimalInteger(const std::string& text, int& result);
+// Reads `count` numbers separated by white space from the start of line, as
+// single-precision values widened to double; text after them is ignored. A
+// value that is not finite (overflow, inf, nan) is not a number.
+bool ReadFloats(const std::string& line, int count, double* out);
+// The %g form: six significant digits.
+std::string FormatG(double value);
 
 }  // namespace VELUMTRIX
 

@@ -33,72 +33,8 @@ const std::size_t kKeyLimit = 15;
 const std::size_t kValueLimit = 255;
 const int kLargestOrder = 12;
 
-bool IsWhite(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 bool StartsWith(const std::string& line, const char* prefix) {
   return line.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
-}
-
-// A key line is: a word, optional white space, "=", optional white space, a
-// word. Only the first word after "=" is taken. Words over the limits are
-// truncated to them.
-bool ParseKeyLine(const std::string& line, std::string& key, std::string& value) {
-  std::size_t p = 0;
-  const std::size_t n = line.size();
-  while (p < n && IsWhite(line[p])) ++p;
-  std::size_t start = p;
-  while (p < n && !IsWhite(line[p])) ++p;
-  if (p == start) return false;
-  key.assign(line, start, std::min(p - start, kKeyLimit));
-  while (p < n && IsWhite(line[p])) ++p;
-  if (p >= n || line[p] != '=') return false;
-  ++p;
-  while (p < n && IsWhite(line[p])) ++p;
-  start = p;
-  while (p < n && !IsWhite(line[p])) ++p;
-  if (p == start) return false;
-  value.assign(line, start, std::min(p - start, kValueLimit));
-  return true;
-}
-
-// Decimal integer with optional sign up to the first non-digit, 0 without a
-// digit. False when the value does not fit an int.
-bool ParseInteger(const std::string& text, int& result) {
-  std::size_t p = 0;
-  bool negative = false;
-  if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = (text[p++] == '-');
-  long long value = 0;
-  for (; p < text.size() && text[p] >= '0' && text[p] <= '9'; ++p) {
-    value = value * 10 + (text[p] - '0');
-    if (value > static_cast<long long>(INT_MAX) + 1) return false;
-  }
-  if (negative) value = -value;
-  if (value > INT_MAX || value < INT_MIN) return false;
-  result = static_cast<int>(value);
-  return true;
-}
-
-// Reads `count` single-precision numbers separated by white space from the
-// start of line; text after them is ignored. A value that is not finite
-// (overflow, inf, nan) is not a number.
-bool ReadNumbers(const std::string& line, int count, double* out) {
-  const char* p = line.c_str();
-  for (int k = 0; k < count; ++k) {
-    char* end = nullptr;
-    const float value = std::strtof(p, &end);
-    if (end == p || !std::isfinite(value)) return false;
-    out[k] = value;
-    p = end;
-  }
-  return true;
-}
-
-std::string FormatNumber(double value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%g", value);
-  return buffer;
 }
 
 }  // namespace
@@ -168,9 +104,9 @@ BackgroundModel* BackgroundIO::ReadBackgroundModel() {
   // good() also ends the loop on a read error, not only at the end of the file.
   while (good && _ifs.good()) {
     _ReadLine();
-    if (ParseKeyLine(_pLine, key, value)) {
+    if (VELUMTRIX::ParseKeyLine(_pLine, key, value, kKeyLimit, kValueLimit)) {
       if (key == "#Order") {
-        if (!ParseInteger(value, order) || order < 0 || order > kLargestOrder) {
+        if (!VELUMTRIX::ParseDecimalInteger(value, order) || order < 0 || order > kLargestOrder) {
           std::cerr << "--Error-- BackgroundIO::ReadBackgroundModel(): Order " << value
                     << " is out of range (0 to 12)." << std::endl;
           return nullptr;
@@ -213,7 +149,7 @@ BackgroundModel* BackgroundIO::ReadBackgroundModel() {
 bool BackgroundIO::_ReadSnf(std::vector<double>& snf) {
   _ReadLine();
   double values[4];
-  if (!ReadNumbers(_pLine, 4, values)) {
+  if (!VELUMTRIX::ReadFloats(_pLine, 4, values)) {
     std::cerr << "--Error-- BackgroundIO::ReadBackgroundModel(): Uncorrect format of the input "
                  "file while trying to extract SNF line:\n  "
               << _pLine << std::endl;
@@ -229,7 +165,7 @@ bool BackgroundIO::_ReadOligoFrequencies(int rows, std::vector<double>& oligo) {
   for (int i = 0; i < rows; ++i) {
     _ReadLine();
     double value;
-    if (!ReadNumbers(_pLine, 1, &value)) {
+    if (!VELUMTRIX::ReadFloats(_pLine, 1, &value)) {
       // This message has no line end of its own.
       std::cerr << "--Error-- BackgroundIO::ReadBackgroundModel(): Uncorrect format of the input "
                    "file while trying to extract oligo frequency line:\n"
@@ -246,7 +182,7 @@ bool BackgroundIO::_ReadTransitions(int rows, std::vector<std::array<double, 4>>
   for (int i = 0; i < rows; ++i) {
     _ReadLine();
     std::array<double, 4> row;
-    if (!ReadNumbers(_pLine, 4, row.data())) {
+    if (!VELUMTRIX::ReadFloats(_pLine, 4, row.data())) {
       std::cerr << "Error\n BackgroundIO::ReadBackgroundModel: Uncorrect format of the input "
                    "file while trying to extract transition matrix line:\n   "
                 << _pLine << std::endl;
@@ -273,12 +209,12 @@ int BackgroundIO::WriteBackgroundModel(const BackgroundModel* bgM) {
   _ofs << "#Sequences = " << (file ? *file : std::string("not_defined")) << "\n";
   _ofs << "#Path = \n";
   _ofs << "#\n\n#snf\n";
-  for (int j = 0; j < 4; ++j) _ofs << FormatNumber(bgM->GetSnfValueAt(j)) << "\t";
+  for (int j = 0; j < 4; ++j) _ofs << VELUMTRIX::FormatG(bgM->GetSnfValueAt(j)) << "\t";
   _ofs << "\n\n#oligo frequency\n";
-  for (int i = 0; i < rows; ++i) _ofs << FormatNumber(bgM->GetOligoFrequencyValueAt(i)) << "\n";
+  for (int i = 0; i < rows; ++i) _ofs << VELUMTRIX::FormatG(bgM->GetOligoFrequencyValueAt(i)) << "\n";
   _ofs << "\n#transition matrix\n";
   for (int i = 0; i < rows; ++i) {
-    for (int j = 0; j < 4; ++j) _ofs << FormatNumber(bgM->GetTransitionMatrixValueAt(i, j)) << "\t";
+    for (int j = 0; j < 4; ++j) _ofs << VELUMTRIX::FormatG(bgM->GetTransitionMatrixValueAt(i, j)) << "\t";
     _ofs << "\n";
   }
   _ofs << "\n";

@@ -30,46 +30,10 @@ const std::size_t kValueLimit = 511;
 // Smoothing of the probabilities read back, so that no entry is zero.
 const double kPseudoCount = 0.0001;
 
-bool IsWhite(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// A key line is: a word, optional white space, "=", optional white space, a
-// word. Only the first word after "=" is taken. Words over the limits are
-// truncated to them.
-bool ParseKeyLine(const std::string& line, std::string& key, std::string& value) {
-  std::size_t p = 0;
-  const std::size_t n = line.size();
-  while (p < n && IsWhite(line[p])) ++p;
-  std::size_t start = p;
-  while (p < n && !IsWhite(line[p])) ++p;
-  if (p == start) return false;
-  key.assign(line, start, std::min(p - start, kKeyLimit));
-  while (p < n && IsWhite(line[p])) ++p;
-  if (p >= n || line[p] != '=') return false;
-  ++p;
-  while (p < n && IsWhite(line[p])) ++p;
-  start = p;
-  while (p < n && !IsWhite(line[p])) ++p;
-  if (p == start) return false;
-  value.assign(line, start, std::min(p - start, kValueLimit));
-  return true;
-}
-
-// Decimal integer with optional sign up to the first non-digit, 0 without a
-// digit; 0 ("no width") as well when the value does not fit an int.
+// The width of a block; 0 ("no width") when it does not fit an int.
 int ParseWidth(const std::string& text) {
-  std::size_t p = 0;
-  bool negative = false;
-  if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = (text[p++] == '-');
-  long long value = 0;
-  for (; p < text.size() && text[p] >= '0' && text[p] <= '9'; ++p) {
-    value = value * 10 + (text[p] - '0');
-    if (value > static_cast<long long>(INT_MAX) + 1) return 0;
-  }
-  if (negative) value = -value;
-  if (value > INT_MAX || value < INT_MIN) return 0;
-  return static_cast<int>(value);
+  int width = 0;
+  return VELUMTRIX::ParseDecimalInteger(text, width) ? width : 0;
 }
 
 // Decimal number up to the first character that cannot continue it; 0.0 when
@@ -79,28 +43,7 @@ double ParseScore(const std::string& text) {
   return std::isfinite(value) ? value : 0.0;
 }
 
-// Reads four single-precision numbers separated by white space from the start
-// of line; text after them is ignored. A value that is not finite (overflow,
-// inf, nan) is not a number.
-bool ReadRow(const std::string& line, std::array<double, 4>& row) {
-  const char* p = line.c_str();
-  for (int k = 0; k < 4; ++k) {
-    char* end = nullptr;
-    const float value = std::strtof(p, &end);
-    if (end == p || !std::isfinite(value)) return false;
-    row[k] = value;
-    p = end;
-  }
-  return true;
-}
-
 bool IsHeaderLine(const std::string& line) { return line.size() < 2 || line[0] == '#'; }
-
-std::string FormatNumber(double value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%g", value);
-  return buffer;
-}
 
 }  // namespace
 
@@ -159,11 +102,11 @@ int PWMIO::WriteMatrix(PWM* pMatrix) {
   const std::string* consensus = pMatrix->GetConsensus();
 
   _ofs << "#ID = " << (id ? *id : std::string("box")) << "\n";
-  _ofs << "#Score = " << FormatNumber(pMatrix->Score()) << "\n";
+  _ofs << "#Score = " << VELUMTRIX::FormatG(pMatrix->Score()) << "\n";
   _ofs << "#W = " << width << "\n";
   _ofs << "#Consensus = " << (consensus ? *consensus : std::string("not_given")) << "\n";
   for (int i = 0; i < width; ++i) {
-    for (int j = 0; j < 4; ++j) _ofs << FormatNumber(pMatrix->GetValueAt(i, j)) << "\t";
+    for (int j = 0; j < 4; ++j) _ofs << VELUMTRIX::FormatG(pMatrix->GetValueAt(i, j)) << "\t";
     _ofs << "\n";
   }
   _ofs << "\n";
@@ -190,7 +133,7 @@ PWM* PWMIO::ReadMatrix() {
   std::string key, value;
 
   while (IsHeaderLine(_pLine)) {
-    if (ParseKeyLine(_pLine, key, value)) {
+    if (VELUMTRIX::ParseKeyLine(_pLine, key, value, kKeyLimit, kValueLimit)) {
       if (key == "#ID") {
         id = std::make_unique<std::string>(value);
       } else if (key == "#Consensus") {
@@ -213,7 +156,7 @@ PWM* PWMIO::ReadMatrix() {
   Matrix rows;  // grown row by row, never reserved from the width in the file
   for (int i = 0; i < width; ++i) {
     std::array<double, 4> row;
-    if (!ReadRow(_pLine, row)) {
+    if (!VELUMTRIX::ReadFloats(_pLine, 4, row.data())) {
       std::cerr << "--Warning-- PWMIO::ReadMatrix(): line is not as expected: " << _pLine
                 << std::endl;
       // Nothing is taken from such a line: the row keeps zeros, which the
