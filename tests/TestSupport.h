@@ -63,6 +63,30 @@ class TempDir {
   std::string _path;
 };
 
+// Changes the working directory for the lifetime of the object, so that
+// relative paths resolve where a test wants them.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::string& path) {
+    if (char* previous = getcwd(nullptr, 0)) {
+      _previous = previous;
+      std::free(previous);
+    }
+    _entered = chdir(path.c_str()) == 0;
+  }
+  ~WorkingDirectory() {
+    if (!_previous.empty() && chdir(_previous.c_str()) != 0) {
+    }
+  }
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+  bool entered() const { return _entered; }
+
+ private:
+  std::string _previous;
+  bool _entered = false;
+};
+
 struct RunResult {
   int status = -1;  // exit status, or -1 when the process did not exit normally
   std::string out;

@@ -16,6 +16,7 @@
 
 #include "CorvantisDriver.h"
 #include "RandomNumber.h"
+#include "DriverSupport.h"
 #include "TestSupport.h"
 
 namespace {
@@ -219,51 +220,12 @@ TEST_P(CommandLine, BinaryPrintsExactOutputAndStatus) {
   EXPECT_EQ(result.status, c.status);
 }
 
-struct InProcessResult {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-// Changes the working directory for the lifetime of the object, so that
-// relative output paths land in a TempDir.
-class WorkingDirectory {
- public:
-  explicit WorkingDirectory(const std::string& path) {
-    if (char* previous = getcwd(nullptr, 0)) {
-      _previous = previous;
-      std::free(previous);
-    }
-    _entered = chdir(path.c_str()) == 0;
-  }
-  ~WorkingDirectory() {
-    if (!_previous.empty() && chdir(_previous.c_str()) != 0) {
-    }
-  }
-  WorkingDirectory(const WorkingDirectory&) = delete;
-  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
-  bool entered() const { return _entered; }
-
- private:
-  std::string _previous;
-  bool _entered = false;
-};
+using InProcessResult = testsupport::RunResult;
+using testsupport::WorkingDirectory;
 
 InProcessResult RunInProcess(const std::string& program, const std::vector<std::string>& args,
                              std::time_t clock) {
-  std::vector<std::string> words = {program};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(&word[0]);
-  argv.push_back(nullptr);
-
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  InProcessResult result;
-  result.status = CorvantisMain(static_cast<int>(words.size()), argv.data(), clock);
-  result.err = testing::internal::GetCapturedStderr();
-  result.out = testing::internal::GetCapturedStdout();
-  return result;
+  return testsupport::RunDriver(args, clock, program);
 }
 
 // With glibc, srandom(1) makes random() start with this value.

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "CorvantisDriver.h"
+#include "DriverSupport.h"
 #include "TestSupport.h"
 
 namespace {
@@ -57,28 +58,7 @@ bool UpdatingExpectedFiles() {
   return value != nullptr && std::string(value) == "1";
 }
 
-// Changes the working directory for the lifetime of the object.
-class WorkingDirectory {
- public:
-  explicit WorkingDirectory(const std::string& path) {
-    if (char* previous = getcwd(nullptr, 0)) {
-      _previous = previous;
-      std::free(previous);
-    }
-    _entered = chdir(path.c_str()) == 0;
-  }
-  ~WorkingDirectory() {
-    if (!_previous.empty() && chdir(_previous.c_str()) != 0) {
-    }
-  }
-  WorkingDirectory(const WorkingDirectory&) = delete;
-  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
-  bool entered() const { return _entered; }
-
- private:
-  std::string _previous;
-  bool _entered = false;
-};
+using testsupport::WorkingDirectory;
 
 struct Outcome {
   int status = -1;
@@ -101,20 +81,13 @@ std::vector<std::string> WithOutputs(std::vector<std::string> args, const TempDi
 // Runs the program inside the fixture directory with outputs in a fresh TempDir.
 Outcome RunProgram(const std::vector<std::string>& args, std::time_t clock = kClock) {
   const TempDir dir;
-  std::vector<std::string> words = {"Corvantis"};
-  for (const std::string& arg : WithOutputs(args, dir)) words.push_back(arg);
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(&word[0]);
-  argv.push_back(nullptr);
-
   Outcome outcome;
   const WorkingDirectory here(kFixtures);
   EXPECT_TRUE(here.entered());
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  outcome.status = CorvantisMain(static_cast<int>(words.size()), argv.data(), clock);
-  outcome.err = testing::internal::GetCapturedStderr();
-  outcome.out = testing::internal::GetCapturedStdout();
+  const testsupport::RunResult run = testsupport::RunDriver(WithOutputs(args, dir), clock);
+  outcome.status = run.status;
+  outcome.err = run.err;
+  outcome.out = run.out;
   outcome.gffExists = FileExists(dir.File("out.gff"));
   outcome.matrixExists = FileExists(dir.File("out.mat"));
   outcome.gff = ReadFile(dir.File("out.gff"));

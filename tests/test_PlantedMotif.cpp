@@ -9,7 +9,7 @@
 
 #include "BackgroundIO.h"
 #include "BackgroundModel.h"
-#include "CorvantisDriver.h"
+#include "DriverSupport.h"
 #include "TestSupport.h"
 
 namespace {
@@ -158,15 +158,10 @@ TEST_P(PlantedMotif, BestMotifCoversThePlantedSites) {
   TempDir dir;
   const DataSet data = MakeDataSet(dir, bothStrands);
   const std::string gff = dir.File("out.gff");
-  std::vector<std::string> args = {"Corvantis", "-f", data.fasta, "-b", data.list, "-i", "root",
-                                   "-w", "12", "-r", "30", "-s", bothStrands ? "1" : "0",
-                                   "-o", gff};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(&arg[0]);
-  testing::internal::CaptureStderr();
-  const int status = CorvantisMain(static_cast<int>(argv.size()), argv.data(), 1765843200);
-  testing::internal::GetCapturedStderr();
-  ASSERT_EQ(status, 0);
+  const std::vector<std::string> args = {"-f", data.fasta, "-b", data.list, "-i", "root",
+                                         "-w", "12", "-r", "30", "-s", bothStrands ? "1" : "0",
+                                         "-o", gff};
+  ASSERT_EQ(testsupport::RunDriver(args, 1765843200).status, 0);
   const std::vector<Site> best = BestMotifSites(ReadFile(gff));
   ASSERT_FALSE(best.empty());
   EXPECT_GE(PlantedSitesFound(data.planted, best), 6);
