@@ -59,6 +59,7 @@ struct Fixture {
         seq(new SequenceObject(&text)),
         comp(new SequenceComputation(seq.get())),
         pwm(RandomPWM(W, 2)),
+        otherPwm(RandomPWM(W, 4)),
         model(RandomModel(kOrder, 3)) {
     comp->SetMotifLength(W);
     comp->UpdateInstanceBackgroundScore(model.get(), W, both);
@@ -71,10 +72,26 @@ struct Fixture {
   std::unique_ptr<SequenceObject> seq;
   std::unique_ptr<SequenceComputation> comp;
   std::unique_ptr<PWM> pwm;
+  std::unique_ptr<PWM> otherPwm;
   std::unique_ptr<BackgroundModel> model;
 };
 
+// The computation skips a rescoring whose motif did not change, so the two
+// motifs alternate: every call does the full work, as when the sampler's
+// leave-one-out motif moves.
 void BM_MotifRescoring(benchmark::State& state) {
+  Fixture f(static_cast<int>(state.range(0)));
+  bool other = false;
+  for (auto _ : state) {
+    other = !other;
+    f.comp->UpdateInstanceMotifScore(other ? f.otherPwm.get() : f.pwm.get(), both);
+    f.comp->UpdateInstanceExpWx(both);
+    benchmark::DoNotOptimize(f.comp->GetWxAt(0, minus_strand));
+  }
+}
+
+// The same call with an unchanged motif: what the skip costs.
+void BM_MotifRescoringUnchanged(benchmark::State& state) {
   Fixture f(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     f.comp->UpdateInstanceMotifScore(f.pwm.get(), both);
@@ -82,6 +99,7 @@ void BM_MotifRescoring(benchmark::State& state) {
     benchmark::DoNotOptimize(f.comp->GetWxAt(0, minus_strand));
   }
 }
+BENCHMARK(BM_MotifRescoringUnchanged)->Arg(8)->Arg(20);
 BENCHMARK(BM_MotifRescoring)->Arg(8)->Arg(20);
 
 void BM_CopyNumberUpdate(benchmark::State& state) {
