@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "BackgroundModel.h"
 #include "CorvantisBackgroundDriver.h"
 #include "SequenceObject.h"
+#include "DriverSupport.h"
+#include "GffSupport.h"
 #include "TestSupport.h"
 
 namespace {
@@ -434,7 +437,21 @@ TEST(CorvantisBackground, BinaryExitStatuses) {
             ReadFile(dir.File("x.list")));
 }
 
-// Builds the backgrounds for the bundled example and runs Corvantis on them.
+// The sites planted in the bundled example (examples/footprint/sites.tsv).
+std::vector<testsupport::Site> FootprintSites() {
+  std::vector<testsupport::Site> sites;
+  std::stringstream in(ReadFile(std::string(CORVANTIS_SOURCE_DIR) + "/examples/footprint/sites.tsv"));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::vector<std::string> fields = testsupport::SplitFields(line, '\t');
+    sites.push_back({fields[0], std::stoi(fields[1]) + 1, std::stoi(fields[2])});
+  }
+  return sites;
+}
+
+// Builds the backgrounds for the bundled example and runs Corvantis on them
+// with a fixed clock: the best motif covers the planted block.
 TEST(CorvantisBackground, ExampleDataSetRunsThroughCorvantis) {
   TempDir dir;
   const std::string fa = std::string(CORVANTIS_SOURCE_DIR) + "/examples/footprint/sequences.fa";
@@ -446,11 +463,15 @@ TEST(CorvantisBackground, ExampleDataSetRunsThroughCorvantis) {
 
   const std::string gff = dir.File("motifs.gff");
   const std::string mat = dir.File("motifs.mat");
-  const RunResult run = testsupport::Run(CORVANTIS_BINARY, {"-f", fa, "-b", list, "-i", "hsa", "-s",
-                                                            "1", "-r", "3", "-o", gff, "-m", mat});
-  EXPECT_EQ(0, run.status) << run.err.substr(0, 2000);
+  const RunResult run = testsupport::RunDriver(
+      {"-f", fa, "-b", list, "-i", "hsa", "-s", "1", "-r", "10", "-o", gff, "-m", mat}, 1765843200);
+  ASSERT_EQ(0, run.status) << run.err.substr(0, 2000);
   const std::string output = ReadFile(gff);
   EXPECT_EQ(0u, output.find("#Velumtrix GFF File\n")) << output.substr(0, 200);
+  const std::vector<testsupport::Site> planted = FootprintSites();
+  ASSERT_EQ(planted.size(), 7u);
+  EXPECT_GE(testsupport::PlantedSitesFound(planted, testsupport::BestMotifSites(output), 10), 6);
+  EXPECT_EQ(0u, ReadFile(mat).find("#Velumtrix Motif Model\n#\n#ID = block_hsa_"));
 }
 
 }  // namespace

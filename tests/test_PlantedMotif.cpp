@@ -10,6 +10,7 @@
 #include "BackgroundIO.h"
 #include "BackgroundModel.h"
 #include "DriverSupport.h"
+#include "GffSupport.h"
 #include "TestSupport.h"
 
 namespace {
@@ -48,11 +49,7 @@ std::string ReverseComplement(const std::string& text) {
   return rc;
 }
 
-struct Site {
-  std::string seq;
-  int first;  // 1-based, forward strand, as in GFF
-  int last;
-};
+using testsupport::Site;
 
 struct DataSet {
   std::string fasta;
@@ -106,51 +103,6 @@ DataSet MakeDataSet(const TempDir& dir, bool bothStrands) {
   return data;
 }
 
-std::vector<std::string> Split(const std::string& line, char separator) {
-  std::vector<std::string> fields;
-  std::stringstream in(line);
-  std::string field;
-  while (std::getline(in, field, separator)) fields.push_back(field);
-  return fields;
-}
-
-// The sites of the reported motif with the highest "ll:" value.
-std::vector<Site> BestMotifSites(const std::string& gff) {
-  std::stringstream in(gff);
-  std::string line;
-  double bestLL = -1e300;
-  bool inBest = false;
-  std::vector<Site> best;
-  while (std::getline(in, line)) {
-    if (line.rfind("#id: ", 0) == 0) {
-      const double ll = std::stod(line.substr(line.find("ll: ") + 4));
-      inBest = ll > bestLL;
-      if (inBest) {
-        bestLL = ll;
-        best.clear();
-      }
-    } else if (inBest && !line.empty() && line[0] != '#') {
-      const std::vector<std::string> fields = Split(line, '\t');
-      best.push_back({fields[0], std::stoi(fields[3]), std::stoi(fields[4])});
-    }
-  }
-  return best;
-}
-
-int PlantedSitesFound(const std::vector<Site>& planted, const std::vector<Site>& reported) {
-  int found = 0;
-  for (const Site& p : planted) {
-    for (const Site& r : reported) {
-      const int overlap = std::min(p.last, r.last) - std::max(p.first, r.first) + 1;
-      if (r.seq == p.seq && overlap >= 7) {
-        ++found;
-        break;
-      }
-    }
-  }
-  return found;
-}
-
 class PlantedMotif : public testing::TestWithParam<bool> {};
 
 TEST_P(PlantedMotif, BestMotifCoversThePlantedSites) {
@@ -162,9 +114,9 @@ TEST_P(PlantedMotif, BestMotifCoversThePlantedSites) {
                                          "-w", "12", "-r", "30", "-s", bothStrands ? "1" : "0",
                                          "-o", gff};
   ASSERT_EQ(testsupport::RunDriver(args, 1765843200).status, 0);
-  const std::vector<Site> best = BestMotifSites(ReadFile(gff));
+  const std::vector<Site> best = testsupport::BestMotifSites(ReadFile(gff));
   ASSERT_FALSE(best.empty());
-  EXPECT_GE(PlantedSitesFound(data.planted, best), 6);
+  EXPECT_GE(testsupport::PlantedSitesFound(data.planted, best, 7), 6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Strands, PlantedMotif, testing::Values(false, true),
