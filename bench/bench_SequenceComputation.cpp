@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BackgroundModel.h"
+#include "ModelSupport.h"
 #include "PWM.h"
 #include "SequenceComputation.h"
 #include "SequenceObject.h"
@@ -17,39 +18,12 @@ namespace {
 const int kSequenceLength = 2000;
 const int kOrder = 3;
 
-std::string RandomText(int length, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::string text;
-  for (int i = 0; i < length; ++i) text += "ACGT"[gen() % 4];
-  return text;
-}
+using testsupport::RandomText;
 
-std::unique_ptr<PWM> RandomPWM(int W, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::uniform_real_distribution<double> uniform(0.05, 1.0);
-  Matrix rows(W);
-  for (auto& row : rows)
-    for (double& v : row) v = uniform(gen);
-  const double pseudo[4] = {0.25, 0.25, 0.25, 0.25};
-  return std::unique_ptr<PWM>(new PWM(W, rows, pseudo));
-}
+std::unique_ptr<PWM> RandomPWM(int W, unsigned seed) { return testsupport::RandomPWM(W, seed, 0.25); }
 
 std::unique_ptr<BackgroundModel> RandomModel(int order, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::uniform_real_distribution<double> uniform(0.05, 1.0);
-  const int rows = 1 << (2 * order);
-  std::vector<std::vector<double>> trans(rows, std::vector<double>(4));
-  std::vector<const double*> rowPointers;
-  for (auto& r : trans) {
-    double sum = 0.0;
-    for (double& v : r) sum += (v = uniform(gen));
-    for (double& v : r) v /= sum;
-    rowPointers.push_back(r.data());
-  }
-  std::vector<double> freq(rows, 1.0 / rows);
-  const double snf[4] = {0.3, 0.2, 0.2, 0.3};
-  return std::unique_ptr<BackgroundModel>(
-      new BackgroundModel(order, rowPointers.data(), freq.data(), snf));
+  return testsupport::RandomModel(order, seed, {0.3, 0.2, 0.2, 0.3});
 }
 
 // One sequence with its computation, scored against an order-3 background.

@@ -13,6 +13,7 @@
 #include "Distribution.h"
 #include "PWM.h"
 #include "RandomNumber.h"
+#include "ModelSupport.h"
 #include "SequenceObject.h"
 #include "utilities.h"
 
@@ -21,35 +22,19 @@ using testing::internal::GetCapturedStderr;
 
 namespace {
 
+using testsupport::MakePWM;
+using testsupport::MakeSequence;
+using testsupport::RandomPWM;
+using testsupport::RandomText;
+
+std::unique_ptr<BackgroundModel> RandomModel(int order, unsigned seed) {
+  return testsupport::RandomModel(order, seed, {0.3, 0.2, 0.2, 0.3});
+}
+
 const double kInf = std::numeric_limits<double>::infinity();
-
-std::unique_ptr<SequenceObject> MakeSequence(const std::string& text) {
-  return std::unique_ptr<SequenceObject>(new SequenceObject(&text));
-}
-
-std::string RandomText(int length, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::string text;
-  for (int i = 0; i < length; ++i) text += "ACGT"[gen() % 4];
-  return text;
-}
-
-std::unique_ptr<PWM> MakePWM(const Matrix& rows) {
-  const double noPseudo[4] = {0.0, 0.0, 0.0, 0.0};
-  return std::unique_ptr<PWM>(new PWM(static_cast<int>(rows.size()), rows, noPseudo));
-}
 
 std::unique_ptr<PWM> UniformPWM(int W) {
   return MakePWM(Matrix(W, {0.25, 0.25, 0.25, 0.25}));
-}
-
-std::unique_ptr<PWM> RandomPWM(int W, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::uniform_real_distribution<double> uniform(0.05, 1.0);
-  Matrix rows(W);
-  for (auto& row : rows)
-    for (double& v : row) v = uniform(gen);
-  return MakePWM(rows);
 }
 
 // Order 0 with every probability 0.25: a uniform motif then scores every
@@ -58,24 +43,6 @@ std::unique_ptr<BackgroundModel> UniformModel() {
   const double row[4] = {0.25, 0.25, 0.25, 0.25};
   const double* rows[4] = {row, row, row, row};
   return std::unique_ptr<BackgroundModel>(new BackgroundModel(0, rows, row, row));
-}
-
-std::unique_ptr<BackgroundModel> RandomModel(int order, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::uniform_real_distribution<double> uniform(0.05, 1.0);
-  const int rows = order == 0 ? 4 : 1 << (2 * order);
-  std::vector<std::vector<double>> trans(rows, std::vector<double>(4));
-  std::vector<const double*> rowPointers;
-  for (auto& r : trans) {
-    double sum = 0.0;
-    for (double& v : r) sum += (v = uniform(gen));
-    for (double& v : r) v /= sum;
-    rowPointers.push_back(r.data());
-  }
-  std::vector<double> freq(rows, 1.0 / rows);
-  const double snf[4] = {0.3, 0.2, 0.2, 0.3};
-  return std::unique_ptr<BackgroundModel>(
-      new BackgroundModel(order, rowPointers.data(), freq.data(), snf));
 }
 
 // A computation whose scores and weights are current for both strands.

@@ -12,6 +12,7 @@
 
 #include "BackgroundModel.h"
 #include "PWM.h"
+#include "ModelSupport.h"
 #include "SequenceObject.h"
 
 using testing::internal::CaptureStderr;
@@ -21,43 +22,12 @@ namespace {
 
 const double kInf = std::numeric_limits<double>::infinity();
 
-std::unique_ptr<SequenceObject> MakeSequence(const std::string& text) {
-  return std::unique_ptr<SequenceObject>(new SequenceObject(&text));
-}
+using testsupport::MakePWM;
+using testsupport::MakeSequence;
+using testsupport::RandomPWM;
 
-// A model of the given order with random tables (rows of the transition
-// table sum to 1); `zeroCell` >= 0 sets that transition cell to 0.0.
 std::unique_ptr<BackgroundModel> RandomModel(int order, unsigned seed, int zeroCell = -1) {
-  std::mt19937 gen(seed);
-  std::uniform_real_distribution<double> uniform(0.05, 1.0);
-  const int rows = order == 0 ? 4 : 1 << (2 * order);
-  std::vector<std::vector<double>> trans(rows, std::vector<double>(4));
-  std::vector<const double*> rowPointers;
-  for (auto& row : trans) {
-    double sum = 0.0;
-    for (double& v : row) sum += (v = uniform(gen));
-    for (double& v : row) v /= sum;
-    rowPointers.push_back(row.data());
-  }
-  if (zeroCell >= 0) trans[zeroCell / 4][zeroCell % 4] = 0.0;
-  std::vector<double> freq(rows, 1.0 / rows);
-  double snf[4] = {0.1, 0.2, 0.3, 0.4};
-  return std::unique_ptr<BackgroundModel>(
-      new BackgroundModel(order, rowPointers.data(), freq.data(), snf));
-}
-
-std::unique_ptr<PWM> MakePWM(const Matrix& rows) {
-  const double noPseudo[4] = {0.0, 0.0, 0.0, 0.0};
-  return std::unique_ptr<PWM>(new PWM(static_cast<int>(rows.size()), rows, noPseudo));
-}
-
-std::unique_ptr<PWM> RandomPWM(int W, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::uniform_real_distribution<double> uniform(0.05, 1.0);
-  Matrix rows(W);
-  for (auto& row : rows)
-    for (double& v : row) v = uniform(gen);
-  return MakePWM(rows);
+  return testsupport::RandomModel(order, seed, {0.1, 0.2, 0.3, 0.4}, zeroCell);
 }
 
 // ---- Reference rules, position by position, through the public accessors.
