@@ -19,10 +19,11 @@
 #include "BackgroundModel.h"
 #include "FastaIO.h"
 #include "SequenceObject.h"
+#include "Version.h"
 
 namespace {
 
-const char* const kVersion = "3.1 -- the bug fix release";
+const char* const kVersion = CORVANTIS_VERSION_TEXT;
 const int kExitSuccess = 0;
 const int kExitFailure = 255;
 

@@ -24,12 +24,13 @@
 #include "PWMIO.h"
 #include "RandomNumber.h"
 #include "utilities.h"
+#include "Version.h"
 #include "velumtrix.h"
 
 namespace {
 
 const char kOptionString[] = "f:b:p:m:o:w:s:i:r:t:v";
-const char kVersion[] = "3.1 -- the bug fix release";
+const char kVersion[] = CORVANTIS_VERSION_TEXT;
 const char kContact[] = "<corvantis-maintainers@example.org>";
 
 const int kExitOk = 0;
