@@ -5,6 +5,7 @@
 
 #include <array>
 #include <fstream>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ class BackgroundIO {
  public:
   // type 0 opens fileName for reading, 1 for writing.
   BackgroundIO(const std::string& fileName, int type);
+  // Reads a model from an open stream, which the caller keeps alive; `name`
+  // names it in messages.
+  BackgroundIO(std::istream& in, const std::string& name);
   ~BackgroundIO();
 
   BackgroundIO(const BackgroundIO&) = delete;
@@ -31,17 +35,25 @@ class BackgroundIO {
   // Reads the next line into _pLine; past the end of the file (or on a read
   // error) _pLine becomes empty and the result is false.
   bool _ReadLine();
+  // Accepts the stream when its first line begins with the magic word.
+  void _CheckFirstLine();
   // Section readers: true when the whole section was read; otherwise the
   // section's format message has been written.
   bool _ReadSnf(std::vector<double>& snf);
   bool _ReadOligoFrequencies(int rows, std::vector<double>& oligo);
   bool _ReadTransitions(int rows, std::vector<std::array<double, 4>>& transition);
+  // True when every value is a probability above 0 and at most 1, as written
+  // and as held; otherwise says which, naming the file, section and line.
+  bool _CheckProbabilities(const double* values, int count, const char* section);
 
   bool _isOpenReading;
   bool _isOpenWriting;
   std::ifstream _ifs;
   std::ofstream _ofs;
+  std::istream* _in;  // _ifs, or a stream the caller lent
   std::string _pLine;
+  std::string _name;
+  long _lineNumber = 0;
 };
 
 #endif

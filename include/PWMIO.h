@@ -3,7 +3,9 @@
 #ifndef VELUMTRIX_PWMIO_H
 #define VELUMTRIX_PWMIO_H
 
+#include <array>
 #include <fstream>
+#include <istream>
 #include <string>
 
 class PWM;
@@ -12,6 +14,9 @@ class PWMIO {
  public:
   // type 0 opens *fileName for reading, 1 for writing; the caller keeps fileName.
   PWMIO(const std::string* fileName, int type);
+  // Reads matrices from an open stream, which the caller keeps alive; `name`
+  // names it in messages.
+  PWMIO(std::istream& in, const std::string& name);
   ~PWMIO();
 
   PWMIO(const PWMIO&) = delete;
@@ -24,17 +29,31 @@ class PWMIO {
 
   bool IsOpenReading() const { return _isOpenReading; }
   bool IsOpenWriting() const { return _isOpenWriting; }
+  // True when reading stopped on an error (a read error, or a value no matrix
+  // can hold), not at the end of the file; the message has been written.
+  bool ReadFailed() const { return _readFailed; }
+  // Line number (from 1) of the last line read.
+  long LineNumber() const { return _lineNumber; }
 
  private:
   // Reads the next line into _pLine; past the end of the file (or on a read
   // error) _pLine becomes empty and the result is false.
   bool _ReadLine();
+  void _CheckFirstLine();
+  // True, with a message, when the stream stopped on a read error.
+  bool _ReportReadError();
+  // Reads row values; false, with a message, for a value that is negative.
+  bool _CheckRow(const std::array<double, 4>& row, const std::string* id);
 
   bool _isOpenReading;
   bool _isOpenWriting;
   std::ifstream _ifs;
   std::ofstream _ofs;
-  std::string _pLine;  // between two reads: the first line after the previous matrix
+  std::istream* _in;  // _ifs, or a stream the caller lent
+  std::string _pLine;
+  std::string _name;
+  long _lineNumber = 0;
+  bool _readFailed = false;  // between two reads: the first line after the previous matrix
 };
 
 #endif

@@ -1,10 +1,13 @@
-// Free functions of the library: scoring of sequences against motif and
-// background models, instance-count probabilities and small helpers.
+// The one include for the free functions of the library. They live by job:
+// Scoring.cpp scores segments against motif and background models,
+// InstanceCounts.cpp sums site placements, TextFormat.cpp holds the text and
+// file helpers of the readers and writers, Progress.cpp the progress stream.
 #ifndef VELUMTRIX_UTILITIES_H
 #define VELUMTRIX_UTILITIES_H
 
 #include <cstddef>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -79,6 +82,11 @@ bool ParseDecimalInteger(const std::string& text, int& result);
 bool ReadFloats(const std::string& line, int count, double* out);
 // The %g form: six significant digits.
 std::string FormatG(double value);
+
+// The stream of the progress listings: standard error, or a sink that drops
+// everything once SetQuietProgress(true) was called.
+std::ostream& Progress();
+void SetQuietProgress(bool isQuiet);
 
 }  // namespace VELUMTRIX
 

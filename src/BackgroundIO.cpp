@@ -40,22 +40,14 @@ bool StartsWith(const std::string& line, const char* prefix) {
 }  // namespace
 
 BackgroundIO::BackgroundIO(const std::string& fileName, int type)
-    : _isOpenReading(false), _isOpenWriting(false) {
+    : _isOpenReading(false), _isOpenWriting(false), _in(&_ifs), _name(fileName) {
   if (type == 0) {
     if (!VELUMTRIX::OpenForReading(_ifs, fileName)) {
       std::cerr << "--Error-- BackgroundIO::BackgroundIO() unable to open file: " << fileName
                 << " for reading!" << std::endl;
       return;
     }
-    _ReadLine();
-    if (_pLine.size() >= kMagicLength && _pLine.compare(0, kMagicLength, kMagic) == 0) {
-      _isOpenReading = true;
-      return;
-    }
-    std::cerr << "--Error-- BackgroundIO(): Uncorrect format of input file: " << fileName
-              << std::endl;
-    std::cerr << "--Error-- BackgroundIO(): First line reads: \n" << _pLine << std::endl;
-    _ifs.close();
+    _CheckFirstLine();
   } else if (type == 1) {
     _ofs.open(fileName.c_str(), std::ios::out | std::ios::trunc | std::ios::binary);
     if (!_ofs.is_open()) {
@@ -72,19 +64,39 @@ BackgroundIO::BackgroundIO(const std::string& fileName, int type)
   }
 }
 
+BackgroundIO::BackgroundIO(std::istream& in, const std::string& name)
+    : _isOpenReading(false), _isOpenWriting(false), _in(&in), _name(name) {
+  _CheckFirstLine();
+}
+
+void BackgroundIO::_CheckFirstLine() {
+  _ReadLine();
+  if (_pLine.size() >= kMagicLength && _pLine.compare(0, kMagicLength, kMagic) == 0) {
+    _isOpenReading = true;
+    return;
+  }
+  std::cerr << "--Error-- BackgroundIO(): Uncorrect format of input file: " << _name << std::endl;
+  std::cerr << "--Error-- BackgroundIO(): First line reads: \n" << _pLine << std::endl;
+  if (_ifs.is_open()) _ifs.close();
+  _in->setstate(std::ios::failbit);
+}
+
 BackgroundIO::~BackgroundIO() {
   if (_ifs.is_open()) _ifs.close();
   if (_ofs.is_open()) _ofs.close();
 }
 
 bool BackgroundIO::_ReadLine() {
-  if (std::getline(_ifs, _pLine)) return true;
+  if (std::getline(*_in, _pLine)) {
+    ++_lineNumber;
+    return true;
+  }
   _pLine.clear();  // a read past the end yields an empty line, never the old one
   return false;
 }
 
 BackgroundModel* BackgroundIO::ReadBackgroundModel() {
-  if (!_isOpenReading || _ifs.fail()) {
+  if (!_isOpenReading || _in->fail()) {
     std::cerr << "--Error-- BackgroundIO::ReadMatrix: Trying to read from file which is not "
                  "open for reading\n";
     return nullptr;
@@ -102,7 +114,7 @@ BackgroundModel* BackgroundIO::ReadBackgroundModel() {
   std::string key, value;
 
   // good() also ends the loop on a read error, not only at the end of the file.
-  while (good && _ifs.good()) {
+  while (good && _in->good()) {
     _ReadLine();
     if (VELUMTRIX::ParseKeyLine(_pLine, key, value, kKeyLimit, kValueLimit)) {
       if (key == "#Order") {
@@ -130,6 +142,11 @@ BackgroundModel* BackgroundIO::ReadBackgroundModel() {
       good = transitionSeen = _ReadTransitions(rows, transition);
     }
   }
+  if (_in->bad()) {
+    std::cerr << "--Error-- BackgroundIO::ReadBackgroundModel(): reading " << _name
+              << " failed after line " << _lineNumber << "." << std::endl;
+    return nullptr;
+  }
   if (!good) return nullptr;
   if (!orderSeen || !snfSeen || !oligoSeen || !transitionSeen) {
     std::cerr << "--Error-- BackgroundIO::ReadBackgroundModel(): Missing order line or section "
@@ -155,6 +172,7 @@ bool BackgroundIO::_ReadSnf(std::vector<double>& snf) {
               << _pLine << std::endl;
     return false;
   }
+  if (!_CheckProbabilities(values, 4, "#snf")) return false;
   snf.assign(values, values + 4);
   return true;
 }
@@ -172,6 +190,7 @@ bool BackgroundIO::_ReadOligoFrequencies(int rows, std::vector<double>& oligo) {
                 << _pLine;
       return false;
     }
+    if (!_CheckProbabilities(&value, 1, "#oligo frequency")) return false;
     oligo.push_back(value);
   }
   return true;
@@ -188,7 +207,28 @@ bool BackgroundIO::_ReadTransitions(int rows, std::vector<std::array<double, 4>>
                 << _pLine << std::endl;
       return false;
     }
+    if (!_CheckProbabilities(row.data(), 4, "#transition matrix")) return false;
     transition.push_back(row);
+  }
+  return true;
+}
+
+bool BackgroundIO::_CheckProbabilities(const double* values, int count, const char* section) {
+  // The text is read again as double: a value such as 1e-46 is positive as
+  // written but would be held as 0 in single precision.
+  const char* p = _pLine.c_str();
+  for (int k = 0; k < count; ++k) {
+    char* end = nullptr;
+    const double written = std::strtod(p, &end);
+    p = end;
+    if (written > 0.0 && written <= 1.0 && values[k] > 0.0 && values[k] <= 1.0) continue;
+    std::cerr << "--Error-- BackgroundIO::ReadBackgroundModel(): " << _name << ", line "
+              << _lineNumber << " (section " << section << "): "
+              << (written > 0.0 && values[k] == 0.0 ? "the value is too small to be held: "
+                                                    : "the value is not a probability above 0 "
+                                                      "and at most 1: ")
+              << VELUMTRIX::FormatG(written) << std::endl;
+    return false;
   }
   return true;
 }

@@ -1,6 +1,7 @@
 #include "CorvantisRun.h"
 
 #include <iostream>
+#include "utilities.h"
 
 CorvantisRun::CorvantisRun(const std::string* pFasta, const std::string* pRootID,
                            strand_modes strand)
@@ -12,7 +13,7 @@ CorvantisRun::CorvantisRun(const std::string* pFasta, const std::string* pRootID
     }
   }
   if (_pRootSequence) {
-    std::cerr << "DEBUG:  Root sequence: " << *_pRootSequence->GetID() << '\n';
+    VELUMTRIX::Progress() << "DEBUG:  Root sequence: " << *_pRootSequence->GetID() << '\n';
   }
 }
 
@@ -44,10 +45,10 @@ bool CorvantisRun::_TooFewInstances() const {
 }
 
 void CorvantisRun::InitializationStep(int iterations) {
-  std::cerr << "Initialize Instance Map" << '\n';
+  VELUMTRIX::Progress() << "Initialize Instance Map" << '\n';
   InitFixedSizeInstanceMap(1);
   StderrPrintInstanceMap();
-  std::cerr << "Starting initial 1 copy step" << '\n';
+  VELUMTRIX::Progress() << "Starting initial 1 copy step" << '\n';
   for (int i = 0; i < iterations; ++i) {
     for (ComputationEntry& entry : *_pComputationMap) {
       BuildMotifFromReducedInstanceMap(entry.first);

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "InputFile.h"
 #include "SequenceObject.h"
 #include "utilities.h"
 
@@ -25,41 +26,70 @@ void AppendWithoutWhiteSpace(std::string& text, const std::string& line) {
 
 }  // namespace
 
-FastaIO::FastaIO(const std::string* fileName) : _isOpen(false), _hasNext(false) {
-  const std::string name = fileName != nullptr ? *fileName : std::string();
-  if (!VELUMTRIX::OpenForReading(_ifs, name)) {
-    std::cerr << "--Error-- FastaIO::FastaIO() unable to open file: " << name
+FastaIO::FastaIO(const std::string* fileName)
+    : _name(fileName != nullptr ? *fileName : std::string()), _in(nullptr), _isOpen(false),
+      _hasNext(false) {
+  _file = std::make_unique<InputFile>(_name);
+  _in = &_file->Stream();
+  if (!_file->IsOpen()) {
+    std::cerr << "--Error-- FastaIO::FastaIO() unable to open file: " << _name
               << " for reading!\n";
     return;
   }
+  _Start();
+}
+
+FastaIO::FastaIO(std::istream& in, const std::string& name)
+    : _name(name), _in(&in), _isOpen(true), _hasNext(false) {
+  _Start();
+}
+
+FastaIO::~FastaIO() = default;
+
+void FastaIO::_Start() {
   _isOpen = true;
   // Text before the first header is not part of any record.
   do {
     _ReadLine();
   } while (!_AtEnd() && !IsHeader(_pLine));
+  _nextHeaderLine = _lineNumber;
   // A header that ends the file without a line end gives no record.
   _hasNext = !_AtEnd();
 }
 
-FastaIO::~FastaIO() {
-  if (_ifs.is_open()) _ifs.close();
+bool FastaIO::ReadFailed() const {
+  if (_file) return _file->ReadFailed();
+  return _in->bad();
+}
+
+std::string FastaIO::ErrorText() const {
+  if (_file) return _file->ErrorText();
+  return _in->bad() ? "read error" : "";
 }
 
 void FastaIO::_ReadLine() {
   // getline leaves the string untouched when the stream is already spent;
   // clearing first guarantees that a stale line is never read twice.
   _pLine.clear();
-  std::getline(_ifs, _pLine);
+  if (!std::getline(*_in, _pLine) && _pLine.empty()) return;
+  ++_lineNumber;
+  if (_firstTextLine.empty() && _pLine.find_first_not_of(kWhiteSpace) != std::string::npos) {
+    _firstTextLine = _pLine.substr(0, 80);
+  }
 }
 
 SequenceObject* FastaIO::NextSequence() {
   if (!_isOpen || !_hasNext) return nullptr;
   std::string text;
   const std::string header = _pLine;
+  _headerLine = _nextHeaderLine;
   while (!_AtEnd()) {
     _ReadLine();
     if (_pLine.empty()) continue;
-    if (IsHeader(_pLine)) break;  // stays in _pLine for the next record
+    if (IsHeader(_pLine)) {
+      _nextHeaderLine = _lineNumber;
+      break;  // stays in _pLine for the next record
+    }
     AppendWithoutWhiteSpace(text, _pLine);
   }
   _hasNext = !_AtEnd();

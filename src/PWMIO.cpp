@@ -47,21 +47,19 @@ bool IsHeaderLine(const std::string& line) { return line.size() < 2 || line[0] =
 
 }  // namespace
 
-PWMIO::PWMIO(const std::string* fileName, int type) : _isOpenReading(false), _isOpenWriting(false) {
-  const std::string name = (fileName != nullptr) ? *fileName : std::string();
+PWMIO::PWMIO(const std::string* fileName, int type)
+    : _isOpenReading(false),
+      _isOpenWriting(false),
+      _in(&_ifs),
+      _name((fileName != nullptr) ? *fileName : std::string()) {
+  const std::string& name = _name;
   if (type == 0) {
     if (!VELUMTRIX::OpenForReading(_ifs, name)) {
       std::cerr << "--Error-- PMWIO(): Unable to open file: " << name << " for reading."
                 << std::endl;
       return;
     }
-    _ReadLine();
-    if (_pLine.size() >= kMagicLength && _pLine.compare(0, kMagicLength, kMagic) == 0) {
-      _isOpenReading = true;
-      return;
-    }
-    std::cerr << "--Error-- PMWIO(): Uncorrect format of matrix file: " << name << std::endl;
-    _ifs.close();
+    _CheckFirstLine();
   } else if (type == 1) {
     _ofs.open(name.c_str(), std::ios::out | std::ios::trunc | std::ios::binary);
     if (!_ofs.is_open()) {
@@ -77,15 +75,55 @@ PWMIO::PWMIO(const std::string* fileName, int type) : _isOpenReading(false), _is
   }
 }
 
+PWMIO::PWMIO(std::istream& in, const std::string& name)
+    : _isOpenReading(false), _isOpenWriting(false), _in(&in), _name(name) {
+  _CheckFirstLine();
+}
+
+void PWMIO::_CheckFirstLine() {
+  _ReadLine();
+  if (_pLine.size() >= kMagicLength && _pLine.compare(0, kMagicLength, kMagic) == 0) {
+    _isOpenReading = true;
+    return;
+  }
+  std::cerr << "--Error-- PMWIO(): Uncorrect format of matrix file: " << _name << std::endl;
+  if (_ifs.is_open()) _ifs.close();
+}
+
 PWMIO::~PWMIO() {
   if (_ifs.is_open()) _ifs.close();
   if (_ofs.is_open()) _ofs.close();
 }
 
 bool PWMIO::_ReadLine() {
-  if (std::getline(_ifs, _pLine)) return true;
+  if (std::getline(*_in, _pLine)) {
+    ++_lineNumber;
+    return true;
+  }
   _pLine.clear();  // a read past the end yields an empty line, never the old one
   return false;
+}
+
+bool PWMIO::_ReportReadError() {
+  if (!_in->bad()) return false;
+  std::cerr << "--Error-- PWMIO::ReadMatrix(): reading " << _name << " failed after line "
+            << _lineNumber << "." << std::endl;
+  _isOpenReading = false;
+  _readFailed = true;
+  return true;
+}
+
+bool PWMIO::_CheckRow(const std::array<double, 4>& row, const std::string* id) {
+  for (double value : row) {
+    if (value >= 0.0) continue;
+    std::cerr << "--Error-- PWMIO::ReadMatrix(): " << _name << ", line " << _lineNumber
+              << " (matrix " << (id ? *id : std::string("without #ID"))
+              << "): a matrix entry is negative: " << VELUMTRIX::FormatG(value) << std::endl;
+    _isOpenReading = false;
+    _readFailed = true;
+    return false;
+  }
+  return true;
 }
 
 int PWMIO::WriteMatrix(PWM* pMatrix) {
@@ -121,7 +159,7 @@ int PWMIO::WriteMatrix(PWM* pMatrix) {
 PWM* PWMIO::ReadMatrix() {
   // good() is false at the end of the file and after any read error, so a
   // failing stream can never keep a caller's loop going.
-  if (!_isOpenReading || !_ifs.good()) {
+  if (!_isOpenReading || !_in->good()) {
     _isOpenReading = false;
     return nullptr;
   }
@@ -144,16 +182,18 @@ PWM* PWMIO::ReadMatrix() {
         score = ParseScore(value);
       }
     }
-    if (!_ifs.good()) {
+    if (!_in->good()) {
       _isOpenReading = false;
       width = 0;
       break;
     }
     _ReadLine();
   }
+  if (_ReportReadError()) return nullptr;
   if (width <= 0) return nullptr;
 
   Matrix rows;  // grown row by row, never reserved from the width in the file
+  bool lineWasRead = true;  // the header scan ended on a line it read
   for (int i = 0; i < width; ++i) {
     std::array<double, 4> row;
     if (!VELUMTRIX::ReadFloats(_pLine, 4, row.data())) {
@@ -163,12 +203,21 @@ PWM* PWMIO::ReadMatrix() {
       // smoothing below turns into a uniform row.
       row = {0.0, 0.0, 0.0, 0.0};
     }
+    if (!_CheckRow(row, id.get())) return nullptr;
     rows.push_back(row);
-    if (!_ifs.good()) {
+    if (!lineWasRead) {
       _isOpenReading = false;
       return nullptr;
     }
-    _ReadLine();
+    if (!_in->good()) {
+      _isOpenReading = false;
+      if (_ReportReadError()) return nullptr;
+      // The last row may end the file without a line break; an earlier one
+      // leaves the block incomplete.
+      if (i + 1 < width) return nullptr;
+      break;
+    }
+    lineWasRead = _ReadLine();
   }
 
   const double pseudo[4] = {kPseudoCount, kPseudoCount, kPseudoCount, kPseudoCount};

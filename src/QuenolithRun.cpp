@@ -8,6 +8,7 @@
 #include "BackgroundModel.h"
 #include "FastaIO.h"
 #include "GFFWriter.h"
+#include "utilities.h"
 
 QuenolithRun::QuenolithRun(const std::string* pFastaFile, strand_modes strand)
     : _pSequenceList(new SequenceSet()),
@@ -40,16 +41,16 @@ QuenolithRun::~QuenolithRun() {
 }
 
 void QuenolithRun::_LoadSequences(const std::string* pFastaFile) {
-  std::cerr << "Open sequence file for reading." << '\n';
+  VELUMTRIX::Progress() << "Open sequence file for reading." << '\n';
   FastaIO reader(pFastaFile);
   while (reader.HasNext()) {
-    std::cerr << "Next sequence: ";
+    VELUMTRIX::Progress() << "Next sequence: ";
     std::unique_ptr<SequenceObject> sequence(reader.NextSequence());
     if (!sequence) {
       std::cerr << "--Warning-- QuenolithRun::_LoadSequences(): " << "Empty sequence." << '\n';
       continue;
     }
-    std::cerr << *sequence->GetID() << '\n';
+    VELUMTRIX::Progress() << *sequence->GetID() << '\n';
     SequenceObject* pSeq = sequence.get();
     _pSequenceList->push_back(std::move(sequence));
     ++_nbrSequences;
@@ -60,12 +61,12 @@ void QuenolithRun::_LoadSequences(const std::string* pFastaFile) {
 }
 
 void QuenolithRun::UpdatePseudoCounts(const double* psCounts) {
-  std::cerr << "Pseudo Counts = ";
+  VELUMTRIX::Progress() << "Pseudo Counts = ";
   for (int i = 0; i < 4; ++i) {
     _pPseudoCounts[i] = _scale * psCounts[i];
-    std::cerr << _pPseudoCounts[i] << "  ";
+    VELUMTRIX::Progress() << _pPseudoCounts[i] << "  ";
   }
-  std::cerr << '\n';
+  VELUMTRIX::Progress() << '\n';
 }
 
 void QuenolithRun::SetBackgroundModel(BackgroundModel* bgM) {
@@ -431,7 +432,7 @@ void FormatLike(std::ostringstream& text, const std::ostream& target) {
 }
 
 void WriteOut(std::ostringstream& text) {
-  std::cerr << text.str();
+  VELUMTRIX::Progress() << text.str();
   text.str(std::string());
 }
 

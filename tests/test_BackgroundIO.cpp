@@ -28,7 +28,7 @@ std::unique_ptr<BackgroundModel> MakeModel(int order) {
     for (int j = 0; j < 4; ++j) transition[i][j] = (j + 1) / (10.0 + i);
     pointers.push_back(transition[i].data());
   }
-  const double snf[4] = {0.25, 1.0 / 3, 2.0, 0.0001};
+  const double snf[4] = {0.25, 1.0 / 3, 0.2, 0.0001};
   return std::make_unique<BackgroundModel>(order, pointers.data(), oligo.data(), snf);
 }
 
@@ -83,7 +83,7 @@ const char kOrder0Sections[] =
     "#snf\n0.1\t0.2\t0.3\t0.4\t\n"
     "#oligo frequency\n0.1\n0.2\n0.3\n0.4\n"
     "#transition matrix\n"
-    "0.1 0.2 0.3 0.4\n0.4 0.3 0.2 0.1\n0.25 0.25 0.25 0.25\n1 0 0 0\n";
+    "0.1 0.2 0.3 0.4\n0.4 0.3 0.2 0.1\n0.25 0.25 0.25 0.25\n0.97 0.01 0.01 0.01\n";
 
 TEST(BackgroundIO, WritesTheDocumentedLayout) {
   TempDir dir;
@@ -96,7 +96,7 @@ TEST(BackgroundIO, WritesTheDocumentedLayout) {
   }
   EXPECT_EQ(
       "#Velumtrix Background Model v1.0\n#\n#Order = 0\n#Organism = unknown\n"
-      "#Sequences = not_defined\n#Path = \n#\n\n#snf\n0.25\t0.333333\t2\t0.0001\t\n\n"
+      "#Sequences = not_defined\n#Path = \n#\n\n#snf\n0.25\t0.333333\t0.2\t0.0001\t\n\n"
       "#oligo frequency\n1e-05\n0.25\n0.2\n4e-05\n\n#transition matrix\n"
       "0.1\t0.2\t0.3\t0.4\t\n0.0909091\t0.181818\t0.272727\t0.363636\t\n"
       "0.0833333\t0.166667\t0.25\t0.333333\t\n0.0769231\t0.153846\t0.230769\t0.307692\t\n\n",
@@ -167,7 +167,7 @@ TEST(BackgroundIO, ModelWithoutOrganismLineHasNone) {
   EXPECT_EQ(nullptr, r.model->GetOrganism());
   EXPECT_EQ(0.4f, r.model->GetSnfValueAt(3));
   EXPECT_EQ(0.3f, r.model->GetOligoFrequencyValueAt(2));
-  EXPECT_EQ(1.0, r.model->GetTransitionMatrixValueAt(3, 0));
+  EXPECT_EQ(0.97f, r.model->GetTransitionMatrixValueAt(3, 0));
   EXPECT_EQ(0.4f, r.model->GetTransitionMatrixValueAt(1, 0));
 }
 
@@ -186,8 +186,8 @@ TEST(BackgroundIO, LooseInputsAreAccepted) {
        nullptr},
       {"sections in any order",
        std::string(kHeader) + "#Order = 0\n" +
-           "#transition\n1 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0 1\n#oligo\n1\n2\n3\n4\n#snf\n0.5 0 0 "
-           "0.5\n",
+           "#transition\n0.7 0.1 0.1 0.1\n0.1 0.7 0.1 0.1\n0.1 0.1 0.7 0.1\n0.1 0.1 0.1 0.7\n#oligo\n0.1\n0.2\n0.3\n0.4\n#snf\n0.5 0.1 0.1 "
+           "0.3\n",
        0, 0.5, nullptr},
       {"snf before the order line is ignored",
        std::string(kHeader) + "#snf\nnot numbers at all\n#Order = 0\n" + sections, 0, 0.1f,
@@ -205,16 +205,16 @@ TEST(BackgroundIO, LooseInputsAreAccepted) {
        std::string(kHeader) + "#Organism = fly\n#Order = 0\n#Organism = yeast cells\n" + sections,
        0, 0.1f, "yeast"},
       {"fifth number and trailing text ignored",
-       std::string(kHeader) + "#Order = 0\n#snf\n0.7 0.1 0.1 0.1 0.9 x\n#oligo\n1 a\n2 b\n3\n4\n" +
-           "#transition\n1 0 0 0 5\n0 1 0 0 x\n0 0 1 0\n0 0 0 1\n",
+       std::string(kHeader) + "#Order = 0\n#snf\n0.7 0.1 0.1 0.1 0.9 x\n#oligo\n0.1 a\n0.2 b\n0.3\n0.4\n" +
+           "#transition\n0.7 0.1 0.1 0.1 5\n0.1 0.7 0.1 0.1 x\n0.1 0.1 0.7 0.1\n0.1 0.1 0.1 0.7\n",
        0, 0.7f, nullptr},
       {"DOS line ends",
-       "#Velumtrix\r\n#Order = 0\r\n#snf\r\n0.1 0.2 0.3 0.4\r\n#oligo\r\n1\r\n2\r\n3\r\n4\r\n"
-       "#transition\r\n1 0 0 0\r\n0 1 0 0\r\n0 0 1 0\r\n0 0 0 1\r\n",
+       "#Velumtrix\r\n#Order = 0\r\n#snf\r\n0.1 0.2 0.3 0.4\r\n#oligo\r\n0.1\r\n0.2\r\n0.3\r\n0.4\r\n"
+       "#transition\r\n0.7 0.1 0.1 0.1\r\n0.1 0.7 0.1 0.1\r\n0.1 0.1 0.7 0.1\r\n0.1 0.1 0.1 0.7\r\n",
        0, 0.1f, nullptr},
       {"last row without a line feed",
-       std::string(kHeader) + "#Order = 0\n#snf\n0.1 0.2 0.3 0.4\n#oligo\n1\n2\n3\n4\n" +
-           "#transition\n1 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0 1",
+       std::string(kHeader) + "#Order = 0\n#snf\n0.1 0.2 0.3 0.4\n#oligo\n0.1\n0.2\n0.3\n0.4\n" +
+           "#transition\n0.7 0.1 0.1 0.1\n0.1 0.7 0.1 0.1\n0.1 0.1 0.7 0.1\n0.1 0.1 0.1 0.7",
        0, 0.1f, nullptr},
       {"order one", std::string(kHeader) + "#Order = 1\n" + sections, 1, 0.1f, nullptr},
   };
@@ -260,8 +260,8 @@ std::string OutOfRange(const std::string& text) {
 TEST(BackgroundIO, MalformedFilesGiveTheirMessageAndNoModel) {
   const std::string h = kHeader;
   const std::string snf = "#snf\n0.1 0.2 0.3 0.4\n";
-  const std::string oligo = "#oligo frequency\n1\n2\n3\n4\n";
-  const std::string transition = "#transition matrix\n1 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0 1\n";
+  const std::string oligo = "#oligo frequency\n0.1\n0.2\n0.3\n0.4\n";
+  const std::string transition = "#transition matrix\n0.7 0.1 0.1 0.1\n0.1 0.7 0.1 0.1\n0.1 0.1 0.7 0.1\n0.1 0.1 0.1 0.7\n";
   const RefusedCase cases[] = {
       {"empty line after #snf", h + "#Order = 0\n#snf\n\n0.1 0.2 0.3 0.4\n" + oligo + transition,
        std::string(kSnfMessage) + "\n"},
@@ -270,19 +270,19 @@ TEST(BackgroundIO, MalformedFilesGiveTheirMessageAndNoModel) {
       {"snf value overflowing a float", h + "#Order = 0\n#snf\n0.1 1e999 0.3 0.4\n",
        std::string(kSnfMessage) + "0.1 1e999 0.3 0.4\n"},
       {"snf header as last line", h + "#Order = 0\n#snf\n", std::string(kSnfMessage) + "\n"},
-      {"empty line after #oligo", h + "#Order = 0\n" + snf + "#oligo frequency\n\n1\n2\n3\n4\n",
+      {"empty line after #oligo", h + "#Order = 0\n" + snf + "#oligo frequency\n\n0.1\n0.2\n0.3\n0.4\n",
        kOligoMessage},
-      {"oligo section ends early", h + "#Order = 0\n" + snf + transition + "#oligo\n1\n2\n3\n",
+      {"oligo section ends early", h + "#Order = 0\n" + snf + transition + "#oligo\n0.1\n0.2\n0.3\n",
        kOligoMessage},
-      {"oligo line without number", h + "#Order = 0\n#oligo\n1\n2\nx3\n4\n",
+      {"oligo line without number", h + "#Order = 0\n#oligo\n0.1\n0.2\nx3\n4\n",
        std::string(kOligoMessage) + "x3"},
       {"oligo nan", h + "#Order = 0\n#oligo\n1\nnan\n", std::string(kOligoMessage) + "nan"},
       {"transition row of three",
-       h + "#Order = 0\n" + snf + oligo + "#transition\n1 0 0 0\n0 1 0\n",
+       h + "#Order = 0\n" + snf + oligo + "#transition\n0.7 0.1 0.1 0.1\n0 1 0\n",
        std::string(kTransitionMessage) + "0 1 0\n"},
       {"transition inf", h + "#Order = 0\n#transition\n1 0 0 inf\n",
        std::string(kTransitionMessage) + "1 0 0 inf\n"},
-      {"transition ends early", h + "#Order = 0\n" + snf + oligo + "#transition\n1 0 0 0\n",
+      {"transition ends early", h + "#Order = 0\n" + snf + oligo + "#transition\n0.7 0.1 0.1 0.1\n",
        std::string(kTransitionMessage) + "\n"},
       {"no order line", h + snf + oligo + transition, kMissingMessage},
       {"order glued to its key", h + "#Order=0\n" + snf + oligo + transition, kMissingMessage},
@@ -421,3 +421,61 @@ TEST(BackgroundIO, UnknownOpenTypeOpensNothing) {
 }
 
 }  // namespace
+
+// A value that is no probability would silently score every position as
+// impossible or certain; such a file is refused, naming where the value stands.
+TEST(BackgroundIO, ImpossibleProbabilitiesAreRefusedWithFileSectionAndLine) {
+  const std::string h = std::string(kHeader) + "#Order = 0\n";  // lines 1 to 3
+  const std::string oligo = "#oligo frequency\n0.1\n0.2\n0.3\n0.4\n";
+  const std::string transition =
+      "#transition matrix\n0.7 0.1 0.1 0.1\n0.1 0.7 0.1 0.1\n0.1 0.1 0.7 0.1\n0.1 0.1 0.1 0.7\n";
+  const std::string where = "--Error-- BackgroundIO::ReadBackgroundModel(): <stream>, line ";
+  const struct {
+    const char* name;
+    std::string content;
+    std::string err;
+  } cases[] = {
+      {"snf of zero", h + "#snf\n0.5 0 0.25 0.25\n" + oligo + transition,
+       where + "5 (section #snf): the value is not a probability above 0 and at most 1: 0\n"},
+      {"snf of exactly -1", h + "#snf\n0.5 -1 0.25 0.25\n",
+       where + "5 (section #snf): the value is not a probability above 0 and at most 1: -1\n"},
+      {"oligo above one", h + "#oligo\n0.1\n1.5\n",
+       where + "6 (section #oligo frequency): the value is not a probability above 0 and at most "
+               "1: 1.5\n"},
+      {"transition too small for single precision", h + "#transition\n0.5 0.5 1e-46 0.1\n",
+       where + "5 (section #transition matrix): the value is too small to be held: 1e-46\n"},
+      {"negative transition", h + "#snf\n0.1 0.2 0.3 0.4\n#transition\n0.7 0.1 0.1 0.1\n0.7 -0.1 "
+                                  "0.1 0.3\n",
+       where + "8 (section #transition matrix): the value is not a probability above 0 and at "
+               "most 1: -0.1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in(c.content);
+    testing::internal::CaptureStderr();
+    std::unique_ptr<BackgroundModel> model;
+    {
+      BackgroundIO reader(in, "<stream>");
+      model.reset(reader.ReadBackgroundModel());
+    }
+    EXPECT_EQ(nullptr, model);
+    EXPECT_EQ(c.err, testing::internal::GetCapturedStderr());
+  }
+}
+
+TEST(BackgroundIO, StreamAndPathReadTheSameModel) {
+  const std::string content = std::string(kHeader) + "#Order = 0\n" + kOrder0Sections;
+  std::istringstream in(content);
+  BackgroundIO reader(in, "in memory");
+  std::unique_ptr<BackgroundModel> fromStream(reader.ReadBackgroundModel());
+  ReadResult fromPath = ReadText(content);
+  ASSERT_NE(nullptr, fromStream);
+  ASSERT_NE(nullptr, fromPath.model);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(fromPath.model->GetSnfValueAt(i), fromStream->GetSnfValueAt(i));
+    for (int j = 0; j < 4; ++j) {
+      EXPECT_EQ(fromPath.model->GetTransitionMatrixValueAt(i, j),
+                fromStream->GetTransitionMatrixValueAt(i, j));
+    }
+  }
+}

@@ -202,7 +202,6 @@ TEST(PWMIO, BlockCutShortGivesNoMatrix) {
     std::string err;
   } cases[] = {
       {"fewer rows than the width", "#Velumtrix\n#W = 3\n1 0 0 0\n0 1 0 0\n", warning},
-      {"last row without a line feed", "#Velumtrix\n#W = 2\n1 0 0 0\n0 1 0 0", ""},
       {"huge width", "#Velumtrix\n#W = 2000000000\n1 0 0 0\n0 1 0 0\n\n", warning + warning},
       {"header only", "#Velumtrix\n#ID = x\n#W = 2\n", ""},
       {"magic line only", "#Velumtrix Motif Model", ""},
@@ -295,3 +294,30 @@ TEST(PWMIO, UnknownOpenTypeOpensNothing) {
 }
 
 }  // namespace
+
+TEST(PWMIO, LastRowWithoutLineFeedIsRead) {
+  std::string err;
+  auto back = ReadText("#Velumtrix\n#ID = m\n#W = 2\n1 0 0 0\n0 1 0 0", err);
+  EXPECT_EQ("", err);
+  ASSERT_EQ(1u, back.size());
+  EXPECT_EQ(2, back[0]->Length());
+  EXPECT_EQ("AC", *back[0]->GetConsensus());
+}
+
+// A negative entry would turn into an impossible probability after smoothing.
+TEST(PWMIO, NegativeEntryIsRefusedWithFileMatrixAndLine) {
+  std::istringstream in("#Velumtrix\n#\n#ID = good\n#W = 1\n1 0 0 0\n\n#ID = bad\n#W = 2\n"
+                        "1 0 0 0\n0.5 -0.25 0.5 0.25\n\n");
+  testing::internal::CaptureStderr();
+  PWMIO reader(in, "motifs.mat");
+  std::unique_ptr<PWM> first(reader.ReadMatrix());
+  std::unique_ptr<PWM> second(reader.ReadMatrix());
+  std::unique_ptr<PWM> third(reader.ReadMatrix());
+  EXPECT_EQ("--Error-- PWMIO::ReadMatrix(): motifs.mat, line 10 (matrix bad): a matrix entry is "
+            "negative: -0.25\n",
+            testing::internal::GetCapturedStderr());
+  EXPECT_NE(nullptr, first);
+  EXPECT_EQ(nullptr, second);
+  EXPECT_EQ(nullptr, third);
+  EXPECT_TRUE(reader.ReadFailed());
+}

@@ -1,89 +1,16 @@
-#include "utilities.h"
-
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
+// Scoring of sequence segments against motif and background models.
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <iostream>
-#include <limits>
+#include <vector>
 
 #include "BackgroundModel.h"
 #include "PWM.h"
 #include "SequenceObject.h"
+#include "utilities.h"
 
 namespace VELUMTRIX {
-
-bool OpenForReading(std::ifstream& ifs, const std::string& path) {
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
-  ifs.open(path.c_str(), std::ios::in | std::ios::binary);
-  return ifs.is_open();
-}
-
-namespace {
-
-bool IsWhite(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-}  // namespace
-
-bool ParseKeyLine(const std::string& line, std::string& key, std::string& value,
-                  std::size_t keyLimit, std::size_t valueLimit) {
-  std::size_t p = 0;
-  const std::size_t n = line.size();
-  while (p < n && IsWhite(line[p])) ++p;
-  std::size_t start = p;
-  while (p < n && !IsWhite(line[p])) ++p;
-  if (p == start) return false;
-  key.assign(line, start, std::min(p - start, keyLimit));
-  while (p < n && IsWhite(line[p])) ++p;
-  if (p >= n || line[p] != '=') return false;
-  ++p;
-  while (p < n && IsWhite(line[p])) ++p;
-  start = p;
-  while (p < n && !IsWhite(line[p])) ++p;
-  if (p == start) return false;
-  value.assign(line, start, std::min(p - start, valueLimit));
-  return true;
-}
-
-bool ParseDecimalInteger(const std::string& text, int& result) {
-  std::size_t p = 0;
-  bool negative = false;
-  if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = (text[p++] == '-');
-  long long value = 0;
-  for (; p < text.size() && text[p] >= '0' && text[p] <= '9'; ++p) {
-    value = value * 10 + (text[p] - '0');
-    if (value > static_cast<long long>(INT_MAX) + 1) return false;
-  }
-  if (negative) value = -value;
-  if (value > INT_MAX || value < INT_MIN) return false;
-  result = static_cast<int>(value);
-  return true;
-}
-
-bool ReadFloats(const std::string& line, int count, double* out) {
-  const char* p = line.c_str();
-  for (int k = 0; k < count; ++k) {
-    char* end = nullptr;
-    const float value = std::strtof(p, &end);
-    if (end == p || !std::isfinite(value)) return false;
-    out[k] = value;
-    p = end;
-  }
-  return true;
-}
-
-std::string FormatG(double value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%g", value);
-  return buffer;
-}
 
 namespace {
 
@@ -357,57 +284,6 @@ double SequenceLogBackgroundScore(const SequenceObject* pSeq, strand_modes s,
     logP0 += (content == -1) ? logSnf[nt + 1] : logTrans.At(content, nt);
   }
   return logP0;
-}
-
-double ComputeNInstancesProbability(const ScoreVector* pExpWx, int n, int L, int W) {
-  ScoringScratch scratch;
-  return ComputeNInstancesProbability(pExpWx, n, L, W, scratch);
-}
-
-double ComputeNInstancesProbability(const ScoreVector* pExpWx, int n, int L, int W,
-                                    ScoringScratch& scratch) {
-  const double none = -std::numeric_limits<double>::infinity();
-  const int ll = L - W + 1;
-  const int lw = L - n * W + 1;
-  if (n < 1 || W < 1 || pExpWx == nullptr) {
-    std::cerr << "--Error-- ComputeNInstancesProbability(): needs a weight vector, n >= 1 and W >= 1."
-              << std::endl;
-    return none;
-  }
-  if (lw <= 1) {
-    std::cerr << "Warning\n CopyProbability: sequence too short: " << L << " < " << n << "x" << W
-              << std::endl;
-    return none;
-  }
-  if (static_cast<int>(pExpWx->size()) < ll) {
-    std::cerr << "--Error-- ComputeNInstancesProbability(): weight vector shorter than " << ll
-              << " entries." << std::endl;
-    return none;
-  }
-
-  double C = std::log(static_cast<double>(lw));
-  for (int i = 2; i <= n; ++i)
-    C += std::log(static_cast<double>(L - n * W + i)) - std::log(static_cast<double>(i));
-
-  const double* weight = pExpWx->data();
-  std::vector<double>& S = scratch.partial;
-  S.assign(weight + (n - 1) * W, weight + (n - 1) * W + lw);
-  // Earlier sites from the last to the first: S(t) becomes the total weight of
-  // the placements of this and all later sites with this site at offset t.
-  for (int k = n - 1; k >= 1; --k) {
-    const double* w = weight + (k - 1) * W;
-    double P = S[lw - 1];
-    S[lw - 1] = P * w[lw - 1];
-    for (int t = lw - 2; t >= 0; --t) {
-      P = P + S[t];
-      S[t] = P * w[t];
-    }
-  }
-
-  double sum = 0.0;
-  for (int t = 0; t < lw; ++t) sum += S[t];
-  if (sum == 0.0) return none;
-  return std::log(sum) - C;
 }
 
 }  // namespace VELUMTRIX

@@ -1,0 +1,83 @@
+// Text and file helpers shared by the readers and writers of the file formats.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "utilities.h"
+
+namespace VELUMTRIX {
+
+bool OpenForReading(std::ifstream& ifs, const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
+  ifs.open(path.c_str(), std::ios::in | std::ios::binary);
+  return ifs.is_open();
+}
+
+namespace {
+
+bool IsWhite(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace
+
+bool ParseKeyLine(const std::string& line, std::string& key, std::string& value,
+                  std::size_t keyLimit, std::size_t valueLimit) {
+  std::size_t p = 0;
+  const std::size_t n = line.size();
+  while (p < n && IsWhite(line[p])) ++p;
+  std::size_t start = p;
+  while (p < n && !IsWhite(line[p])) ++p;
+  if (p == start) return false;
+  key.assign(line, start, std::min(p - start, keyLimit));
+  while (p < n && IsWhite(line[p])) ++p;
+  if (p >= n || line[p] != '=') return false;
+  ++p;
+  while (p < n && IsWhite(line[p])) ++p;
+  start = p;
+  while (p < n && !IsWhite(line[p])) ++p;
+  if (p == start) return false;
+  value.assign(line, start, std::min(p - start, valueLimit));
+  return true;
+}
+
+bool ParseDecimalInteger(const std::string& text, int& result) {
+  std::size_t p = 0;
+  bool negative = false;
+  if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = (text[p++] == '-');
+  long long value = 0;
+  for (; p < text.size() && text[p] >= '0' && text[p] <= '9'; ++p) {
+    value = value * 10 + (text[p] - '0');
+    if (value > static_cast<long long>(INT_MAX) + 1) return false;
+  }
+  if (negative) value = -value;
+  if (value > INT_MAX || value < INT_MIN) return false;
+  result = static_cast<int>(value);
+  return true;
+}
+
+bool ReadFloats(const std::string& line, int count, double* out) {
+  const char* p = line.c_str();
+  for (int k = 0; k < count; ++k) {
+    char* end = nullptr;
+    const float value = std::strtof(p, &end);
+    if (end == p || !std::isfinite(value)) return false;
+    out[k] = value;
+    p = end;
+  }
+  return true;
+}
+
+std::string FormatG(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", value);
+  return buffer;
+}
+
+}  // namespace VELUMTRIX
