@@ -24,6 +24,12 @@ class BackgroundList {
   std::size_t Size() const { return _pairs.size(); }
   const std::pair<std::string, std::string>& PairAt(std::size_t i) const { return _pairs[i]; }
 
+  // Splits one list line into the identifier (before the first blank or tab)
+  // and the path (everything after that one separator). A carriage return
+  // ending the line is dropped first: no model path ends in one, and lists
+  // written on Windows are common. False for a line without a separator.
+  static bool ParseLine(const std::string& line, std::string& id, std::string& path);
+
   // Writes every pair as "id<TAB>path" and a line feed. False and a message
   // when the file cannot be opened or not be written completely.
   bool Write(const std::string& fileName) const;

@@ -35,6 +35,16 @@ bool BackgroundList::Add(const std::string& id, const std::string& path) {
   return true;
 }
 
+bool BackgroundList::ParseLine(const std::string& line, std::string& id, std::string& path) {
+  std::string::size_type end = line.size();
+  if (end > 0 && line[end - 1] == '\r') --end;
+  const std::string::size_type separator = line.find_first_of(" \t");
+  if (separator == std::string::npos || separator >= end) return false;
+  id.assign(line, 0, separator);
+  path.assign(line, separator + 1, end - separator - 1);
+  return true;
+}
+
 bool BackgroundList::Write(const std::string& fileName) const {
   std::ofstream ofs(fileName.c_str(), std::ios::out | std::ios::trunc | std::ios::binary);
   if (!ofs.is_open()) {
