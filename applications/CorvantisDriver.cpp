@@ -2,9 +2,12 @@
 // line, then hands the settings to the run.
 #include "CorvantisDriver.h"
 
+#include <getopt.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <array>
 #include <climits>
 #include <cstdio>
@@ -12,16 +15,19 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BackgroundIO.h"
+#include "BackgroundList.h"
 #include "BackgroundModel.h"
 #include "CorvantisRun.h"
 #include "GFFWriter.h"
 #include "PWM.h"
 #include "PWMIO.h"
+#include "SequenceObject.h"
 #include "RandomNumber.h"
 #include "utilities.h"
 #include "Version.h"
@@ -30,6 +36,16 @@
 namespace {
 
 const char kOptionString[] = "f:b:p:m:o:w:s:i:r:t:v";
+
+// Long options only: every short letter keeps its meaning.
+enum LongOption { kSeedOption = 1000, kQuietOption, kHelpOption, kVersionOption };
+const option kLongOptions[] = {
+    {"seed", required_argument, nullptr, kSeedOption},
+    {"quiet", no_argument, nullptr, kQuietOption},
+    {"help", no_argument, nullptr, kHelpOption},
+    {"version", no_argument, nullptr, kVersionOption},
+    {nullptr, 0, nullptr, 0},
+};
 const char kVersion[] = CORVANTIS_VERSION_TEXT;
 const char kContact[] = "<corvantis-maintainers@example.org>";
 
@@ -66,6 +82,7 @@ struct Settings {
   strand_modes bStrand = plus_strand;
   int wLength = kDefaultWidth;  // motif width requested by the user
   int runs = kDefaultRuns;
+  bool quiet = false;  // --quiet: no progress listings
   // Pseudo-counts for A, C, G and T; the first background model replaces them.
   std::array<double, 4> pPseudo = {kDefaultPseudoCount, kDefaultPseudoCount, kDefaultPseudoCount,
                                    kDefaultPseudoCount};
@@ -85,6 +102,61 @@ void SeedGenerators(std::time_t clock) {
   RandomNumber::InitRandomNumber(clock);
   srandom(static_cast<unsigned int>(clock));
   std::cerr << "Seed = " << random() << '\n';
+}
+
+// The long options, after the usage text when it is asked for with --help;
+// the short options' usage text stays as it always was.
+void LongOptionInstructions() {
+  static const char* const kLines[] = {
+      " Long options",
+      "  --seed <T>          Seed the sampler as if the run started at clock second T, a",
+      "                      whole number. To reproduce a run, give the same --seed with",
+      "                      the same options and input files: the output is identical.",
+      "  --quiet             Do not print the progress listings; the seed line, warnings",
+      "                      and errors are still printed.",
+      "  --help              Print this text.",
+      "  --version           Print the version, as -v does.",
+      "",
+  };
+  for (const char* line : kLines) std::cout << line << '\n';
+}
+
+// A --seed value: a whole number of seconds from 0 up; false for anything else.
+bool ParseSeed(const char* text, std::time_t& seed) {
+  if (text == nullptr || *text < '0' || *text > '9') return false;
+  errno = 0;
+  char* end = nullptr;
+  const long long value = std::strtoll(text, &end, 10);
+  if (errno != 0 || *end != '\0') return false;
+  seed = static_cast<std::time_t>(value);
+  return true;
+}
+
+void WarnBadSeed(const char* text) {
+  std::cerr << "Warning\n Quenolith: seed " << text
+            << " should be a whole number of seconds from 0 to 9223372036854775807 => using the "
+               "clock"
+            << '\n';
+}
+
+// The seed line comes before the options are read, so a --seed is looked for
+// first, without a word on standard error; the later full pass warns. Like
+// every option, the last --seed counts, and an invalid one means the clock.
+std::time_t ClockOrSeed(int argc, char* argv[], std::time_t clock) {
+  std::vector<char*> words(argv, argv + argc);
+  words.push_back(nullptr);
+  optind = 0;
+  opterr = 0;
+  std::time_t chosen = clock;
+  int option;
+  while ((option = getopt_long(argc, words.data(), kOptionString, kLongOptions, nullptr)) != -1) {
+    if (option == 'v' || option == '?' || option == kHelpOption || option == kVersionOption) break;
+    if (option != kSeedOption) continue;
+    std::time_t seed = 0;
+    chosen = ParseSeed(optarg, seed) ? seed : clock;
+  }
+  opterr = 1;
+  return chosen;
 }
 
 // atoi without its undefined behaviour: no number reads as 0, a numeric
@@ -134,7 +206,7 @@ strand_modes StrandFromInteger(int value) { return value == 0 ? plus_strand : bo
 int ParseOptions(int argc, char* argv[], Settings& settings) {
   optind = 0;  // glibc: full re-initialisation of getopt's state
   int option;
-  while ((option = getopt(argc, argv, kOptionString)) != -1) {
+  while ((option = getopt_long(argc, argv, kOptionString, kLongOptions, nullptr)) != -1) {
     switch (option) {
       case 'f':
         fastaFile = std::make_unique<std::string>(optarg);
@@ -171,7 +243,20 @@ int ParseOptions(int argc, char* argv[], Settings& settings) {
       case 't':
         settings.T = CheckedThreshold(ToReal(optarg));
         break;
+      case kSeedOption: {
+        std::time_t seed = 0;
+        if (!ParseSeed(optarg, seed)) WarnBadSeed(optarg);
+        break;
+      }
+      case kQuietOption:
+        settings.quiet = true;
+        break;
+      case kHelpOption:
+        instructions();
+        LongOptionInstructions();
+        return kExitOk;
       case 'v':
+      case kVersionOption:
         version();
         return kExitOk;
       case '?':  // getopt has already named the bad option or missing argument
@@ -202,6 +287,20 @@ struct Program {
   bool bBgSet = false;
 };
 
+// A result that cannot be written ends the program at once: computing on
+// while every later run's output is lost too helps nobody.
+bool WriteFailed(const std::string& file, int error) {
+  std::cerr << "--Error-- Writing " << file << " failed: " << std::strerror(error) << "." << '\n';
+  return true;
+}
+
+std::string GffName() { return outputFile ? *outputFile : std::string("standard output"); }
+
+// False, after the message, when the GFF output could not be written.
+bool GffWritten(const Program& program) {
+  return !(program.pGffIO->WriteFailed() && WriteFailed(GffName(), program.pGffIO->WriteError()));
+}
+
 // The matrix file first, so that a failed one leaves no GFF header behind.
 // Losing every result while computing all runs helps nobody: a writer that
 // cannot open its file ends the program.
@@ -215,13 +314,52 @@ bool OpenOutputs(const Settings& settings, Program& program) {
   } else {
     program.pGffIO = std::make_unique<GFFWriter>();
   }
-  return program.pGffIO->IsOpenWriting();
+  return program.pGffIO->IsOpenWriting() && GffWritten(program);
+}
+
+// A record without letters or without an identifier cannot hold a site nor
+// be told apart in the list and the GFF output.
+bool RecordsAreUsable(const CorvantisRun& run) {
+  const SequenceSet& sequences = run.Sequences();
+  for (std::size_t i = 0; i < sequences.size(); ++i) {
+    const SequenceObject& sequence = *sequences[i];
+    const std::string& id = *sequence.GetID();
+    const char* problem = id.empty()               ? "has an empty identifier"
+                          : sequence.Length() == 0 ? "has no sequence letters"
+                                                   : nullptr;
+    if (problem == nullptr) continue;
+    std::cerr << "--Error-- Record " << i + 1 << " (" << (id.empty() ? "no identifier" : id)
+              << ") of " << *fastaFile << ", line " << run.HeaderLineOf(i) << ", " << problem
+              << "." << '\n';
+    return false;
+  }
+  return true;
+}
+
+bool IdentifiersAreUnique(const CorvantisRun& run) {
+  std::set<std::string> seen;
+  for (const auto& sequence : run.Sequences()) {
+    if (seen.insert(*sequence->GetID()).second) continue;
+    std::cerr << "--Error-- Sequence identifier " << *sequence->GetID()
+              << " occurs more than once in " << *fastaFile << "." << '\n';
+    return false;
+  }
+  return true;
+}
+
+// A motif wider than the root can never be placed there.
+bool RootHoldsWidth(const Settings& settings, const CorvantisRun& run) {
+  const int rootLength = run.RootSequence()->Length();
+  if (settings.wLength <= rootLength) return true;
+  std::cerr << "--Error-- The motif width " << settings.wLength << " (-w) is larger than the root "
+            << "sequence " << *rootID << ", which has " << rootLength << " positions." << '\n';
+  return false;
 }
 
 // Loads the sequences and hands the run its settings. False once the data
 // set cannot be searched (the reason is printed).
 bool CreateRun(const Settings& settings, Program& program) {
-  std::cerr << "Create Quenolith run." << '\n';
+  VELUMTRIX::Progress() << "Create Quenolith run." << '\n';
   program.pMainRunner =
       std::make_unique<CorvantisRun>(fastaFile.get(), rootID.get(), settings.bStrand);
   CorvantisRun& run = *program.pMainRunner;
@@ -229,6 +367,16 @@ bool CreateRun(const Settings& settings, Program& program) {
   run.SetOneInstancePrior(settings.priorValue);
   run.SetOverlap(0);
   run.UpdatePseudoCounts(settings.pPseudo.data());
+  if (run.LoadFailed()) {
+    std::cerr << "--Error-- Reading " << *fastaFile << " failed: " << run.LoadProblem() << "."
+              << '\n';
+    return false;
+  }
+  if (run.NumberOfSequences() == 0 && !run.LoadProblem().empty()) {
+    std::cerr << "--Error-- " << *fastaFile << " is not a FASTA file: " << run.LoadProblem() << "."
+              << '\n';
+    return false;
+  }
   if (run.NumberOfSequences() <= 1) {
     std::cerr << "Error\n Too few sequences in fasta file, there should be at least 2 sequences."
               << '\n';
@@ -239,20 +387,18 @@ bool CreateRun(const Settings& settings, Program& program) {
               << '\n';
     return false;
   }
-  return true;
+  return RecordsAreUsable(run) && IdentifiersAreUnique(run) && RootHoldsWidth(settings, run);
 }
 
 // One list line: identifier, one blank or tab, the model path verbatim.
 // False when the identifier names no sequence (fatal).
 bool LoadBackgroundLine(const std::string& line, Program& program) {
-  const std::string::size_type separator = line.find_first_of(" \t");
-  if (separator == std::string::npos) {
-    std::cerr << "next line" << '\n';
+  std::string seqID, fileName;
+  if (!BackgroundList::ParseLine(line, seqID, fileName)) {
+    VELUMTRIX::Progress() << "next line" << '\n';
     return true;
   }
-  const std::string seqID = line.substr(0, separator);
-  const std::string fileName = line.substr(separator + 1);
-  std::cerr << "DEBUG: Read pair: " << seqID << "|" << fileName << "|" << '\n';
+  VELUMTRIX::Progress() << "DEBUG: Read pair: " << seqID << "|" << fileName << "|" << '\n';
   BackgroundIO reader(fileName, 0);
   program.pBgModel = reader.ReadBackgroundModel();
   if (!program.pBgModel) return true;
@@ -271,8 +417,25 @@ bool LoadBackgroundLine(const std::string& line, Program& program) {
   return true;
 }
 
+// A sequence without a model would be scored against nothing.
+bool EverySequenceHasAModel(const Program& program) {
+  const std::size_t kNamed = 10;
+  std::vector<std::string> missing;
+  for (const auto& sequence : program.pMainRunner->Sequences()) {
+    if (program.pBgList.count(*sequence->GetID()) == 0) missing.push_back(*sequence->GetID());
+  }
+  if (missing.empty()) return true;
+  std::cerr << "--Error-- No background model for sequence(s) ";
+  for (std::size_t i = 0; i < missing.size() && i < kNamed; ++i) {
+    std::cerr << (i > 0 ? ", " : "") << missing[i];
+  }
+  if (missing.size() > kNamed) std::cerr << " and " << missing.size() - kNamed << " more";
+  std::cerr << "." << '\n';
+  return false;
+}
+
 bool LoadBackgroundModels(Program& program) {
-  std::cerr << "Load the background models." << '\n';
+  VELUMTRIX::Progress() << "Load the background models." << '\n';
   std::ifstream list;
   if (!VELUMTRIX::OpenForReading(list, *bgFile)) {
     std::cerr << "--Error-- Unable to open background list file " << *bgFile << " for reading."
@@ -286,7 +449,11 @@ bool LoadBackgroundModels(Program& program) {
     std::getline(list, line);
     if (!LoadBackgroundLine(line, program)) return false;
   }
-  return true;
+  if (list.bad()) {
+    std::cerr << "--Error-- Reading background list file " << *bgFile << " failed." << '\n';
+    return false;
+  }
+  return EverySequenceHasAModel(program);
 }
 
 void RescoreBackgrounds(Program& program) {
@@ -319,7 +486,7 @@ int ExtendMotif(const Settings& settings, Program& program) {
   int wExtended = settings.wLength;
   for (int pass = 0; pass < 3; ++pass) {
     if (!(run.NumberOfInstances() > 0 && run.NumberOfSequencesWithInstances() > 1)) break;
-    std::cerr << "Check if motif can be extended to left and right hand site." << '\n';
+    VELUMTRIX::Progress() << "Check if motif can be extended to left and right hand site." << '\n';
     wExtended += ExtendSide(run, settings.T, true);
     wExtended += ExtendSide(run, settings.T, false);
     run.StderrPrintInstanceMap();
@@ -327,7 +494,7 @@ int ExtendMotif(const Settings& settings, Program& program) {
     RescoreBackgrounds(program);
     run.BuildMotifFromInstanceMap();
     run.UpdateMotifScores();
-    std::cerr << '\n' << "Starting core sampling steps" << '\n';
+    VELUMTRIX::Progress() << '\n' << "Starting core sampling steps" << '\n';
     run.CoreSamplingStep(10);
   }
   return wExtended;
@@ -347,15 +514,16 @@ const double* CommentFrequencies(const Program& program) {
   return kUniform;
 }
 
-void WriteResults(int r, const Settings& settings, Program& program) {
+// False once a result could not be written (the reason is printed).
+bool WriteResults(int r, const Settings& settings, Program& program) {
   static const std::string pSource = "Corvantis";
   CorvantisRun& run = *program.pMainRunner;
-  std::cerr << "Preparing results for writing" << '\n';
+  VELUMTRIX::Progress() << "Preparing results for writing" << '\n';
   PWM* myMatrix = run.GetMotifModel();
-  if (!myMatrix) return;
+  if (!myMatrix) return true;
   std::string motifID = "block_" + *rootID + "_" + std::to_string(r);
   run.SetInstanceID(&motifID);
-  std::cerr << "Motif model: " << motifID << '\n';
+  VELUMTRIX::Progress() << "Motif model: " << motifID << '\n';
   std::string pComment = "#id: " + motifID;
   pComment += "\tconsensus: " + *myMatrix->GetConsensus();
   pComment += "\tsequences: " + std::to_string(run.NumberOfSequencesWithInstances());
@@ -366,37 +534,52 @@ void WriteResults(int r, const Settings& settings, Program& program) {
   pComment += "\tll: " + Formatted("%5.2f", ll);
   program.pGffIO->AddComment(&pComment);
   run.PrintInstanceMap(program.pGffIO.get(), &pSource);
+  run.SetInstanceID(nullptr);  // motifID goes out of scope
+  if (!GffWritten(program)) return false;
   if (settings.bMatrix) {
     myMatrix->SetScore(run.LogLikelihoodScore());
     myMatrix->SetID(&motifID);
-    program.pwmFile->WriteMatrix(myMatrix);
+    errno = 0;
+    if (program.pwmFile->WriteMatrix(myMatrix) != 1) {
+      return !WriteFailed(*matrixFile, errno != 0 ? errno : EIO);
+    }
   }
-  run.SetInstanceID(nullptr);  // motifID goes out of scope
+  return true;
 }
 
-void RunOnce(int r, const Settings& settings, Program& program) {
+// False once the run's results could not be written.
+bool RunOnce(int r, const Settings& settings, Program& program) {
   CorvantisRun& run = *program.pMainRunner;
-  std::cerr << "Reset Masks." << '\n';
+  VELUMTRIX::Progress() << "Reset Masks." << '\n';
   if (r != 1) {
     run.SetMotifLength(settings.wLength);
     run.ResetMasks();
   }
-  std::cerr << '\n' << "---- run: " << r << '\n' << '\n';
+  VELUMTRIX::Progress() << '\n' << "---- run: " << r << '\n' << '\n';
   run.SetMotifLength(settings.wLength);
   RescoreBackgrounds(program);
-  std::cerr << "Initialization step" << '\n';
+  VELUMTRIX::Progress() << "Initialization step" << '\n';
   run.InitializationStep(15);
   run.StderrPrintInstanceMap();
   ExtendMotif(settings, program);
   if (EnoughInstances(run)) {
-    std::cerr << '\n' << "Starting convergence step" << '\n';
+    VELUMTRIX::Progress() << '\n' << "Starting convergence step" << '\n';
     run.ConvergenceStep(5);
-    if (EnoughInstances(run)) {
-      WriteResults(r, settings, program);
-      return;
-    }
+    if (EnoughInstances(run)) return WriteResults(r, settings, program);
   }
   std::cerr << "Warning: 0 or 1 instance found => stopping iteration" << '\n';
+  return true;
+}
+
+// Output still buffered (the matrix file's header, when no run reported) must
+// reach its file too.
+bool OutputsClosed(Program& program) {
+  if (program.pwmFile && !program.pwmFile->Flush()) {
+    return !WriteFailed(*matrixFile, errno != 0 ? errno : EIO);
+  }
+  std::cout.flush();
+  if (!outputFile && std::cout.fail()) return !WriteFailed(GffName(), errno != 0 ? errno : EIO);
+  return true;
 }
 
 // The program proper, from the output writers to the last run.
@@ -407,9 +590,15 @@ int RunProgram(Settings& settings) {
     cleanup();
     return kExitFailure;
   }
-  for (int r = 1; r <= settings.runs; ++r) RunOnce(r, settings, program);
+  for (int r = 1; r <= settings.runs; ++r) {
+    if (!RunOnce(r, settings, program)) {
+      cleanup();
+      return kExitFailure;
+    }
+  }
+  const bool written = OutputsClosed(program);
   cleanup();
-  return kExitOk;
+  return written ? kExitOk : kExitFailure;
 }
 
 }  // namespace
@@ -460,12 +649,14 @@ void cleanup() {
 }
 
 int CorvantisMain(int argc, char* argv[], std::time_t clock) {
-  SeedGenerators(clock);
+  SeedGenerators(ClockOrSeed(argc, argv, clock));
 
   Settings settings;
   ResetPathSettings();
+  VELUMTRIX::SetQuietProgress(false);
   const int parsed = ParseOptions(argc, argv, settings);
   if (parsed != kGoOn) return parsed;
+  VELUMTRIX::SetQuietProgress(settings.quiet);
 
   if (!HasRequiredOptions(settings)) {
     instructions();

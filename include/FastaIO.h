@@ -42,6 +42,9 @@ class FastaIO {
   // The first line that was not empty, as read (up to 80 bytes), and whether
   // there was one: what a file without any header holds instead.
   const std::string& FirstTextLine() const { return _firstTextLine; }
+  // What a file without any record holds instead, in words: compressed data
+  // of a kind that is not read, binary data, or text without a header.
+  std::string DescribeContent() const;
   const std::string& Name() const { return _name; }
 
  private:

@@ -24,13 +24,20 @@ class GFFWriter {
   void AddComment(const std::string* pComStr);
 
   bool IsOpenWriting() const { return _isOpenWriting; }
+  // True once a line could not be written (a full disk, say); then
+  // WriteError() holds the system's error number of that first failure.
+  bool WriteFailed() const { return _writeError != 0; }
+  int WriteError() const { return _writeError; }
 
  private:
   std::ostream& _Destination();
+  // Records the first failed write, while errno still tells why.
+  void _NoteFailure();
 
   bool _isOpenWriting;
   std::ofstream _ofs;
   bool _isSTDOUT;
+  int _writeError = 0;
 };
 
 #endif

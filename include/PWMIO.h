@@ -24,6 +24,8 @@ class PWMIO {
 
   // 1 when written, -1 when the file is not open for writing.
   int WriteMatrix(PWM* pMatrix);
+  // Pushes buffered output to the file; false when that write failed.
+  bool Flush();
   // The next matrix, owned by the caller, or null once none can be read.
   PWM* ReadMatrix();
 

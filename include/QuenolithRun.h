@@ -46,6 +46,13 @@ class QuenolithRun {
   bool UpdateBackgroundScore(const std::string& pID, const BackgroundModel* pBgM);
   void ResetMasks();
   int NumberOfSequences() const { return _nbrSequences; }
+  // The sequences in file order, and the line of each one's header.
+  const SequenceSet& Sequences() const { return *_pSequenceList; }
+  long HeaderLineOf(std::size_t index) const { return _headerLines[index]; }
+  // Why the FASTA file gave no usable records ("" when it read cleanly): the
+  // system's reason for a read error, or what the file holds instead of FASTA.
+  const std::string& LoadProblem() const { return _loadProblem; }
+  bool LoadFailed() const { return _loadFailed; }
   int NumberOfInstances() const { return _nbrInstances; }
   int NumberOfSequencesWithInstances() const { return _nbrSequencesWithInstances; }
   int MotifLength() const { return _w; }
@@ -102,6 +109,9 @@ class QuenolithRun {
   int _nbrSequencesWithInstances;
   int _w;
   int _longestSequence;  // length of the longest loaded sequence
+  std::vector<long> _headerLines;  // per sequence, in file order
+  std::string _loadProblem;
+  bool _loadFailed = false;  // a read error, not the end of the file, ended loading
   double _prior;
   int _overlap;
   std::string* _pId;  // not owned

@@ -1,5 +1,6 @@
 #include "FastaIO.h"
 
+#include <cstring>
 #include <iostream>
 
 #include "InputFile.h"
@@ -96,4 +97,22 @@ SequenceObject* FastaIO::NextSequence() {
   SequenceObject* pSeq = new SequenceObject(&text);
   pSeq->SetDescription(&header);
   return pSeq;
+}
+
+std::string FastaIO::DescribeContent() const {
+  static const struct {
+    const char* magic;
+    const char* kind;
+  } kCompressed[] = {
+      {"BZh", "bzip2"}, {"\xFD" "7zXZ", "xz"}, {"\x28\xB5\x2F\xFD", "zstd"}, {"PK\x03\x04", "zip"}};
+  for (const auto& format : kCompressed) {
+    if (_firstTextLine.compare(0, std::strlen(format.magic), format.magic) == 0) {
+      return std::string("it holds ") + format.kind +
+             "-compressed data, which is not read; decompress it or compress it with gzip";
+    }
+  }
+  for (unsigned char c : _firstTextLine) {
+    if (c < 0x20 && c != '\t' && c != '\r') return "it holds binary data, not FASTA text";
+  }
+  return "its first non-empty line does not start with '>'";
 }

@@ -1,5 +1,6 @@
 #include "GFFWriter.h"
 
+#include <cerrno>
 #include <iostream>
 
 #include "Instance.h"
@@ -11,6 +12,7 @@ const char* const kHeader = "#Velumtrix GFF File";
 
 GFFWriter::GFFWriter() : _isOpenWriting(true), _isSTDOUT(true) {
   std::cout << kHeader << std::endl;
+  _NoteFailure();
 }
 
 GFFWriter::GFFWriter(const std::string* fileName) : _isOpenWriting(false), _isSTDOUT(false) {
@@ -22,6 +24,11 @@ GFFWriter::GFFWriter(const std::string* fileName) : _isOpenWriting(false), _isST
   }
   _isOpenWriting = true;
   _ofs << kHeader << std::endl;
+  _NoteFailure();
+}
+
+void GFFWriter::_NoteFailure() {
+  if (_writeError == 0 && _Destination().fail()) _writeError = errno != 0 ? errno : EIO;
 }
 
 GFFWriter::~GFFWriter() {
@@ -50,9 +57,11 @@ void GFFWriter::WriteInstance(const Instance* pInst, const std::string* source) 
       << (pInst->Strand() == plus_strand ? "+" : "-") << '\t' << "." << '\t' << "id \""
       << (pInst->ID() ? *pInst->ID() : std::string()) << "\"; site \""
       << (pInst->PrintSite() ? *pInst->PrintSite() : std::string()) << "\"; " << std::endl;
+  _NoteFailure();
 }
 
 void GFFWriter::AddComment(const std::string* pComStr) {
   if (!pComStr) return;
   _Destination() << *pComStr << std::endl;
+  _NoteFailure();
 }

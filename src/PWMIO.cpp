@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -154,6 +155,13 @@ int PWMIO::WriteMatrix(PWM* pMatrix) {
     return -1;
   }
   return 1;
+}
+
+bool PWMIO::Flush() {
+  if (!_isOpenWriting) return true;
+  errno = 0;
+  _ofs.flush();
+  return !_ofs.fail();
 }
 
 PWM* PWMIO::ReadMatrix() {

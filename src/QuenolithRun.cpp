@@ -53,10 +53,17 @@ void QuenolithRun::_LoadSequences(const std::string* pFastaFile) {
     VELUMTRIX::Progress() << *sequence->GetID() << '\n';
     SequenceObject* pSeq = sequence.get();
     _pSequenceList->push_back(std::move(sequence));
+    _headerLines.push_back(reader.HeaderLine());
     ++_nbrSequences;
     _longestSequence = std::max(_longestSequence, pSeq->Length());
     _pComputationMap->emplace_back(pSeq, std::unique_ptr<SequenceComputation>(
                                              new SequenceComputation(pSeq)));
+  }
+  if (reader.ReadFailed()) {
+    _loadFailed = true;
+    _loadProblem = reader.ErrorText();
+  } else if (_nbrSequences == 0 && !reader.FirstTextLine().empty()) {
+    _loadProblem = reader.DescribeContent();
   }
 }
 

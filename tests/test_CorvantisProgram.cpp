@@ -513,8 +513,21 @@ const std::vector<BadInputCase>& BadInputCases() {
       {"NoRecords",
        Args("no_records.fa", "models.list"),
        255,
-       {"Create Quenolith run.\nOpen sequence file for reading.\n", kDefaultPseudoCounts, kTooFew},
+       {"Create Quenolith run.\nOpen sequence file for reading.\n", kDefaultPseudoCounts,
+        "--Error-- no_records.fa is not a FASTA file: its first non-empty line does not start "
+        "with '>'.\n"},
        true},
+      {"RecordWithoutLetters",
+       Args("empty_record.fa", "models.list"),
+       255,
+       {"--Error-- Record 2 (seqB) of empty_record.fa, line 3, has no sequence letters.\n"},
+       false},
+      {"RecordWithEmptyIdentifier",
+       Args("empty_identifier.fa", "models.list"),
+       255,
+       {"--Error-- Record 2 (no identifier) of empty_identifier.fa, line 3, has an empty "
+        "identifier.\n"},
+       false},
       {"FastaMissing",
        Args("missing.fa", "models.list"),
        255,
@@ -573,16 +586,28 @@ const std::vector<BadInputCase>& BadInputCases() {
        {LoadedFive(), kRootLine, kFivePseudoCounts, kLoadModels, Pair("", "order0.bg"),
         "--Error-- Problems scoring sequence  with bgModel: order0.bg\n"},
        true},
-      // The carriage return stays in the path; no model is found, no motif either.
+      // A carriage return ending a list line is no part of the path.
       {"DosLineEnds",
        Args("sequences.fa", "dos_line_ends.list", {"-r", "1"}),
-       0,
-       {std::string(kLoadModels) + Pair("root", "order0.bg\r") + ModelNotFound("order0.bg\r") +
-            Pair("seqB", "order1.bg\r") + ModelNotFound("order1.bg\r") +
-            "next line\nReset Masks.\n",
-        kNoInstances},
-       false,
-       kAny},
+       255,
+       {std::string(kLoadModels) + Pair("root", "order0.bg") + kModelPseudoCounts +
+            Pair("seqB", "order1.bg") + "next line\n" +
+            "--Error-- No background model for sequence(s) seqC, seqD, seqE.\n"},
+       false},
+      {"ModelWithImpossibleProbability",
+       Args("sequences.fa", "impossible_probability.list"),
+       255,
+       {Pair("seqB", "impossible_probability.bg") +
+            "--Error-- BackgroundIO::ReadBackgroundModel(): impossible_probability.bg, line 10 "
+            "(section #snf): the value is not a probability above 0 and at most 1: -1\n",
+        "--Error-- No background model for sequence(s) seqB.\n"},
+       false},
+      {"ManySequencesWithoutModel",
+       {"-f", "twelve.fa", "-b", "one_model.list", "-i", "s01", "-o", kGffPlaceholder},
+       255,
+       {"--Error-- No background model for sequence(s) s02, s03, s04, s05, s06, s07, s08, s09, "
+        "s10, s11 and 1 more.\n"},
+       false},
       {"ListEndsWithLineBreak",
        Args("sequences.fa", "models.list", {"-r", "1"}),
        0,
@@ -593,21 +618,21 @@ const std::vector<BadInputCase>& BadInputCases() {
        kAny},
       {"ListWithoutFinalLineBreak",
        Args("sequences.fa", "no_final_line_break.list", {"-r", "1"}),
-       0,
+       255,
        {std::string(kLoadModels) + Pair("root", "order0.bg") + kModelPseudoCounts +
-        Pair("seqB", "order1.bg") + "Reset Masks.\n"},
-       false,
-       kAny},
+        Pair("seqB", "order1.bg") +
+        "--Error-- No background model for sequence(s) seqC, seqD, seqE.\n"},
+       false},
       // Tab or blank as separator; empty lines and lines without separator;
       // a second blank belongs to the path.
       {"ListLineForms",
        Args("sequences.fa", "line_forms.list", {"-r", "1"}),
-       0,
+       255,
        {std::string(kLoadModels) + Pair("root", "order0.bg") + kModelPseudoCounts +
         "next line\nnext line\n" + Pair("seqB", " order1.bg") + ModelNotFound(" order1.bg") +
-        Pair("seqC", "order1.bg") + "next line\nReset Masks.\n"},
-       false,
-       kAny},
+        Pair("seqC", "order1.bg") + "next line\n" +
+        "--Error-- No background model for sequence(s) seqB, seqD, seqE.\n"},
+       false},
       {"GffUnopenable",
        {"-f", "sequences.fa", "-b", "models.list", "-i", "root", "-o", "no_such_dir/out.gff", "-m",
         kMatrixPlaceholder},
@@ -646,36 +671,40 @@ const std::vector<BadInputCase>& BadInputCases() {
        kAny},
       {"DuplicateIdentifiers",
        Args("duplicate_ids.fa", "models.list", {"-w", "6", "-r", "3"}),
-       0,
-       {LoadedFive("seqB"), kRootLine, "---- run: 3\n"},
-       false,
-       kAny},
+       255,
+       {LoadedFive("seqB"), kRootLine,
+        "Pseudo Counts = 0.0204124  0.0204124  0.0204124  0.0204124  \n"
+        "--Error-- Sequence identifier seqB occurs more than once in duplicate_ids.fa.\n"},
+       true},
       // The root is shorter than the motif: it can never hold a site.
-      {"RootWithoutValidStart",
+      {"RootShorterThanWidth",
        Args("short_root.fa", "models.list", {"-w", "6", "-r", "3"}),
-       0,
-       {kRootLine, "---- run: 3\n"},
-       false,
-       kAny,
-       kNoFile,
-       "",
-       {"root"}},
-      {"WidthLargerThanEverySequence",
-       Args("sequences.fa", "models.list", {"-w", "81", "-r", "2"}),
-       0,
-       {"---- run: 1\n", kNoInstances, "---- run: 2\n", kNoInstances},
+       255,
+       {kRootLine, kFivePseudoCounts,
+        "--Error-- The motif width 6 (-w) is larger than the root sequence root, which has 5 "
+        "positions.\n"},
        false},
-      {"HugeWidth",
-       Args("sequences.fa", "models.list", {"-w", "100000", "-r", "1"}),
-       0,
-       {"---- run: 1\n", kNoInstances},
-       false},
-      // No table is sized by a width that no sequence can hold.
       {"LargestWidth",
        Args("sequences.fa", "models.list", {"-w", "2147483647", "-r", "2"}),
-       0,
-       {"---- run: 2\n", kNoInstances},
+       255,
+       {"--Error-- The motif width 2147483647 (-w) is larger than the root sequence root, which "
+        "has "},
        false},
+      {"GffOnFullDisk",
+       {"-f", "sequences.fa", "-b", "models.list", "-i", "root", "-o", "/dev/full"},
+       255,
+       {"--Error-- Writing /dev/full failed: No space left on device.\n"},
+       true,
+       kNoFile},
+      // The matrix file's header waits in its buffer; the first run's matrix
+      // is where the full disk shows.
+      {"MatrixOnFullDisk",
+       Args("sequences.fa", "models.list", {"-m", "/dev/full", "-r", "3", "-w", "6"}),
+       255,
+       {"---- run: 1\n", "--Error-- PWMIO::WriteMatrix(): File not open for writing\n"
+                          "--Error-- Writing /dev/full failed: No space left on device.\n"},
+       false,
+       kAny},
   };
   return cases;
 }
@@ -735,3 +764,101 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadInput, testing::ValuesIn(BadInputCases()),
                          });
 
 }  // namespace
+
+namespace {
+
+void ExpectSameOutcome(const Outcome& actual, const Outcome& expected) {
+  EXPECT_EQ(actual.status, expected.status);
+  EXPECT_EQ(actual.out, expected.out);
+  EXPECT_EQ(actual.err, expected.err);
+  EXPECT_EQ(actual.gff, expected.gff);
+  EXPECT_EQ(actual.matrix, expected.matrix);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+// --seed T stands for the clock everywhere: the run equals one started at T,
+// whatever the clock reads now, in both spellings.
+TEST(Reproducible, SeedReplacesTheClock) {
+  const Outcome atClock = RunProgram(GoldenArgs({"-s", "1"}), kClock);
+  const std::string seed = std::to_string(kClock);
+  ExpectSameOutcome(RunProgram(GoldenArgs({"-s", "1", "--seed", seed}), 1), atClock);
+  ExpectSameOutcome(RunProgram(GoldenArgs({"--seed=" + seed, "-s", "1"}), 999), atClock);
+}
+
+TEST(Reproducible, BadSeedWarnsAndUsesTheClock) {
+  for (const char* bad : {"12.5", "abc", "-3", "99999999999999999999", ""}) {
+    SCOPED_TRACE(bad);
+    const Outcome outcome = RunProgram(GoldenArgs({"--seed", bad}), kClock);
+    const Outcome atClock = RunProgram(GoldenArgs({}), kClock);
+    const std::string warning = std::string("Warning\n Quenolith: seed ") + bad +
+                                " should be a whole number of seconds from 0 to "
+                                "9223372036854775807 => using the clock\n";
+    EXPECT_EQ(outcome.err, SeedLine(kClock) + warning + atClock.err.substr(SeedLine(kClock).size()));
+    EXPECT_EQ(outcome.gff, atClock.gff);
+  }
+}
+
+// --quiet drops the progress listings and nothing else: what remains is, line
+// for line and in order, what a full run prints besides its progress.
+TEST(Reproducible, QuietKeepsSeedWarningsAndErrorsOnly) {
+  const std::vector<std::string> args = GoldenArgs({"-b", "last_model_missing.list", "-r", "3"});
+  std::vector<std::string> quietArgs = args;
+  quietArgs.push_back("--quiet");
+  const Outcome full = RunProgram(args);
+  const Outcome quiet = RunProgram(quietArgs);
+  EXPECT_EQ(quiet.gff, full.gff);
+  EXPECT_EQ(quiet.matrix, full.matrix);
+  std::vector<std::string> kept;
+  for (const std::string& line : Lines(full.err)) {
+    if (line.rfind("Seed = ", 0) == 0 || line.find("Error") != std::string::npos ||
+        line.find("Warning") != std::string::npos) {
+      kept.push_back(line);
+    }
+  }
+  EXPECT_EQ(Lines(quiet.err), kept);
+  EXPECT_GT(Lines(full.err).size(), 20 * kept.size());
+}
+
+TEST(Reproducible, GzipFastaGivesTheSameRun) {
+  Outcome plain = RunProgram(GoldenArgs({"-s", "1"}));
+  Outcome packed = RunProgram(GoldenArgs({"-s", "1", "-f", "sequences.fa.gz"}));
+  ExpectSameOutcome(packed, plain);
+}
+
+TEST(Reproducible, WindowsLineEndsInTheListChangeNothing) {
+  ExpectSameOutcome(RunProgram(GoldenArgs({"-b", "dos_models.list"})),
+                    RunProgram(GoldenArgs({})));
+}
+
+TEST(Reproducible, LongHelpAndVersion) {
+  const testsupport::RunResult help = testsupport::RunDriver({"--help"}, kClock);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Usage: Corvantis <ARGS>"), std::string::npos);
+  EXPECT_NE(help.out.find("  --seed <T>"), std::string::npos);
+  EXPECT_EQ(help.err, SeedLine(kClock));
+  const testsupport::RunResult longVersion = testsupport::RunDriver({"--version"}, kClock);
+  const testsupport::RunResult shortVersion = testsupport::RunDriver({"-v"}, kClock);
+  EXPECT_EQ(longVersion.status, 0);
+  EXPECT_EQ(longVersion.out, shortVersion.out);
+  EXPECT_EQ(longVersion.err, shortVersion.err);
+}
+
+TEST(Reproducible, StandardOutputOnFullDiskFails) {
+  const testsupport::RunResult result = testsupport::Run(
+      "/bin/sh",
+      {"-c", "exec \"$0\" \"$@\" > /dev/full", CORVANTIS_BINARY, "-f", "sequences.fa", "-b",
+       "models.list", "-i", "root", "-r", "2", "-w", "6", "--quiet"},
+      kFixtures);
+  EXPECT_EQ(result.status, 255);
+  EXPECT_NE(result.err.find("--Error-- Writing standard output failed: No space left on device.\n"),
+            std::string::npos)
+      << result.err;
+}
