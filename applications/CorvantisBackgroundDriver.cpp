@@ -205,37 +205,55 @@ bool Validate(const Settings& s) {
   return true;
 }
 
-// Calls visit for every record of the FASTA file, in file order. Returns the
-// number of records visited, or -1 once visit returns false.
-long ForEachSequence(const std::string& fastaFile,
-                     const std::function<bool(const SequenceObject&)>& visit) {
-  FastaIO reader(&fastaFile);
-  long count = 0;
-  while (reader.HasNext()) {
-    std::unique_ptr<SequenceObject> pSeq(reader.NextSequence());
-    if (!pSeq) break;
-    if (!visit(*pSeq)) return -1;
-    ++count;
-  }
-  return count;
+// "--Error-- Writing F failed: R.", with the system's reason; false.
+bool WriteFailed(const std::string& file, int error) {
+  std::cerr << "--Error-- Writing " << file << " failed: " << std::strerror(error != 0 ? error : EIO)
+            << "." << std::endl;
+  return false;
 }
 
-// Warns once for each identifier met again: Corvantis pairs list lines with
-// sequences by identifier, so it cannot tell such sequences apart.
+// Corvantis pairs list lines with sequences by identifier, so two sequences
+// of one identifier cannot be told apart: false, after the message, for the
+// second one.
 class IdentifierWatch {
  public:
   explicit IdentifierWatch(const std::string& fastaFile) : _fastaFile(fastaFile) {}
-  void See(const std::string& id) {
-    if (_seen.insert(id).second || !_warned.insert(id).second) return;
-    Warning("identifier '" + id + "' occurs more than once in " + _fastaFile +
-            "; Corvantis cannot tell these sequences apart");
+  bool See(const std::string& id) {
+    if (_seen.insert(id).second) return true;
+    std::cerr << "--Error-- Sequence identifier " << id << " occurs more than once in "
+              << _fastaFile << "." << std::endl;
+    return false;
   }
 
  private:
   std::string _fastaFile;
   std::set<std::string> _seen;
-  std::set<std::string> _warned;
 };
+
+// Calls visit for every record of the FASTA file, in file order, after
+// checking that its identifier is new. Returns the number of records
+// visited, or -1 once visit returns false or the file cannot be read.
+long ForEachSequence(const std::string& fastaFile,
+                     const std::function<bool(const SequenceObject&)>& visit) {
+  FastaIO reader(&fastaFile);
+  IdentifierWatch watch(fastaFile);
+  long count = 0;
+  while (reader.HasNext()) {
+    std::unique_ptr<SequenceObject> pSeq(reader.NextSequence());
+    if (!pSeq) break;
+    if (!watch.See(*pSeq->GetID()) || !visit(*pSeq)) return -1;
+    ++count;
+  }
+  if (reader.ReadFailed()) {
+    Error("reading " + fastaFile + " failed: " + reader.ErrorText());
+    return -1;
+  }
+  if (count == 0 && !reader.FirstTextLine().empty()) {
+    Error(fastaFile + " is not a FASTA file: " + reader.DescribeContent());
+    return -1;
+  }
+  return count;
+}
 
 // One word for the model's "#Sequences" line: blanks and control characters
 // would split it or start a new line of the file.
@@ -249,8 +267,23 @@ std::string AsOneWord(std::string text) {
 // The writer flushes and checks its stream, so a full disk is reported here.
 bool WriteModel(const std::string& path, const BackgroundModel& model) {
   BackgroundIO writer(path, 1);
-  if (!writer.IsOpenWriting() || writer.WriteBackgroundModel(&model) != 1) {
-    return Error("could not write the model file " + path);
+  if (!writer.IsOpenWriting()) return Error("could not write the model file " + path);
+  errno = 0;
+  if (writer.WriteBackgroundModel(&model) != 1) return WriteFailed(path, errno);
+  return true;
+}
+
+// Creates the folders leading to a file, as mkdir -p does for its parent.
+bool EnsureParentDirectories(const std::string& file) {
+  std::string::size_type slash = file.find('/', 1);
+  while (slash != std::string::npos) {
+    const std::string directory = file.substr(0, slash);
+    struct stat info;
+    if (stat(directory.c_str(), &info) != 0 && mkdir(directory.c_str(), 0777) != 0 &&
+        errno != EEXIST) {
+      return Error("cannot create the folder " + directory + ": " + std::strerror(errno));
+    }
+    slash = file.find('/', slash + 1);
   }
   return true;
 }
@@ -285,7 +318,8 @@ bool AddToList(BackgroundList& list, const std::string& id, const std::string& p
 }
 
 bool WriteList(const Settings& s, const BackgroundList& list) {
-  if (!list.Write(s.listFile)) return Error("could not write the background list " + s.listFile);
+  errno = 0;
+  if (!list.Write(s.listFile)) return WriteFailed(s.listFile, errno);
   std::cerr << "Wrote the background list " << s.listFile << " ("
             << CountOfSequences(static_cast<long>(list.Size())) << ")." << std::endl;
   return true;
@@ -295,9 +329,7 @@ bool WriteList(const Settings& s, const BackgroundList& list) {
 bool RunPooled(const Settings& s) {
   BackgroundEstimator estimator(s.order, s.pseudoCount, s.strands);
   BackgroundList list;
-  IdentifierWatch watch(s.fastaFile);
   const long n = ForEachSequence(s.fastaFile, [&](const SequenceObject& seq) {
-    watch.See(*seq.GetID());
     estimator.AddSequence(&seq);
     return !s.bList || AddToList(list, *seq.GetID(), s.modelFile);
   });
@@ -309,7 +341,7 @@ bool RunPooled(const Settings& s) {
   }
   std::unique_ptr<BackgroundModel> pModel(estimator.CreateModel());
   pModel->SetFileName(new std::string(AsOneWord(s.fastaFile)));
-  if (!WriteModel(s.modelFile, *pModel)) return false;
+  if (!EnsureParentDirectories(s.modelFile) || !WriteModel(s.modelFile, *pModel)) return false;
   std::cerr << "Wrote the order-" << s.order << " background model of " << CountOfSequences(n)
             << " to " << s.modelFile << "." << std::endl;
   return !s.bList || WriteList(s, list);
@@ -320,10 +352,8 @@ bool RunPerSequence(const Settings& s) {
   if (!EnsureDirectory(s.modelDirectory)) return false;
   BackgroundEstimator estimator(s.order, s.pseudoCount, s.strands);
   BackgroundList list;  // also hands out the file names
-  IdentifierWatch watch(s.fastaFile);
   const long n = ForEachSequence(s.fastaFile, [&](const SequenceObject& seq) {
     const std::string& id = *seq.GetID();
-    watch.See(id);
     estimator.Clear();
     estimator.AddSequence(&seq);
     if (estimator.NumberOfWindows() == 0) {
@@ -353,9 +383,7 @@ bool RunGiven(const Settings& s) {
     if (!pModel) return Error("cannot read the background model file " + s.givenModel);
   }
   BackgroundList list;
-  IdentifierWatch watch(s.fastaFile);
   const long n = ForEachSequence(s.fastaFile, [&](const SequenceObject& seq) {
-    watch.See(*seq.GetID());
     return AddToList(list, *seq.GetID(), s.givenModel);
   });
   if (n < 0) return false;

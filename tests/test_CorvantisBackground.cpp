@@ -219,29 +219,48 @@ TEST(CorvantisBackground, UnreadableOrEmptyFastaIsFatal) {
   const std::string empty = dir.Write("empty.fa", "no header here\n");
   const RunResult none = RunInProcess({"-f", empty, "-d", dir.File("models")});
   EXPECT_EQ(255, none.status);
-  EXPECT_EQ("--Error-- CorvantisBackground: no sequence could be read from the FASTA file " +
-                empty + "\n",
+  EXPECT_EQ("--Error-- CorvantisBackground: " + empty +
+                " is not a FASTA file: its first non-empty line does not start with '>'\n",
             none.err);
 }
 
 TEST(CorvantisBackground, UnwritableOutputsAreFatal) {
   TempDir dir;
   const std::string fa = ThreeSequenceFasta(dir);
-  const std::string badModel = dir.File("no/such/m.bg");
+  const std::string badModel = dir.Write("a_file", "") + "/m.bg";
   const RunResult model = RunInProcess({"-f", fa, "-o", badModel});
   EXPECT_EQ(255, model.status);
   EXPECT_TRUE(EndsWith(model.err, "--Error-- CorvantisBackground: could not write the model file " +
                                       badModel + "\n"))
       << model.err;
 
+  for (const char* flag : {"-o", "-l"}) {
+    SCOPED_TRACE(flag);
+    const RunResult full = RunInProcess(std::string(flag) == "-o"
+                                            ? std::vector<std::string>{"-f", fa, "-o", "/dev/full"}
+                                            : std::vector<std::string>{"-f", fa, "-o",
+                                                                       dir.File("m.bg"), "-l",
+                                                                       "/dev/full"});
+    EXPECT_EQ(255, full.status);
+    EXPECT_TRUE(EndsWith(full.err, "--Error-- Writing /dev/full failed: No space left on device.\n"))
+        << full.err;
+  }
+
   const std::string badList = dir.File("no/such/bg.list");
   const RunResult list = RunInProcess({"-f", fa, "-o", dir.File("m.bg"), "-l", badList});
   EXPECT_EQ(255, list.status);
-  EXPECT_TRUE(EndsWith(list.err,
-                       "--Error-- CorvantisBackground: could not write the background "
-                       "list " +
-                           badList + "\n"))
+  EXPECT_TRUE(EndsWith(list.err, "--Error-- Writing " + badList +
+                                     " failed: No such file or directory.\n"))
       << list.err;
+}
+
+TEST(CorvantisBackground, ModelFileCreatesMissingFolders) {
+  TempDir dir;
+  const std::string fa = ThreeSequenceFasta(dir);
+  const std::string model = dir.File("new/folders/m.bg");
+  const RunResult result = RunInProcess({"-f", fa, "-o", model});
+  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_TRUE(FileExists(model));
 }
 
 TEST(CorvantisBackground, ModelFileCutShortIsFatal) {
@@ -269,9 +288,7 @@ TEST(CorvantisBackground, ModelFileCutShortIsFatal) {
   ASSERT_TRUE(WIFEXITED(wstatus));
   EXPECT_EQ(255, WEXITSTATUS(wstatus));
   const std::string err = ReadFile(errPath);
-  EXPECT_TRUE(
-      EndsWith(err, "--Error-- CorvantisBackground: could not write the model file " + bg + "\n"))
-      << err;
+  EXPECT_TRUE(EndsWith(err, "--Error-- Writing " + bg + " failed: File too large.\n")) << err;
 }
 
 TEST(CorvantisBackground, PooledModelReadsBackWithTheSameOrderAndValues) {
@@ -345,18 +362,31 @@ TEST(CorvantisBackground, PerSequenceModelsWithoutListWriteOnlyTheModels) {
   }
 }
 
-TEST(CorvantisBackground, RepeatedIdentifierIsWarnedAboutAndStillGetsItsOwnFile) {
+// Corvantis cannot tell two sequences of one identifier apart, so neither
+// the list nor the models are written for them.
+TEST(CorvantisBackground, RepeatedIdentifierIsFatal) {
   TempDir dir;
-  const std::string fa = dir.Write("dup.fa", ">s1\nACGT\n>s1 again\nTTTT\n>s1\nGGGG\n");
+  const std::string fa = dir.Write("dup.fa", ">s1\nACGT\n>s2\nGGGG\n>s1 again\nTTTT\n");
   const std::string list = dir.File("bg.list");
-  const RunResult result = RunInProcess({"-f", fa, "-k", "1", "-d", dir.File("m"), "-l", list});
-  ASSERT_EQ(0, result.status);
-  EXPECT_EQ("--Warning-- CorvantisBackground: identifier 's1' occurs more than once in " + fa +
-                "; Corvantis cannot tell these sequences apart\n"
-                "Wrote 3 order-1 background models to " +
-                dir.File("m") + ".\nWrote the background list " + list + " (3 sequences).\n",
-            result.err);
-  EXPECT_EQ(std::set<std::string>({"s1.bg", "s1_2.bg", "s1_3.bg"}),
+  const std::string given = dir.File("given.bg");
+  ASSERT_EQ(0, RunInProcess({"-f", ThreeSequenceFasta(dir), "-o", given}).status);
+  for (const char* mode : {"-o", "-d", "-a"}) {
+    SCOPED_TRACE(mode);
+    const std::string target = std::string(mode) == "-a" ? given : dir.File("out");
+    const RunResult result = RunInProcess({"-f", fa, "-k", "1", mode, target, "-l", list});
+    EXPECT_EQ(255, result.status);
+    EXPECT_EQ("--Error-- Sequence identifier s1 occurs more than once in " + fa + ".\n",
+              result.err);
+    EXPECT_FALSE(FileExists(list));
+  }
+}
+
+TEST(CorvantisBackground, SimilarIdentifiersGetTheirOwnFiles) {
+  TempDir dir;
+  const std::string fa = dir.Write("similar.fa", ">s1\nACGT\n>S1\nTTTT\n>s/1\nGGGG\n>s_1\nCC\n");
+  const RunResult result = RunInProcess({"-f", fa, "-k", "1", "-d", dir.File("m")});
+  ASSERT_EQ(0, result.status) << result.err;
+  EXPECT_EQ(std::set<std::string>({"s1.bg", "S1_2.bg", "s_1.bg", "s_1_2.bg"}),
             DirectoryEntries(dir.File("m")));
 }
 
@@ -425,7 +455,7 @@ TEST(CorvantisBackground, BinaryExitStatuses) {
       {{"-q"}, 255},
       {{"-f", fa, "-k", "9", "-o", dir.File("x.bg")}, 255},
       {{"-f", dir.File("missing.fa"), "-o", dir.File("x.bg")}, 255},
-      {{"-f", fa, "-o", dir.File("no/such/x.bg")}, 255},
+      {{"-f", fa, "-o", "/dev/full"}, 255},
       {{"-f", fa, "-o", dir.File("x.bg"), "-l", dir.File("x.list")}, 0},
   };
   for (const Case& c : cases) {
