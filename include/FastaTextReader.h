@@ -9,7 +9,7 @@
 // sequence line (kept). A header line loses only its line end. Like FastaIO,
 // a header that is the file's last line and lacks a line end gives no record.
 //
-// Limits: a record may hold at most MaxRecordBytes bytes (header and
+// Limits: a record may hold at most MaxRecordBytes bytes (or the limit given) (header and
 // sequence), so a file that is one endless line cannot exhaust memory.
 #ifndef VELUMTRIX_FASTATEXTREADER_H
 #define VELUMTRIX_FASTATEXTREADER_H
@@ -28,7 +28,8 @@ class FastaTextReader {
   static const std::size_t MaxRecordBytes = std::size_t(1) << 30;
 
   // `name` is the file's name for error messages; the stream must outlive the reader.
-  FastaTextReader(std::istream& in, const std::string& name);
+  FastaTextReader(std::istream& in, const std::string& name,
+                  std::size_t maxRecordBytes = MaxRecordBytes);
 
   FastaTextReader(const FastaTextReader&) = delete;
   FastaTextReader& operator=(const FastaTextReader&) = delete;
@@ -51,6 +52,7 @@ class FastaTextReader {
 
   std::istream& _in;
   std::string _name;
+  std::size_t _maxRecordBytes;
   std::string _line;
   bool _havePendingHeader = false;  // _line holds the header of the next record
   bool _atEnd = false;

@@ -6,9 +6,7 @@ namespace {
 
 bool IsHeader(const std::string& line) { return !line.empty() && line[0] == '>'; }
 
-bool IsWhiteSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\n';
-}
+bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\n'; }
 
 void AppendWithoutWhiteSpace(std::string& text, const std::string& line) {
   for (char c : line) {
@@ -18,8 +16,9 @@ void AppendWithoutWhiteSpace(std::string& text, const std::string& line) {
 
 }  // namespace
 
-FastaTextReader::FastaTextReader(std::istream& in, const std::string& name)
-    : _in(in), _name(name) {}
+FastaTextReader::FastaTextReader(std::istream& in, const std::string& name,
+                                 std::size_t maxRecordBytes)
+    : _in(in), _name(name), _maxRecordBytes(maxRecordBytes) {}
 
 bool FastaTextReader::_Fail(const std::string& what) {
   _failed = true;
@@ -51,7 +50,7 @@ bool FastaTextReader::_ReadLine(std::size_t limit) {
     }
     if (_line.size() >= limit) {
       return _Fail("record at line " + std::to_string(_lineNumber) + " of " + _name +
-                   " is longer than " + std::to_string(MaxRecordBytes) + " bytes");
+                   " is longer than " + std::to_string(_maxRecordBytes) + " bytes");
     }
     _line.push_back(letter);
   }
@@ -64,7 +63,7 @@ bool FastaTextReader::Next(FastaRecord& record) {
   record.sequence.clear();
   // Text before the first header is not part of any record.
   while (!_havePendingHeader) {
-    if (!_ReadLine(MaxRecordBytes)) return false;
+    if (!_ReadLine(_maxRecordBytes)) return false;
     _havePendingHeader = IsHeader(_line);
   }
   // FastaIO gives no record for a header that ends the file without a line
@@ -73,7 +72,7 @@ bool FastaTextReader::Next(FastaRecord& record) {
   record.header = _line;
   if (!record.header.empty() && record.header.back() == '\r') record.header.pop_back();
   _havePendingHeader = false;
-  while (_ReadLine(MaxRecordBytes - record.header.size() - record.sequence.size())) {
+  while (_ReadLine(_maxRecordBytes - record.header.size() - record.sequence.size())) {
     if (IsHeader(_line)) {
       _havePendingHeader = true;
       break;
