@@ -1,0 +1,308 @@
+#include "CorvantisShuffleDriver.h"
+
+#include <getopt.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "FastaTextReader.h"
+#include "InputFile.h"
+#include "SequenceShuffler.h"
+#include "Version.h"
+#include "Xoshiro256.h"
+
+namespace {
+
+const char* const kVersion = CORVANTIS_VERSION_TEXT;
+const int kExitSuccess = 0;
+const int kExitFailure = 255;
+const long kMaxCopies = 100000;
+const std::size_t kLineWidth = 60;
+// The whole data set is held in memory, once; each copy is written from it.
+const std::size_t kMaxDataBytes = FastaTextReader::MaxRecordBytes;
+
+// Every setting starts from its default here; parsing overwrites, validation checks.
+struct Settings {
+  std::string fastaFile;     // -f
+  std::string outputFolder;  // -o
+  long copies = 0;           // -n
+  int wordLength = 2;        // -k
+  std::uint64_t seed = 0;    // --seed
+  bool bFasta = false;
+  bool bOutput = false;
+  bool bCopies = false;
+  bool bSeed = false;
+};
+
+enum class Action { kRun, kUsage, kVersion, kBadOption, kFail };
+
+void Usage() {
+  std::cout << '\n'
+            << "Usage: CorvantisShuffle <ARGS>\n"
+            << '\n'
+            << " Writes N shuffled copies of a FASTA data set, <outdir>/shuffle_1.fa to\n"
+            << " <outdir>/shuffle_N.fa, as controls for Corvantis. Each copy keeps every\n"
+            << " header line, every length and every character other than A, C, G, T in\n"
+            << " its place, and shuffles each stretch of A, C, G, T so that its counts of\n"
+            << " k-long words stay exactly the same.\n"
+            << '\n'
+            << " Required Arguments\n"
+            << "  -f <fastaFile>      Sequences in FASTA format (plain or gzip; - reads\n"
+            << "                      standard input).\n"
+            << "  -n <copies>         Number of shuffled copies, 1 to " << kMaxCopies << ".\n"
+            << "  -o <outdir>         Folder for the copies (created if missing).\n"
+            << '\n'
+            << " Optional Arguments\n"
+            << "  -k <1|2>            Length of the words whose counts are kept (default 2).\n"
+            << "                      1 keeps the letters; 2 also keeps the dinucleotides\n"
+            << "                      and the first and last letter of each stretch.\n"
+            << "  --seed <S>          Seed, 0 to 18446744073709551615: the same seed gives\n"
+            << "                      the same copies. Without it the clock is used and the\n"
+            << "                      seed is printed on standard error.\n"
+            << "  -h, --help          Show this text.\n"
+            << "  -v, --version       Show the version.\n"
+            << '\n'
+            << " A stretch written wholly in lower case stays in lower case; any other\n"
+            << " stretch is written in upper case. Sequence lines hold 60 letters.\n"
+            << '\n'
+            << " Example\n"
+            << "  CorvantisShuffle -f seqs.fa -n 20 --seed 7 -o controls\n"
+            << '\n'
+            << "Version " << kVersion << '\n'
+            << '\n';
+}
+
+void Version() {
+  std::cout << '\n'
+            << "Velumtrix -- CorvantisShuffle (stand-alone build)" << '\n'
+            << "  Version " << kVersion << '\n';
+}
+
+// The house error line; false so that callers can return it.
+bool Error(const std::string& what) {
+  std::cerr << "--Error-- CorvantisShuffle: " << what << std::endl;
+  return false;
+}
+
+// The whole text as a decimal integer from low to high, nothing else.
+bool ParseLong(const char* text, long low, long high, long& value) {
+  errno = 0;
+  char* end = nullptr;
+  const long parsed = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno != 0 || parsed < low || parsed > high) return false;
+  value = parsed;
+  return true;
+}
+
+// The whole text as an unsigned 64-bit decimal integer; no sign.
+bool ParseSeed(const char* text, std::uint64_t& value) {
+  if (*text < '0' || *text > '9') return false;
+  errno = 0;
+  char* end = nullptr;
+  const unsigned long long parsed = std::strtoull(text, &end, 10);
+  if (*end != '\0' || errno != 0) return false;
+  value = parsed;
+  return true;
+}
+
+Action ParseOptions(int argc, char* argv[], Settings& s) {
+  static const struct option kLongOptions[] = {{"seed", required_argument, nullptr, 'S'},
+                                               {"help", no_argument, nullptr, 'h'},
+                                               {"version", no_argument, nullptr, 'v'},
+                                               {nullptr, 0, nullptr, 0}};
+  optind = 0;  // glibc: a full reset, so the driver can run more than once in a process
+  int option;
+  while ((option = getopt_long(argc, argv, "f:n:k:o:hv", kLongOptions, nullptr)) != -1) {
+    const std::string argument = optarg ? optarg : "";
+    switch (option) {
+      case 'f':
+        s.fastaFile = argument;
+        s.bFasta = true;
+        break;
+      case 'o':
+        s.outputFolder = argument;
+        s.bOutput = true;
+        break;
+      case 'n':
+        if (!ParseLong(optarg, 1, kMaxCopies, s.copies)) {
+          Error("the number of copies (-n) should be an integer from 1 to " +
+                std::to_string(kMaxCopies) + ", not '" + argument + "'");
+          return Action::kFail;
+        }
+        s.bCopies = true;
+        break;
+      case 'k': {
+        long k = 0;
+        if (!ParseLong(optarg, 1, 2, k)) {
+          Error("the word length (-k) should be 1 or 2, not '" + argument + "'");
+          return Action::kFail;
+        }
+        s.wordLength = static_cast<int>(k);
+        break;
+      }
+      case 'S':
+        if (!ParseSeed(optarg, s.seed)) {
+          Error("the seed (--seed) should be an integer from 0 to 18446744073709551615, not '" +
+                argument + "'");
+          return Action::kFail;
+        }
+        s.bSeed = true;
+        break;
+      case 'h':
+        return Action::kUsage;
+      case 'v':
+        return Action::kVersion;
+      default:  // getopt has said what was wrong
+        return Action::kBadOption;
+    }
+  }
+  if (optind < argc) {
+    Error(std::string("unexpected argument '") + argv[optind] + "'");
+    return Action::kFail;
+  }
+  return Action::kRun;
+}
+
+bool Validate(const Settings& s) {
+  if (!s.bFasta) return Error("no FASTA file given (-f)");
+  if (!s.bCopies) return Error("no number of copies given (-n)");
+  if (!s.bOutput || s.outputFolder.empty()) return Error("no output folder given (-o)");
+  return true;
+}
+
+bool ReadDataSet(const std::string& fastaFile, std::vector<FastaRecord>& records) {
+  InputFile input(fastaFile);
+  if (!input.IsOpen()) {
+    return Error("cannot open the FASTA file " + fastaFile + ": " + input.ErrorText());
+  }
+  FastaTextReader reader(input.Stream(), fastaFile);
+  std::size_t bytes = 0;
+  FastaRecord record;
+  while (reader.Next(record)) {
+    bytes += record.header.size() + record.sequence.size();
+    if (bytes > kMaxDataBytes) {
+      return Error("the FASTA file " + fastaFile + " holds more than " +
+                   std::to_string(kMaxDataBytes) + " bytes of records (line " +
+                   std::to_string(reader.LineNumber()) + ")");
+    }
+    records.push_back(std::move(record));
+  }
+  if (input.ReadFailed()) {
+    return Error("cannot read the FASTA file " + fastaFile + ": " + input.ErrorText());
+  }
+  if (reader.Failed()) return Error(reader.ErrorText());
+  if (records.empty()) return Error("no sequence could be read from the FASTA file " + fastaFile);
+  return true;
+}
+
+// Creates the folder and any missing parents, like mkdir -p.
+bool EnsureFolder(const std::string& folder) {
+  std::string path;
+  std::size_t from = 0;
+  while (from <= folder.size()) {
+    std::size_t slash = folder.find('/', from);
+    if (slash == std::string::npos) slash = folder.size();
+    path = folder.substr(0, slash);
+    from = slash + 1;
+    if (path.empty()) continue;  // the root, or a doubled slash
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0) {
+      if (!S_ISDIR(info.st_mode)) {
+        return Error("cannot create the output folder " + folder + ": " + path +
+                     " is not a folder");
+      }
+      continue;
+    }
+    if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) {
+      return Error("cannot create the output folder " + folder + ": " + std::strerror(errno));
+    }
+  }
+  return true;
+}
+
+std::string CopyPath(std::string folder, long index) {
+  if (folder.back() != '/') folder += '/';
+  return folder + "shuffle_" + std::to_string(index) + ".fa";
+}
+
+void WriteRecord(std::ostream& out, const std::string& header, const std::string& sequence) {
+  out << header << '\n';
+  for (std::size_t at = 0; at < sequence.size(); at += kLineWidth) {
+    const std::size_t width = std::min(kLineWidth, sequence.size() - at);
+    out.write(sequence.data() + at, static_cast<std::streamsize>(width));
+    out.put('\n');
+  }
+}
+
+// Copy `index` draws from its own generator, so it does not depend on how
+// many copies are written or in which order.
+bool WriteCopy(const Settings& s, const std::vector<FastaRecord>& records, long index,
+               SequenceShuffler& shuffler, std::string& scratch) {
+  const std::string path = CopyPath(s.outputFolder, index);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return Error("cannot write the shuffled copy " + path + ": " + std::strerror(errno));
+  Xoshiro256 random(s.seed, static_cast<std::uint64_t>(index));
+  for (const FastaRecord& record : records) {
+    scratch.assign(record.sequence);
+    shuffler.ShuffleText(scratch, random);
+    WriteRecord(out, record.header, scratch);
+  }
+  out.close();
+  if (!out) return Error("cannot write the shuffled copy " + path + ": " + std::strerror(errno));
+  return true;
+}
+
+bool Run(Settings& s, std::uint64_t clockSeed) {
+  std::vector<FastaRecord> records;
+  if (!ReadDataSet(s.fastaFile, records)) return false;
+  if (!EnsureFolder(s.outputFolder)) return false;
+  if (!s.bSeed) {
+    s.seed = clockSeed;
+    std::cerr << "Seed = " << s.seed << " (give --seed " << s.seed
+              << " to write the same copies again)" << std::endl;
+  }
+  SequenceShuffler shuffler(s.wordLength);
+  std::string scratch;
+  for (long index = 1; index <= s.copies; ++index) {
+    if (!WriteCopy(s, records, index, shuffler, scratch)) return false;
+  }
+  std::cerr << "Wrote " << s.copies
+            << (s.copies == 1 ? " shuffled copy of " : " shuffled copies of ") << records.size()
+            << (records.size() == 1 ? " sequence" : " sequences") << " to " << s.outputFolder << "."
+            << std::endl;
+  return true;
+}
+
+}  // namespace
+
+int CorvantisShuffleMain(int argc, char* argv[], std::uint64_t clockSeed) {
+  Settings settings;
+  if (argc <= 1) {
+    Usage();
+    return kExitFailure;
+  }
+  switch (ParseOptions(argc, argv, settings)) {
+    case Action::kUsage:
+      Usage();
+      return kExitSuccess;
+    case Action::kVersion:
+      Version();
+      return kExitSuccess;
+    case Action::kBadOption:
+      Usage();
+      return kExitFailure;
+    case Action::kFail:
+      return kExitFailure;
+    case Action::kRun:
+      break;
+  }
+  if (!Validate(settings)) return kExitFailure;
+  return Run(settings, clockSeed) ? kExitSuccess : kExitFailure;
+}

@@ -1,0 +1,65 @@
+// Reads FASTA records as text: the header line as written and the sequence
+// letters as written, case and every character kept. FastaIO turns letters
+// into nucleotide codes, which loses an N from an X and the case; tools that
+// write sequences back need the text itself.
+//
+// Accepts the same files as FastaIO: text before the first header (skipped),
+// empty lines anywhere, DOS line ends, blanks and tabs inside sequence lines
+// (removed), a last line without a line end, any other character in a
+// sequence line (kept). A header line loses only its line end. Like FastaIO,
+// a header that is the file's last line and lacks a line end gives no record.
+//
+// Limits: a record may hold at most MaxRecordBytes bytes (or the limit given) (header and
+// sequence), so a file that is one endless line cannot exhaust memory.
+#ifndef VELUMTRIX_FASTATEXTREADER_H
+#define VELUMTRIX_FASTATEXTREADER_H
+
+#include <cstddef>
+#include <istream>
+#include <string>
+
+struct FastaRecord {
+  std::string header;    // the whole header line, '>' included, without its line end
+  std::string sequence;  // the sequence lines joined, white space removed
+};
+
+class FastaTextReader {
+ public:
+  static const std::size_t MaxRecordBytes = std::size_t(1) << 30;
+
+  // `name` is the file's name for error messages; the stream must outlive the reader.
+  FastaTextReader(std::istream& in, const std::string& name,
+                  std::size_t maxRecordBytes = MaxRecordBytes);
+
+  FastaTextReader(const FastaTextReader&) = delete;
+  FastaTextReader& operator=(const FastaTextReader&) = delete;
+
+  // Fills `record` with the next record: true on success, false at the end of
+  // the file or on a record over the limit (then Failed() is true and
+  // ErrorText() says which line).
+  bool Next(FastaRecord& record);
+
+  bool Failed() const { return _failed; }
+  const std::string& ErrorText() const { return _error; }
+  // Number of lines read so far.
+  long LineNumber() const { return _lineNumber; }
+
+ private:
+  // Reads the next line into _line without its line end; false at the end of
+  // the stream or once the line passes `limit` bytes.
+  bool _ReadLine(std::size_t limit);
+  bool _Fail(const std::string& what);
+
+  std::istream& _in;
+  std::string _name;
+  std::size_t _maxRecordBytes;
+  std::string _line;
+  bool _havePendingHeader = false;  // _line holds the header of the next record
+  bool _atEnd = false;
+  bool _lineEnded = false;  // the line in _line ended with a line end
+  bool _failed = false;
+  std::string _error;
+  long _lineNumber = 0;
+};
+
+#endif
