@@ -207,8 +207,8 @@ bool Validate(const Settings& s) {
 
 // "--Error-- Writing F failed: R.", with the system's reason; false.
 bool WriteFailed(const std::string& file, int error) {
-  std::cerr << "--Error-- Writing " << file << " failed: " << std::strerror(error != 0 ? error : EIO)
-            << "." << std::endl;
+  std::cerr << "--Error-- Writing " << file
+            << " failed: " << std::strerror(error != 0 ? error : EIO) << "." << std::endl;
   return false;
 }
 

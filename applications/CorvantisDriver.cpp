@@ -6,17 +6,17 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,10 +27,10 @@
 #include "GFFWriter.h"
 #include "PWM.h"
 #include "PWMIO.h"
-#include "SequenceObject.h"
 #include "RandomNumber.h"
-#include "utilities.h"
+#include "SequenceObject.h"
 #include "Version.h"
+#include "utilities.h"
 #include "velumtrix.h"
 
 namespace {
@@ -276,7 +276,7 @@ bool HasRequiredOptions(const Settings& settings) {
 
 // What the program creates after parsing, released in reverse order of creation.
 struct Program {
-  std::unique_ptr<PWMIO> pwmFile;             // with -m
+  std::unique_ptr<PWMIO> pwmFile;  // with -m
   std::unique_ptr<GFFWriter> pGffIO;
   std::unique_ptr<CorvantisRun> pMainRunner;
   // Every model read owns its place here, listed or not; pBgList only refers to them.
@@ -329,8 +329,8 @@ bool RecordsAreUsable(const CorvantisRun& run) {
                                                    : nullptr;
     if (problem == nullptr) continue;
     std::cerr << "--Error-- Record " << i + 1 << " (" << (id.empty() ? "no identifier" : id)
-              << ") of " << *fastaFile << ", line " << run.HeaderLineOf(i) << ", " << problem
-              << "." << '\n';
+              << ") of " << *fastaFile << ", line " << run.HeaderLineOf(i) << ", " << problem << "."
+              << '\n';
     return false;
   }
   return true;
@@ -529,7 +529,8 @@ bool WriteResults(int r, const Settings& settings, Program& program) {
   pComment += "\tsequences: " + std::to_string(run.NumberOfSequencesWithInstances());
   pComment += "\tinstances: " + std::to_string(run.NumberOfInstances());
   pComment += "\tcs: " + Formatted("%1.2f", myMatrix->ConsensusScore());
-  pComment += "\tic: " + Formatted("%1.2f", myMatrix->InformationContent(CommentFrequencies(program)));
+  pComment +=
+      "\tic: " + Formatted("%1.2f", myMatrix->InformationContent(CommentFrequencies(program)));
   const double ll = run.LogLikelihoodScore();
   pComment += "\tll: " + Formatted("%5.2f", ll);
   program.pGffIO->AddComment(&pComment);

@@ -2,6 +2,4 @@
 
 #include "CorvantisDriver.h"
 
-int main(int argc, char* argv[]) {
-  return CorvantisMain(argc, argv, std::time(nullptr));
-}
+int main(int argc, char* argv[]) { return CorvantisMain(argc, argv, std::time(nullptr)); }

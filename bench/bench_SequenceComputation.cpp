@@ -20,7 +20,9 @@ const int kOrder = 3;
 
 using testsupport::RandomText;
 
-std::unique_ptr<PWM> RandomPWM(int W, unsigned seed) { return testsupport::RandomPWM(W, seed, 0.25); }
+std::unique_ptr<PWM> RandomPWM(int W, unsigned seed) {
+  return testsupport::RandomPWM(W, seed, 0.25);
+}
 
 std::unique_ptr<BackgroundModel> RandomModel(int order, unsigned seed) {
   return testsupport::RandomModel(order, seed, {0.3, 0.2, 0.2, 0.3});

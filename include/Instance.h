@@ -25,14 +25,17 @@ class Instance {
   strand_modes Strand() const { return _strand; }
   double Score() const { return _score; }
   std::string* ID() const { return _pId; }
-  Sequence* Site() const { return _pSite.get(); }            // null when no codes
+  Sequence* Site() const { return _pSite.get(); }                // null when no codes
   std::string* PrintSite() const { return _pSiteString.get(); }  // null when no codes
   SequenceObject* ParentSequence() const { return _pParentSequence; }
   std::string* PrintSeqName() const { return _pSeqName.get(); }
 
   // Borrows the string: the caller keeps it alive while the site is printed.
   void SetID(std::string* pId) { _pId = pId; }
-  Instance* SetScore(double score) { _score = score; return this; }
+  Instance* SetScore(double score) {
+    _score = score;
+    return this;
+  }
 
   bool CheckLeftExtension(int pos) const;
   Instance* ExtendLeft(int pos);

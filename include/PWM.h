@@ -34,7 +34,10 @@ class PWM {
 
   PWM* SetID(const std::string* id);  // stores a copy
   std::string* GetID() const { return _id.get(); }
-  PWM* SetScore(double sc) { _score = sc; return this; }
+  PWM* SetScore(double sc) {
+    _score = sc;
+    return this;
+  }
   double Score() const { return _score; }
   int Length() const { return _length; }
 

@@ -108,7 +108,7 @@ class QuenolithRun {
   int _nbrInstances;
   int _nbrSequencesWithInstances;
   int _w;
-  int _longestSequence;  // length of the longest loaded sequence
+  int _longestSequence;            // length of the longest loaded sequence
   std::vector<long> _headerLines;  // per sequence, in file order
   std::string _loadProblem;
   bool _loadFailed = false;  // a read error, not the end of the file, ended loading

@@ -251,10 +251,12 @@ int BackgroundIO::WriteBackgroundModel(const BackgroundModel* bgM) {
   _ofs << "#\n\n#snf\n";
   for (int j = 0; j < 4; ++j) _ofs << VELUMTRIX::FormatG(bgM->GetSnfValueAt(j)) << "\t";
   _ofs << "\n\n#oligo frequency\n";
-  for (int i = 0; i < rows; ++i) _ofs << VELUMTRIX::FormatG(bgM->GetOligoFrequencyValueAt(i)) << "\n";
+  for (int i = 0; i < rows; ++i)
+    _ofs << VELUMTRIX::FormatG(bgM->GetOligoFrequencyValueAt(i)) << "\n";
   _ofs << "\n#transition matrix\n";
   for (int i = 0; i < rows; ++i) {
-    for (int j = 0; j < 4; ++j) _ofs << VELUMTRIX::FormatG(bgM->GetTransitionMatrixValueAt(i, j)) << "\t";
+    for (int j = 0; j < 4; ++j)
+      _ofs << VELUMTRIX::FormatG(bgM->GetTransitionMatrixValueAt(i, j)) << "\t";
     _ofs << "\n";
   }
   _ofs << "\n";

@@ -1,6 +1,7 @@
 #include "CorvantisRun.h"
 
 #include <iostream>
+
 #include "utilities.h"
 
 CorvantisRun::CorvantisRun(const std::string* pFasta, const std::string* pRootID,

@@ -28,13 +28,14 @@ void AppendWithoutWhiteSpace(std::string& text, const std::string& line) {
 }  // namespace
 
 FastaIO::FastaIO(const std::string* fileName)
-    : _name(fileName != nullptr ? *fileName : std::string()), _in(nullptr), _isOpen(false),
+    : _name(fileName != nullptr ? *fileName : std::string()),
+      _in(nullptr),
+      _isOpen(false),
       _hasNext(false) {
   _file = std::make_unique<InputFile>(_name);
   _in = &_file->Stream();
   if (!_file->IsOpen()) {
-    std::cerr << "--Error-- FastaIO::FastaIO() unable to open file: " << _name
-              << " for reading!\n";
+    std::cerr << "--Error-- FastaIO::FastaIO() unable to open file: " << _name << " for reading!\n";
     return;
   }
   _Start();
@@ -103,8 +104,12 @@ std::string FastaIO::DescribeContent() const {
   static const struct {
     const char* magic;
     const char* kind;
-  } kCompressed[] = {
-      {"BZh", "bzip2"}, {"\xFD" "7zXZ", "xz"}, {"\x28\xB5\x2F\xFD", "zstd"}, {"PK\x03\x04", "zip"}};
+  } kCompressed[] = {{"BZh", "bzip2"},
+                     {"\xFD"
+                      "7zXZ",
+                      "xz"},
+                     {"\x28\xB5\x2F\xFD", "zstd"},
+                     {"PK\x03\x04", "zip"}};
   for (const auto& format : kCompressed) {
     if (_firstTextLine.compare(0, std::strlen(format.magic), format.magic) == 0) {
       return std::string("it holds ") + format.kind +

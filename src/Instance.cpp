@@ -22,12 +22,7 @@ void WarnRight() {
 }  // namespace
 
 Instance::Instance(SequenceObject* pSeqObj, strand_modes s, int start, int length)
-    : _start(0),
-      _length(0),
-      _strand(s),
-      _score(0.0),
-      _pId(nullptr),
-      _pParentSequence(nullptr) {
+    : _start(0), _length(0), _strand(s), _score(0.0), _pId(nullptr), _pParentSequence(nullptr) {
   // No caller asks for this; the instance keeps the strand it was given but
   // no parent, so it can never fetch codes or be extended.
   if (start < 0 || length < 0) return;

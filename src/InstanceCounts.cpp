@@ -20,8 +20,9 @@ double ComputeNInstancesProbability(const ScoreVector* pExpWx, int n, int L, int
   const int ll = L - W + 1;
   const int lw = L - n * W + 1;
   if (n < 1 || W < 1 || pExpWx == nullptr) {
-    std::cerr << "--Error-- ComputeNInstancesProbability(): needs a weight vector, n >= 1 and W >= 1."
-              << std::endl;
+    std::cerr
+        << "--Error-- ComputeNInstancesProbability(): needs a weight vector, n >= 1 and W >= 1."
+        << std::endl;
     return none;
   }
   if (lw <= 1) {

@@ -7,10 +7,9 @@ InstanceMap::InstanceMap() : _numberOfInstances(0), _iterCounter(0) {}
 InstanceMap* InstanceMap::AddInstance(Instance* pInst) {
   if (pInst == nullptr) return this;
   // Owning the same site twice would delete it twice.
-  const bool known = std::any_of(_pInstanceList.begin(), _pInstanceList.end(),
-                                 [pInst](const std::unique_ptr<Instance>& p) {
-                                   return p.get() == pInst;
-                                 });
+  const bool known =
+      std::any_of(_pInstanceList.begin(), _pInstanceList.end(),
+                  [pInst](const std::unique_ptr<Instance>& p) { return p.get() == pInst; });
   if (known) return this;
   _pInstanceList.emplace_back(pInst);
   ++_numberOfInstances;

@@ -10,8 +10,8 @@
 #include "PWMIO.h"
 
 #include <algorithm>
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -200,7 +200,7 @@ PWM* PWMIO::ReadMatrix() {
   if (_ReportReadError()) return nullptr;
   if (width <= 0) return nullptr;
 
-  Matrix rows;  // grown row by row, never reserved from the width in the file
+  Matrix rows;              // grown row by row, never reserved from the width in the file
   bool lineWasRead = true;  // the header scan ended on a line it read
   for (int i = 0; i < width; ++i) {
     std::array<double, 4> row;

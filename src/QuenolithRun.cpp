@@ -47,7 +47,8 @@ void QuenolithRun::_LoadSequences(const std::string* pFastaFile) {
     VELUMTRIX::Progress() << "Next sequence: ";
     std::unique_ptr<SequenceObject> sequence(reader.NextSequence());
     if (!sequence) {
-      std::cerr << "--Warning-- QuenolithRun::_LoadSequences(): " << "Empty sequence." << '\n';
+      std::cerr << "--Warning-- QuenolithRun::_LoadSequences(): "
+                << "Empty sequence." << '\n';
       continue;
     }
     VELUMTRIX::Progress() << *sequence->GetID() << '\n';
@@ -56,8 +57,8 @@ void QuenolithRun::_LoadSequences(const std::string* pFastaFile) {
     _headerLines.push_back(reader.HeaderLine());
     ++_nbrSequences;
     _longestSequence = std::max(_longestSequence, pSeq->Length());
-    _pComputationMap->emplace_back(pSeq, std::unique_ptr<SequenceComputation>(
-                                             new SequenceComputation(pSeq)));
+    _pComputationMap->emplace_back(
+        pSeq, std::unique_ptr<SequenceComputation>(new SequenceComputation(pSeq)));
   }
   if (reader.ReadFailed()) {
     _loadFailed = true;
@@ -258,9 +259,10 @@ void QuenolithRun::SampleFixedSizeInstanceMap(int nbr) {
 
 void QuenolithRun::SampleMaxSizeInstanceMap(int nbr) {
   if (nbr < 1) {
-    std::cerr << "--Error-- QuenolithRun::SampleMaxSizeInstanceMap() maximal number of motif should "
-                 "be greater than 1."
-              << '\n';
+    std::cerr
+        << "--Error-- QuenolithRun::SampleMaxSizeInstanceMap() maximal number of motif should "
+           "be greater than 1."
+        << '\n';
     _pInstanceMap.reset();
     return;
   }
@@ -305,9 +307,8 @@ void QuenolithRun::_FillInstanceMap(StartChoice choice, int nbr) {
   }
 }
 
-void QuenolithRun::_AddStrandSites(SequenceObject* pSeq, SequenceComputation* pComp,
-                                   strand_modes s, int k, StartChoice choice,
-                                   bool& foundInstance) {
+void QuenolithRun::_AddStrandSites(SequenceObject* pSeq, SequenceComputation* pComp, strand_modes s,
+                                   int k, StartChoice choice, bool& foundInstance) {
   switch (choice) {
     case StartChoice::uniform:
       pComp->SampleUniformInstanceStart(_starts, k, s);

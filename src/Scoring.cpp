@@ -106,11 +106,13 @@ double SegmentSum(const std::vector<double>& terms, int length, int start, int W
 
 int Site2Index(const SequenceObject* pSeq, strand_modes s, int start, int order) {
   if (order < 0) {
-    std::cerr << "Error: Site2index   order set to value smaller than 0, returning -1." << std::endl;
+    std::cerr << "Error: Site2index   order set to value smaller than 0, returning -1."
+              << std::endl;
     return -1;
   }
   if (start < 0) {
-    std::cerr << "Error: Site2index   start set to value smaller than 0, returning -1." << std::endl;
+    std::cerr << "Error: Site2index   start set to value smaller than 0, returning -1."
+              << std::endl;
     return -1;
   }
   if (pSeq == nullptr) return order == 0 ? 0 : -1;
@@ -217,8 +219,8 @@ void SegmentLogBackgroundScore(ScoreVector& logPbx, const SequenceObject* pSeq, 
   // An empty model (negative order) has nothing to score with.
   if (order < 0 || !(order < length && W <= length && W >= order)) return;
   const int Lw = length - W + 1;
-  const int written = length < static_cast<int>(logPbx.size()) ? length
-                                                                : static_cast<int>(logPbx.size());
+  const int written =
+      length < static_cast<int>(logPbx.size()) ? length : static_cast<int>(logPbx.size());
 
   double logSnf[kColumns];
   FillLogSnf(logSnf, pBgM);
@@ -271,8 +273,8 @@ double SequenceLogBackgroundScore(const SequenceObject* pSeq, strand_modes s,
   }
 
   for (int j = 0; j < order; ++j) logP0 += logSnf[CodeAt(codes, j) + 1];
-  const double missing[4] = {kLogBackgroundFallback, kLogBackgroundFallback,
-                             kLogBackgroundFallback, kLogBackgroundFallback};
+  const double missing[4] = {kLogBackgroundFallback, kLogBackgroundFallback, kLogBackgroundFallback,
+                             kLogBackgroundFallback};
   const TransitionLogs logTrans(pBgM, missing, length, scratch.logTable);
   for (int j = order; j < length; ++j) {
     const int nt = CodeAt(codes, j);

@@ -221,8 +221,7 @@ void SequenceComputation::_UpdateStrandCopyProbability(int nbr, const ScoreVecto
   const int L = _length;
   const int W = _wlength;
   for (int k = 1; L > k * W && k <= nbr; ++k) {
-    const double v =
-        VELUMTRIX::ComputeNInstancesProbability(&expWx, k, L, W, _scratch) + _dLogP0;
+    const double v = VELUMTRIX::ComputeNInstancesProbability(&expWx, k, L, W, _scratch) + _dLogP0;
     if (!std::isfinite(v)) {
       // Counts that failed earlier keep LL 0.0 and still take part below.
       copyProb[k] = 0.0;
@@ -268,8 +267,7 @@ int SequenceComputation::GetEstimatedNumberInstances(strand_modes STRAND) const 
 }
 
 void SequenceComputation::_PickInstanceStarts(std::vector<int>& pAlignmentVector, int n,
-                                              Distribution& distr, bool best,
-                                              const char* name) {
+                                              Distribution& distr, bool best, const char* name) {
   if (n > 0 && pAlignmentVector.size() < static_cast<size_t>(n)) pAlignmentVector.resize(n);
   pAlignmentVector.assign(pAlignmentVector.size(), -1);
 

@@ -76,8 +76,8 @@ Sequence* SequenceObject::GetSubSequenceVector(strand_modes s, int start, int le
   const long long end = static_cast<long long>(start) + length;
   // A negative length cannot be copied either; report it like any other bad range.
   if (start < 0 || length < 0 || end > ll) {
-    std::cerr << "Warning: start not within range of the sequence " << _id << ": " << ll
-              << " = " << start << "<->" << end << '\n';
+    std::cerr << "Warning: start not within range of the sequence " << _id << ": " << ll << " = "
+              << start << "<->" << end << '\n';
     return nullptr;
   }
   const Sequence& strand = GetStrand(s);

@@ -3,10 +3,10 @@
 #ifndef CORVANTIS_TESTS_TESTSUPPORT_H
 #define CORVANTIS_TESTS_TESTSUPPORT_H
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <fcntl.h>
 
 #include <cstdlib>
 #include <fstream>

@@ -186,7 +186,8 @@ TEST(BackgroundIO, LooseInputsAreAccepted) {
        nullptr},
       {"sections in any order",
        std::string(kHeader) + "#Order = 0\n" +
-           "#transition\n0.7 0.1 0.1 0.1\n0.1 0.7 0.1 0.1\n0.1 0.1 0.7 0.1\n0.1 0.1 0.1 0.7\n#oligo\n0.1\n0.2\n0.3\n0.4\n#snf\n0.5 0.1 0.1 "
+           "#transition\n0.7 0.1 0.1 0.1\n0.1 0.7 0.1 0.1\n0.1 0.1 0.7 0.1\n0.1 0.1 0.1 "
+           "0.7\n#oligo\n0.1\n0.2\n0.3\n0.4\n#snf\n0.5 0.1 0.1 "
            "0.3\n",
        0, 0.5, nullptr},
       {"snf before the order line is ignored",
@@ -205,12 +206,15 @@ TEST(BackgroundIO, LooseInputsAreAccepted) {
        std::string(kHeader) + "#Organism = fly\n#Order = 0\n#Organism = yeast cells\n" + sections,
        0, 0.1f, "yeast"},
       {"fifth number and trailing text ignored",
-       std::string(kHeader) + "#Order = 0\n#snf\n0.7 0.1 0.1 0.1 0.9 x\n#oligo\n0.1 a\n0.2 b\n0.3\n0.4\n" +
+       std::string(kHeader) +
+           "#Order = 0\n#snf\n0.7 0.1 0.1 0.1 0.9 x\n#oligo\n0.1 a\n0.2 b\n0.3\n0.4\n" +
            "#transition\n0.7 0.1 0.1 0.1 5\n0.1 0.7 0.1 0.1 x\n0.1 0.1 0.7 0.1\n0.1 0.1 0.1 0.7\n",
        0, 0.7f, nullptr},
       {"DOS line ends",
-       "#Velumtrix\r\n#Order = 0\r\n#snf\r\n0.1 0.2 0.3 0.4\r\n#oligo\r\n0.1\r\n0.2\r\n0.3\r\n0.4\r\n"
-       "#transition\r\n0.7 0.1 0.1 0.1\r\n0.1 0.7 0.1 0.1\r\n0.1 0.1 0.7 0.1\r\n0.1 0.1 0.1 0.7\r\n",
+       "#Velumtrix\r\n#Order = 0\r\n#snf\r\n0.1 0.2 0.3 "
+       "0.4\r\n#oligo\r\n0.1\r\n0.2\r\n0.3\r\n0.4\r\n"
+       "#transition\r\n0.7 0.1 0.1 0.1\r\n0.1 0.7 0.1 0.1\r\n0.1 0.1 0.7 0.1\r\n0.1 0.1 0.1 "
+       "0.7\r\n",
        0, 0.1f, nullptr},
       {"last row without a line feed",
        std::string(kHeader) + "#Order = 0\n#snf\n0.1 0.2 0.3 0.4\n#oligo\n0.1\n0.2\n0.3\n0.4\n" +
@@ -261,7 +265,8 @@ TEST(BackgroundIO, MalformedFilesGiveTheirMessageAndNoModel) {
   const std::string h = kHeader;
   const std::string snf = "#snf\n0.1 0.2 0.3 0.4\n";
   const std::string oligo = "#oligo frequency\n0.1\n0.2\n0.3\n0.4\n";
-  const std::string transition = "#transition matrix\n0.7 0.1 0.1 0.1\n0.1 0.7 0.1 0.1\n0.1 0.1 0.7 0.1\n0.1 0.1 0.1 0.7\n";
+  const std::string transition =
+      "#transition matrix\n0.7 0.1 0.1 0.1\n0.1 0.7 0.1 0.1\n0.1 0.1 0.7 0.1\n0.1 0.1 0.1 0.7\n";
   const RefusedCase cases[] = {
       {"empty line after #snf", h + "#Order = 0\n#snf\n\n0.1 0.2 0.3 0.4\n" + oligo + transition,
        std::string(kSnfMessage) + "\n"},
@@ -270,10 +275,10 @@ TEST(BackgroundIO, MalformedFilesGiveTheirMessageAndNoModel) {
       {"snf value overflowing a float", h + "#Order = 0\n#snf\n0.1 1e999 0.3 0.4\n",
        std::string(kSnfMessage) + "0.1 1e999 0.3 0.4\n"},
       {"snf header as last line", h + "#Order = 0\n#snf\n", std::string(kSnfMessage) + "\n"},
-      {"empty line after #oligo", h + "#Order = 0\n" + snf + "#oligo frequency\n\n0.1\n0.2\n0.3\n0.4\n",
-       kOligoMessage},
-      {"oligo section ends early", h + "#Order = 0\n" + snf + transition + "#oligo\n0.1\n0.2\n0.3\n",
-       kOligoMessage},
+      {"empty line after #oligo",
+       h + "#Order = 0\n" + snf + "#oligo frequency\n\n0.1\n0.2\n0.3\n0.4\n", kOligoMessage},
+      {"oligo section ends early",
+       h + "#Order = 0\n" + snf + transition + "#oligo\n0.1\n0.2\n0.3\n", kOligoMessage},
       {"oligo line without number", h + "#Order = 0\n#oligo\n0.1\n0.2\nx3\n4\n",
        std::string(kOligoMessage) + "x3"},
       {"oligo nan", h + "#Order = 0\n#oligo\n1\nnan\n", std::string(kOligoMessage) + "nan"},
@@ -444,8 +449,9 @@ TEST(BackgroundIO, ImpossibleProbabilitiesAreRefusedWithFileSectionAndLine) {
                "1: 1.5\n"},
       {"transition too small for single precision", h + "#transition\n0.5 0.5 1e-46 0.1\n",
        where + "5 (section #transition matrix): the value is too small to be held: 1e-46\n"},
-      {"negative transition", h + "#snf\n0.1 0.2 0.3 0.4\n#transition\n0.7 0.1 0.1 0.1\n0.7 -0.1 "
-                                  "0.1 0.3\n",
+      {"negative transition",
+       h + "#snf\n0.1 0.2 0.3 0.4\n#transition\n0.7 0.1 0.1 0.1\n0.7 -0.1 "
+           "0.1 0.3\n",
        where + "8 (section #transition matrix): the value is not a probability above 0 and at "
                "most 1: -0.1\n"},
   };

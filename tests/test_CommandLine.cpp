@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "CorvantisDriver.h"
-#include "RandomNumber.h"
 #include "DriverSupport.h"
+#include "RandomNumber.h"
 #include "TestSupport.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include "BackgroundIO.h"
 #include "BackgroundModel.h"
 #include "CorvantisBackgroundDriver.h"
-#include "SequenceObject.h"
 #include "DriverSupport.h"
 #include "GffSupport.h"
+#include "SequenceObject.h"
 #include "TestSupport.h"
 
 namespace {
@@ -236,21 +236,21 @@ TEST(CorvantisBackground, UnwritableOutputsAreFatal) {
 
   for (const char* flag : {"-o", "-l"}) {
     SCOPED_TRACE(flag);
-    const RunResult full = RunInProcess(std::string(flag) == "-o"
-                                            ? std::vector<std::string>{"-f", fa, "-o", "/dev/full"}
-                                            : std::vector<std::string>{"-f", fa, "-o",
-                                                                       dir.File("m.bg"), "-l",
-                                                                       "/dev/full"});
+    const RunResult full = RunInProcess(
+        std::string(flag) == "-o"
+            ? std::vector<std::string>{"-f", fa, "-o", "/dev/full"}
+            : std::vector<std::string>{"-f", fa, "-o", dir.File("m.bg"), "-l", "/dev/full"});
     EXPECT_EQ(255, full.status);
-    EXPECT_TRUE(EndsWith(full.err, "--Error-- Writing /dev/full failed: No space left on device.\n"))
+    EXPECT_TRUE(
+        EndsWith(full.err, "--Error-- Writing /dev/full failed: No space left on device.\n"))
         << full.err;
   }
 
   const std::string badList = dir.File("no/such/bg.list");
   const RunResult list = RunInProcess({"-f", fa, "-o", dir.File("m.bg"), "-l", badList});
   EXPECT_EQ(255, list.status);
-  EXPECT_TRUE(EndsWith(list.err, "--Error-- Writing " + badList +
-                                     " failed: No such file or directory.\n"))
+  EXPECT_TRUE(
+      EndsWith(list.err, "--Error-- Writing " + badList + " failed: No such file or directory.\n"))
       << list.err;
 }
 
@@ -470,7 +470,8 @@ TEST(CorvantisBackground, BinaryExitStatuses) {
 // The sites planted in the bundled example (examples/footprint/sites.tsv).
 std::vector<testsupport::Site> FootprintSites() {
   std::vector<testsupport::Site> sites;
-  std::stringstream in(ReadFile(std::string(CORVANTIS_SOURCE_DIR) + "/examples/footprint/sites.tsv"));
+  std::stringstream in(
+      ReadFile(std::string(CORVANTIS_SOURCE_DIR) + "/examples/footprint/sites.tsv"));
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;

@@ -591,8 +591,8 @@ const std::vector<BadInputCase>& BadInputCases() {
        Args("sequences.fa", "dos_line_ends.list", {"-r", "1"}),
        255,
        {std::string(kLoadModels) + Pair("root", "order0.bg") + kModelPseudoCounts +
-            Pair("seqB", "order1.bg") + "next line\n" +
-            "--Error-- No background model for sequence(s) seqC, seqD, seqE.\n"},
+        Pair("seqB", "order1.bg") + "next line\n" +
+        "--Error-- No background model for sequence(s) seqC, seqD, seqE.\n"},
        false},
       {"ModelWithImpossibleProbability",
        Args("sequences.fa", "impossible_probability.list"),
@@ -701,8 +701,9 @@ const std::vector<BadInputCase>& BadInputCases() {
       {"MatrixOnFullDisk",
        Args("sequences.fa", "models.list", {"-m", "/dev/full", "-r", "3", "-w", "6"}),
        255,
-       {"---- run: 1\n", "--Error-- PWMIO::WriteMatrix(): File not open for writing\n"
-                          "--Error-- Writing /dev/full failed: No space left on device.\n"},
+       {"---- run: 1\n",
+        "--Error-- PWMIO::WriteMatrix(): File not open for writing\n"
+        "--Error-- Writing /dev/full failed: No space left on device.\n"},
        false,
        kAny},
   };
@@ -801,7 +802,8 @@ TEST(Reproducible, BadSeedWarnsAndUsesTheClock) {
     const std::string warning = std::string("Warning\n Quenolith: seed ") + bad +
                                 " should be a whole number of seconds from 0 to "
                                 "9223372036854775807 => using the clock\n";
-    EXPECT_EQ(outcome.err, SeedLine(kClock) + warning + atClock.err.substr(SeedLine(kClock).size()));
+    EXPECT_EQ(outcome.err,
+              SeedLine(kClock) + warning + atClock.err.substr(SeedLine(kClock).size()));
     EXPECT_EQ(outcome.gff, atClock.gff);
   }
 }
@@ -834,8 +836,7 @@ TEST(Reproducible, GzipFastaGivesTheSameRun) {
 }
 
 TEST(Reproducible, WindowsLineEndsInTheListChangeNothing) {
-  ExpectSameOutcome(RunProgram(GoldenArgs({"-b", "dos_models.list"})),
-                    RunProgram(GoldenArgs({})));
+  ExpectSameOutcome(RunProgram(GoldenArgs({"-b", "dos_models.list"})), RunProgram(GoldenArgs({})));
 }
 
 TEST(Reproducible, LongHelpAndVersion) {

@@ -215,11 +215,8 @@ TEST(Distribution, EmptyDistributionAnswersWithSentinels) {
 
 TEST(Distribution, SelectMaxTakesTheLowestIndexOfTheLargestWeight) {
   const std::vector<std::pair<ScoreVector, int>> cases = {
-      {{0.2, 0.4, 0.4}, 1},
-      {{5.0}, 0},
-      {{1.0, 3.0, 3.0, 2.0, 3.0}, 1},
-      {{0.0, 0.0, 1e-300}, 2},
-      {{7.0, 7.0, 7.0}, 0},
+      {{0.2, 0.4, 0.4}, 1},    {{5.0}, 0},           {{1.0, 3.0, 3.0, 2.0, 3.0}, 1},
+      {{0.0, 0.0, 1e-300}, 2}, {{7.0, 7.0, 7.0}, 0},
   };
   const std::vector<float> u = UniformsAfterSeed(1700000000, 1);
   for (const auto& c : cases) {
@@ -237,14 +234,9 @@ TEST(Distribution, ApplyMaskClipsTheRunAndRenormalises) {
     int lastZeroed;
   };
   const Case cases[] = {
-      {-3, 10, 0, 9},  // a run before 0 is shifted, not shortened
-      {15, 10, 15, 19},
-      {25, 3, 0, -1},  // beyond the end: nothing changes
-      {5, 0, 0, -1},
-      {5, -4, 0, -1},
-      {18, INT_MAX, 18, 19},
-      {INT_MIN, 3, 0, 2},
-      {0, 19, 0, 18},
+      {-3, 10, 0, 9},                    // a run before 0 is shifted, not shortened
+      {15, 10, 15, 19}, {25, 3, 0, -1},  // beyond the end: nothing changes
+      {5, 0, 0, -1},    {5, -4, 0, -1}, {18, INT_MAX, 18, 19}, {INT_MIN, 3, 0, 2}, {0, 19, 0, 18},
   };
   const ScoreVector ones(20, 1.0);
   for (const Case& c : cases) {

@@ -1,5 +1,3 @@
-#include "FastaIO.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "FastaIO.h"
 #include "SequenceObject.h"
 #include "TestSupport.h"
 
@@ -140,30 +139,20 @@ TEST(FastaIO, ReadsRecordsByTheFormatRules) {
       {"last_header_with_line_feed_gives_empty_record",
        ">a\nAC\n>b\n",
        {{"a", ">a", "AC"}, {"b", ">b", ""}}},
-      {"last_header_without_line_feed_gives_no_record",
-       ">a\nAC\n>b",
-       {{"a", ">a", "AC"}}},
+      {"last_header_without_line_feed_gives_no_record", ">a\nAC\n>b", {{"a", ">a", "AC"}}},
       {"file_ends_inside_a_header", ">a\nACGT\n>b des", {{"a", ">a", "ACGT"}}},
       {"only_header_with_line_feed", ">a\n", {{"a", ">a", ""}}},
-      {"two_headers_in_a_row",
-       ">a\n>b\nAC\n",
-       {{"a", ">a", ""}, {"b", ">b", "AC"}}},
+      {"two_headers_in_a_row", ">a\n>b\nAC\n", {{"a", ">a", ""}, {"b", ">b", "AC"}}},
       {"no_header_line", "ACGT\nTTT\n", {}},
       {"blank_lines_anywhere",
        "\n\n>a\n\nAC\n\nGT\n\n>b\n\nT\n\n",
        {{"a", ">a", "ACGT"}, {"b", ">b", "T"}}},
-      {"text_before_first_header_is_skipped",
-       "junk line\n  more\n>a\nAC\n",
-       {{"a", ">a", "AC"}}},
+      {"text_before_first_header_is_skipped", "junk line\n  more\n>a\nAC\n", {{"a", ">a", "AC"}}},
       {"white_space_inside_sequence_lines",
        ">a\nACGT ACGT\n\tAC\fG T\r\n",
        {{"a", ">a", "ACGTACGTACGT"}}},
-      {"blank_before_arrow_is_a_sequence_line",
-       ">a\nAC\n >x\n",
-       {{"a", ">a", "ACNN"}}},
-      {"other_characters_are_kept_as_unusable",
-       ">a\nacgtNnU-*\n",
-       {{"a", ">a", "ACGTNNNNN"}}},
+      {"blank_before_arrow_is_a_sequence_line", ">a\nAC\n >x\n", {{"a", ">a", "ACNN"}}},
+      {"other_characters_are_kept_as_unusable", ">a\nacgtNnU-*\n", {{"a", ">a", "ACGTNNNNN"}}},
       {"dos_line_ends",
        ">a desc\r\nAC\r\nGT\r\n\r\n>b\r\nTT\r\n",
        {{"a", ">a desc", "ACGT"}, {"b", ">b", "TT"}}},

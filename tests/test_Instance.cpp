@@ -1,11 +1,10 @@
-#include "Instance.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Instance.h"
 #include "InstanceMap.h"
 #include "SequenceObject.h"
 
@@ -88,9 +87,9 @@ TEST_F(InstanceTest, IdAndScoreAreSetByTheCaller) {
 TEST_F(InstanceTest, SiteOutsideSequenceGivesBothMessagesAndNoCodes) {
   testing::internal::CaptureStderr();
   Instance site(_pSeq.get(), minus_strand, 8, 3);
-  EXPECT_EQ(std::string("Warning: start not within range of the sequence s1: 10 = 8<->11\n") +
-                kSiteError,
-            testing::internal::GetCapturedStderr());
+  EXPECT_EQ(
+      std::string("Warning: start not within range of the sequence s1: 10 = 8<->11\n") + kSiteError,
+      testing::internal::GetCapturedStderr());
   EXPECT_EQ(nullptr, site.Site());
   EXPECT_EQ(nullptr, site.PrintSite());
   EXPECT_EQ(8, site.Start());

@@ -306,16 +306,18 @@ TEST(PWMIO, LastRowWithoutLineFeedIsRead) {
 
 // A negative entry would turn into an impossible probability after smoothing.
 TEST(PWMIO, NegativeEntryIsRefusedWithFileMatrixAndLine) {
-  std::istringstream in("#Velumtrix\n#\n#ID = good\n#W = 1\n1 0 0 0\n\n#ID = bad\n#W = 2\n"
-                        "1 0 0 0\n0.5 -0.25 0.5 0.25\n\n");
+  std::istringstream in(
+      "#Velumtrix\n#\n#ID = good\n#W = 1\n1 0 0 0\n\n#ID = bad\n#W = 2\n"
+      "1 0 0 0\n0.5 -0.25 0.5 0.25\n\n");
   testing::internal::CaptureStderr();
   PWMIO reader(in, "motifs.mat");
   std::unique_ptr<PWM> first(reader.ReadMatrix());
   std::unique_ptr<PWM> second(reader.ReadMatrix());
   std::unique_ptr<PWM> third(reader.ReadMatrix());
-  EXPECT_EQ("--Error-- PWMIO::ReadMatrix(): motifs.mat, line 10 (matrix bad): a matrix entry is "
-            "negative: -0.25\n",
-            testing::internal::GetCapturedStderr());
+  EXPECT_EQ(
+      "--Error-- PWMIO::ReadMatrix(): motifs.mat, line 10 (matrix bad): a matrix entry is "
+      "negative: -0.25\n",
+      testing::internal::GetCapturedStderr());
   EXPECT_NE(nullptr, first);
   EXPECT_EQ(nullptr, second);
   EXPECT_EQ(nullptr, third);

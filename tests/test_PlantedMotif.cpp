@@ -110,8 +110,9 @@ TEST_P(PlantedMotif, BestMotifCoversThePlantedSites) {
   TempDir dir;
   const DataSet data = MakeDataSet(dir, bothStrands);
   const std::string gff = dir.File("out.gff");
-  const std::vector<std::string> args = {"-f", data.fasta, "-b", data.list, "-i", "root",
-                                         "-w", "12", "-r", "30", "-s", bothStrands ? "1" : "0",
+  const std::vector<std::string> args = {"-f", data.fasta, "-b", data.list,
+                                         "-i", "root",     "-w", "12",
+                                         "-r", "30",       "-s", bothStrands ? "1" : "0",
                                          "-o", gff};
   ASSERT_EQ(testsupport::RunDriver(args, 1765843200).status, 0);
   const std::vector<Site> best = testsupport::BestMotifSites(ReadFile(gff));

@@ -40,7 +40,8 @@ class TestRun : public QuenolithRun {
   }
 };
 
-std::string Fasta(const TempDir& dir, const std::vector<std::pair<std::string, std::string>>& recs) {
+std::string Fasta(const TempDir& dir,
+                  const std::vector<std::pair<std::string, std::string>>& recs) {
   std::string text;
   for (const auto& rec : recs) text += ">" + rec.first + "\n" + rec.second + "\n";
   return dir.Write("seqs.fa", text);

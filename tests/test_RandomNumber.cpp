@@ -60,11 +60,11 @@ TEST(RandomNumber, SeedOneRestartsTheUnseededSequence) {
 TEST(RandomNumber, MatchesReferenceForPositiveNegativeAndWrappedSeeds) {
   const std::time_t seeds[] = {
       2,
-      1700000000,         // a present-day clock
-      2147484,            // 1000 x t passes 2^31: the first state starts negative
-      -1,                 // every state negative
+      1700000000,  // a present-day clock
+      2147484,     // 1000 x t passes 2^31: the first state starts negative
+      -1,          // every state negative
       -1700000000,
-      13012,              // the first generator reaches 0 after one step
+      13012,                           // the first generator reaches 0 after one step
       (std::time_t(1) << 40) + 12345,  // only t modulo 2^32 counts
   };
   RandomNumber rn;

@@ -1,5 +1,3 @@
-#include "SequenceComputation.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,9 +9,10 @@
 
 #include "BackgroundModel.h"
 #include "Distribution.h"
+#include "ModelSupport.h"
 #include "PWM.h"
 #include "RandomNumber.h"
-#include "ModelSupport.h"
+#include "SequenceComputation.h"
 #include "SequenceObject.h"
 #include "utilities.h"
 
@@ -33,9 +32,7 @@ std::unique_ptr<BackgroundModel> RandomModel(int order, unsigned seed) {
 
 const double kInf = std::numeric_limits<double>::infinity();
 
-std::unique_ptr<PWM> UniformPWM(int W) {
-  return MakePWM(Matrix(W, {0.25, 0.25, 0.25, 0.25}));
-}
+std::unique_ptr<PWM> UniformPWM(int W) { return MakePWM(Matrix(W, {0.25, 0.25, 0.25, 0.25})); }
 
 // Order 0 with every probability 0.25: a uniform motif then scores every
 // segment exactly as the background does, so every unmasked weight is 1.

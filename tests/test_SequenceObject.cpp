@@ -1,9 +1,9 @@
-#include "SequenceObject.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+
+#include "SequenceObject.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "utilities.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,9 +9,10 @@
 #include <vector>
 
 #include "BackgroundModel.h"
-#include "PWM.h"
 #include "ModelSupport.h"
+#include "PWM.h"
 #include "SequenceObject.h"
+#include "utilities.h"
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
