@@ -22,8 +22,10 @@ fuzzsupport::ScratchFile* scratch = nullptr;
 
 std::string Gzip(const std::string& text, int level) {
   z_stream stream{};
-  // 15 + 16: the largest window, with a gzip header and trailer.
-  FUZZ_CHECK(deflateInit2(&stream, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) == Z_OK,
+  // 9 + 16: a gzip header and trailer and the smallest window, which with the
+  // least memory level keeps the allocations (slow under ASan) small; inputs
+  // are a few KB anyway.
+  FUZZ_CHECK(deflateInit2(&stream, level, Z_DEFLATED, 9 + 16, 1, Z_DEFAULT_STRATEGY) == Z_OK,
              "deflateInit2");
   std::string compressed(deflateBound(&stream, text.size()), '\0');
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
