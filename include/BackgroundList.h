@@ -19,7 +19,7 @@ class BackgroundList {
   // Pairs an identifier with a model path, in the order added. False and a
   // message when the pair would not read back as the same list line: an
   // identifier holding a blank, tab, carriage return or line feed, or a path
-  // holding a line feed.
+  // holding a line feed or ending in a carriage return.
   bool Add(const std::string& id, const std::string& path);
   std::size_t Size() const { return _pairs.size(); }
   const std::pair<std::string, std::string>& PairAt(std::size_t i) const { return _pairs[i]; }

@@ -31,6 +31,12 @@ bool BackgroundList::Add(const std::string& id, const std::string& path) {
               << " holds a line break and cannot stand in a background list" << std::endl;
     return false;
   }
+  // ParseLine drops a carriage return ending the line, so it would be lost.
+  if (!path.empty() && path.back() == '\r') {
+    std::cerr << "--Error-- BackgroundList::Add(): the path for identifier " << id
+              << " ends in a carriage return and cannot stand in a background list" << std::endl;
+    return false;
+  }
   _pairs.emplace_back(id, path);
   return true;
 }

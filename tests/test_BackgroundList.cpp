@@ -91,6 +91,23 @@ TEST(BackgroundList, RefusesPairsThatWouldNotReadBackAsOneLine) {
   EXPECT_EQ(0u, list.Size());
 }
 
+// Found by fuzz_background_list: the line "a .\r\r" parses to the path ".\r",
+// which, written back, would read as ".".
+TEST(BackgroundList, RefusesAPathEndingInACarriageReturn) {
+  std::string id, path;
+  ASSERT_TRUE(BackgroundList::ParseLine("a .\r\r", id, path));
+  ASSERT_EQ(".\r", path);
+  BackgroundList list;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(list.Add(id, path));
+  EXPECT_EQ(
+      "--Error-- BackgroundList::Add(): the path for identifier a ends in a carriage return and "
+      "cannot stand in a background list\n",
+      testing::internal::GetCapturedStderr());
+  EXPECT_EQ(0u, list.Size());
+  EXPECT_TRUE(list.Add(id, "a\rb.bg"));  // only the last byte is lost on reading
+}
+
 TEST(BackgroundList, UnwritableFileIsReported) {
   TempDir dir;
   BackgroundList list;

@@ -1,0 +1,24 @@
+// FASTA read from a stream: every record is consistent with itself and with
+// the bytes it came from.
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "FastaIO.h"
+#include "FastaRecords.h"
+#include "FuzzSupport.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzsupport::SilenceLibraryMessages();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text = fuzzsupport::AsString(data, size);
+  std::istringstream in(text);
+  FastaIO reader(in, "fuzz.fa");
+  fuzzsupport::ReadRecords(reader, &text);
+  FUZZ_CHECK(!reader.ReadFailed(), "an in-memory stream reported a read error");
+  return 0;
+}
