@@ -23,7 +23,7 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-build=build
+build=${CORVANTIS_BUILD_DIR:-build}
 data=examples/footprint
 out=out/footprint
 
