@@ -517,6 +517,12 @@ const std::vector<BadInputCase>& BadInputCases() {
         "--Error-- no_records.fa is not a FASTA file: its first non-empty line does not start "
         "with '>'.\n"},
        true},
+      {"FastaCutShort",
+       Args("cut_short.fa.gz", "models.list"),
+       255,
+       {"--Error-- Reading cut_short.fa.gz failed: the compressed data ends early (truncated gzip "
+        "file).\n"},
+       false},
       {"RecordWithoutLetters",
        Args("empty_record.fa", "models.list"),
        255,
