@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "PWM.h"
 
@@ -54,12 +55,15 @@ long long PValueTable::_Index(double score) const {
   return std::min(top, std::llround(scaled));
 }
 
-double PValueTable::PValue(double score) const { return _tail[_Index(score)]; }
+// Rounding can lift the sum of all words a little above 1.
+double PValueTable::PValue(double score) const { return std::min(1.0, _tail[_Index(score)]); }
 
 double PValueTable::ScoreFloor(double pValue) const {
   // _tail falls from about 1 to 0: the first index at or below pValue.
   const auto first =
-      std::find_if(_tail.begin(), _tail.end(), [&](double p) { return p <= pValue; });
+      std::find_if(_tail.begin(), _tail.end(), [&](double p) { return std::min(1.0, p) <= pValue; });
   const long long index = first - _tail.begin();
+  // Every score qualifies, also those below the lowest order-0 score.
+  if (index == 0) return -std::numeric_limits<double>::infinity();
   return (static_cast<double>(_minSum + index) - 1.0) * _resolution;
 }
