@@ -60,8 +60,8 @@ double PValueTable::PValue(double score) const { return std::min(1.0, _tail[_Ind
 
 double PValueTable::ScoreFloor(double pValue) const {
   // _tail falls from about 1 to 0: the first index at or below pValue.
-  const auto first =
-      std::find_if(_tail.begin(), _tail.end(), [&](double p) { return std::min(1.0, p) <= pValue; });
+  const auto first = std::find_if(_tail.begin(), _tail.end(),
+                                  [&](double p) { return std::min(1.0, p) <= pValue; });
   const long long index = first - _tail.begin();
   // Every score qualifies, also those below the lowest order-0 score.
   if (index == 0) return -std::numeric_limits<double>::infinity();

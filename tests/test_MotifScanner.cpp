@@ -103,8 +103,8 @@ TEST_P(ScanScores, EqualBruteForceOnBothStrandsAndSkipWindowsWithN) {
       expected += 2;
       const auto plus = scores.find(std::make_tuple(std::int64_t(i), int(plus_strand)));
       const auto onMinus = scores.find(std::make_tuple(std::int64_t(i), int(minus_strand)));
-      ASSERT_NE(plus, scores.end()) << "W " << W << " start " << i << " "
-                                    << BruteForceScore(text, i, *motif, *model);
+      ASSERT_NE(plus, scores.end())
+          << "W " << W << " start " << i << " " << BruteForceScore(text, i, *motif, *model);
       ASSERT_NE(onMinus, scores.end()) << "W " << W << " start " << i;
       EXPECT_NEAR(plus->second, BruteForceScore(text, i, *motif, *model), 1e-9);
       // Minus-strand window starting at plus position i starts at L - W - i there.
