@@ -9,6 +9,7 @@
 #ifndef VELUMTRIX_BACKGROUNDESTIMATOR_H
 #define VELUMTRIX_BACKGROUNDESTIMATOR_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +34,9 @@ class BackgroundEstimator {
   // Adds the counts of one sequence (its plus strand, and its minus strand
   // when both strands are counted). The caller keeps the sequence.
   void AddSequence(const SequenceObject* pSeq);
+  // The same from `length` byte codes (0 to 3 for A, C, G, T, anything else
+  // not a nucleotide), for callers that keep long records compactly.
+  void AddCodes(const std::uint8_t* codes, std::size_t length);
   // Forgets every count, for the next sequence of a per-sequence estimate.
   void Clear();
 
@@ -50,7 +54,8 @@ class BackgroundEstimator {
   BackgroundModel* CreateModel() const;
 
  private:
-  void _CountStrand(const Sequence& codes);
+  template <class Iterator, class ToCode>
+  void _CountStrand(Iterator first, Iterator last, ToCode toCode);
 
   bool _isValid;
   int _order;

@@ -6,6 +6,7 @@
 #define VELUMTRIX_BACKGROUNDLIST_H
 
 #include <cstddef>
+#include <istream>
 #include <map>
 #include <set>
 #include <string>
@@ -30,6 +31,14 @@ class BackgroundList {
   // written on Windows are common. False for a line without a separator.
   static bool ParseLine(const std::string& line, std::string& id, std::string& path);
 
+  // Reads a list: per line an identifier, one blank or tab, and the path up
+  // to the line end, taken verbatim except for the carriage return of a DOS
+  // line end; empty lines are skipped. Replaces the pairs. False and a message
+  // naming `name` and the line for a line without separator, an empty
+  // identifier or path, an identifier listed twice, a line over MAX_LINE bytes
+  // or more than MAX_PAIRS lines.
+  bool Read(std::istream& in, const std::string& name);
+
   // Writes every pair as "id<TAB>path" and a line feed. False and a message
   // when the file cannot be opened or not be written completely.
   bool Write(const std::string& fileName) const;
@@ -45,6 +54,8 @@ class BackgroundList {
   // that stays inside the directory it is put in.
   static std::string SafeStem(const std::string& id);
 
+  static constexpr std::size_t MAX_LINE = 1 << 16;
+  static constexpr std::size_t MAX_PAIRS = 1 << 24;
   static constexpr std::size_t MAX_STEM = 200;  // leaves room for a suffix within NAME_MAX
 
  private:

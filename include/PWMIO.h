@@ -34,6 +34,8 @@ class PWMIO {
   // True when reading stopped on an error (a read error, or a value no matrix
   // can hold), not at the end of the file; the message has been written.
   bool ReadFailed() const { return _readFailed; }
+  // Rows that did not hold four numbers (read as uniform, with a warning).
+  int BadRows() const { return _badRows; }
   // Line number (from 1) of the last line read.
   long LineNumber() const { return _lineNumber; }
 
@@ -55,7 +57,8 @@ class PWMIO {
   std::string _pLine;
   std::string _name;
   long _lineNumber = 0;
-  bool _readFailed = false;  // between two reads: the first line after the previous matrix
+  bool _readFailed = false;
+  int _badRows = 0;  // between two reads: the first line after the previous matrix
 };
 
 #endif

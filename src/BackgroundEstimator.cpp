@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <iostream>
+#include <iterator>
 
 #include "BackgroundModel.h"
 #include "SequenceObject.h"
@@ -60,18 +61,35 @@ void BackgroundEstimator::Clear() {
 
 void BackgroundEstimator::AddSequence(const SequenceObject* pSeq) {
   if (!_isValid || pSeq == nullptr) return;
-  _CountStrand(pSeq->GetStrand(plus_strand));
-  if (_strands == both) _CountStrand(pSeq->GetStrand(minus_strand));
+  const auto same = [](int nt) { return nt; };
+  const Sequence& plus = pSeq->GetStrand(plus_strand);
+  _CountStrand(plus.begin(), plus.end(), same);
+  if (_strands == both) {
+    const Sequence& minus = pSeq->GetStrand(minus_strand);
+    _CountStrand(minus.begin(), minus.end(), same);
+  }
+}
+
+void BackgroundEstimator::AddCodes(const std::uint8_t* codes, std::size_t length) {
+  if (!_isValid || codes == nullptr) return;
+  _CountStrand(codes, codes + length, [](std::uint8_t c) { return c < 4 ? int(c) : -1; });
+  if (_strands == both) {
+    // The minus strand read backwards, each code complemented.
+    std::reverse_iterator<const std::uint8_t*> first(codes + length), last(codes);
+    _CountStrand(first, last, [](std::uint8_t c) { return c < 4 ? 3 - int(c) : -1; });
+  }
 }
 
 // One pass over the strand, carrying the index of the last k nucleotides:
 // `run` counts the valid codes since the last N (capped at k), so a window is
 // counted only when all its letters are A, C, G or T.
-void BackgroundEstimator::_CountStrand(const Sequence& codes) {
+template <class Iterator, class ToCode>
+void BackgroundEstimator::_CountStrand(Iterator first, Iterator last, ToCode toCode) {
   const unsigned mask = static_cast<unsigned>(_rows - 1);
   unsigned context = 0;
   int run = 0;
-  for (int nt : codes) {
+  for (; first != last; ++first) {
+    const int nt = toCode(*first);
     if (nt < 0 || nt > 3) {
       run = 0;
       context = 0;

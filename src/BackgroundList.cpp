@@ -51,6 +51,49 @@ bool BackgroundList::ParseLine(const std::string& line, std::string& id, std::st
   return true;
 }
 
+bool BackgroundList::Read(std::istream& in, const std::string& name) {
+  _pairs.clear();
+  std::set<std::string> ids;
+  long lineNumber = 0;
+  const auto fail = [&](const std::string& what) {
+    std::cerr << "--Error-- BackgroundList: " << name << ", line " << lineNumber << ": " << what
+              << std::endl;
+    _pairs.clear();
+    return false;
+  };
+  std::string line;
+  std::streambuf* buffer = in.rdbuf();
+  for (;;) {
+    // Read through the stream buffer so that a long line stops at the limit.
+    line.clear();
+    bool any = false;
+    int c;
+    while ((c = buffer->sbumpc()) != std::char_traits<char>::eof()) {
+      any = true;
+      if (c == '\n') break;
+      if (line.size() >= MAX_LINE) {
+        ++lineNumber;
+        return fail("line longer than " + std::to_string(MAX_LINE) + " bytes");
+      }
+      line.push_back(static_cast<char>(c));
+    }
+    if (!any) break;
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    std::string id, path;
+    if (!ParseLine(line, id, path)) return fail("no blank or tab between identifier and path");
+    if (id.empty()) return fail("the line begins with a blank or tab: no identifier");
+    if (path.empty()) return fail("no path after the identifier '" + id + "'");
+    if (!ids.insert(id).second) return fail("identifier '" + id + "' listed a second time");
+    if (_pairs.size() >= MAX_PAIRS) {
+      return fail("more than " + std::to_string(MAX_PAIRS) + " lines");
+    }
+    _pairs.emplace_back(id, path);
+  }
+  return true;
+}
+
 bool BackgroundList::Write(const std::string& fileName) const {
   std::ofstream ofs(fileName.c_str(), std::ios::out | std::ios::trunc | std::ios::binary);
   if (!ofs.is_open()) {

@@ -210,6 +210,7 @@ PWM* PWMIO::ReadMatrix() {
       // Nothing is taken from such a line: the row keeps zeros, which the
       // smoothing below turns into a uniform row.
       row = {0.0, 0.0, 0.0, 0.0};
+      ++_badRows;
     }
     if (!_CheckRow(row, id.get())) return nullptr;
     rows.push_back(row);

@@ -291,3 +291,27 @@ TEST(BackgroundEstimator, NullSequenceAddsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BackgroundEstimatorCodes, ByteCodesCountLikeTheSequenceOnBothStrands) {
+  const std::string text = "ACGTTGCANNACGGATCCATxGGA";
+  BackgroundEstimator fromSequence(2, 1.0, both), fromCodes(2, 1.0, both);
+  const SequenceObject sequence(&text);
+  fromSequence.AddSequence(&sequence);
+  std::vector<std::uint8_t> codes;
+  for (char c : text) {
+    const std::size_t at = std::string("ACGT").find(c);
+    codes.push_back(at == std::string::npos ? 4 : static_cast<std::uint8_t>(at));
+  }
+  fromCodes.AddCodes(codes.data(), codes.size());
+  EXPECT_EQ(fromCodes.NumberOfWindows(), fromSequence.NumberOfWindows());
+  for (int context = 0; context < 16; ++context) {
+    EXPECT_EQ(fromCodes.OligoCount(context), fromSequence.OligoCount(context));
+    for (int nt = 0; nt < 4; ++nt) {
+      EXPECT_EQ(fromCodes.TransitionCount(context, nt), fromSequence.TransitionCount(context, nt));
+    }
+  }
+}
+
+}  // namespace

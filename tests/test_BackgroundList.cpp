@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,6 +129,37 @@ TEST(BackgroundList, FullDeviceIsReported) {
   EXPECT_FALSE(list.Write("/dev/full"));
   EXPECT_EQ("--Error-- BackgroundList::Write(): unable to write file /dev/full completely.\n",
             testing::internal::GetCapturedStderr());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BackgroundListRead, TakesThePathVerbatimAfterOneSeparatorAndSkipsEmptyLines) {
+  std::istringstream in("seqA\tmodels/a.bg\n\nseqB  b model.bg\r\n");
+  BackgroundList list;
+  ASSERT_TRUE(list.Read(in, "bg.list"));
+  ASSERT_EQ(list.Size(), 2u);
+  EXPECT_EQ(list.PairAt(0), std::make_pair(std::string("seqA"), std::string("models/a.bg")));
+  EXPECT_EQ(list.PairAt(1), std::make_pair(std::string("seqB"), std::string(" b model.bg")));
+}
+
+TEST(BackgroundListRead, RefusesBadLinesNamingTheLine) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"seqA a.bg\nnoseparator\n", "bg.list, line 2: no blank or tab"},
+      {"\ta.bg\n", "bg.list, line 1: the line begins with a blank or tab"},
+      {"seqA a.bg\nseqA b.bg\n", "line 2: identifier 'seqA' listed a second time"},
+      {"seqA \n", "line 1: no path after the identifier 'seqA'"},
+  };
+  for (const auto& c : cases) {
+    std::istringstream in(c.first);
+    BackgroundList list;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(list.Read(in, "bg.list"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(c.second), std::string::npos) << err;
+    EXPECT_EQ(list.Size(), 0u);
+  }
 }
 
 }  // namespace

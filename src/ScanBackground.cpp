@@ -1,0 +1,53 @@
+#include "ScanBackground.h"
+
+#include <cmath>
+#include <cstddef>
+
+#include "BackgroundModel.h"
+
+namespace {
+
+bool UsableProbability(double p) { return p > 0.0 && std::isfinite(p); }
+
+// The reverse complement of a word of `letters` letters, both read as base-4
+// numbers with the first letter most significant.
+std::size_t ReverseComplement(std::size_t word, int letters) {
+  std::size_t result = 0;
+  for (int i = 0; i < letters; ++i) {
+    result = (result << 2) | (3 - (word & 3));
+    word >>= 2;
+  }
+  return result;
+}
+
+}  // namespace
+
+ScanBackground::ScanBackground(const BackgroundModel& model) : _order(model.GetOrder()) {
+  if (_order < 0 || _order > MAX_ORDER) {
+    _problem = "order " + std::to_string(_order) + " is outside 0 to " + std::to_string(MAX_ORDER);
+    return;
+  }
+  for (int a = 0; a < 4; ++a) {
+    _snf[a] = model.GetSnfValueAt(a);
+    if (!UsableProbability(_snf[a])) {
+      _problem = "a single-nucleotide frequency is not above 0";
+      return;
+    }
+    _logSnf[a] = std::log(_snf[a]);
+  }
+  const std::size_t words = std::size_t(1) << (2 * (_order + 1));
+  _logWord.resize(words);
+  for (std::size_t w = 0; w < words; ++w) {
+    // Order 0 reads row 0, as the Markov terms of Corvantis do.
+    const double p = model.GetTransitionMatrixValueAt(static_cast<int>(w >> 2), w & 3);
+    if (!UsableProbability(p)) {
+      _problem = "a transition probability is not above 0";
+      return;
+    }
+    _logWord[w] = std::log(p);
+  }
+  _logWordReverse.resize(words);
+  for (std::size_t w = 0; w < words; ++w) {
+    _logWordReverse[w] = _logWord[ReverseComplement(w, _order + 1)];
+  }
+}

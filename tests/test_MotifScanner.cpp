@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "FastaStream.h"
+#include "ModelSupport.h"
+#include "MotifScanner.h"
+#include "PValueTable.h"
+#include "ScanBackground.h"
+#include "utilities.h"
+
+namespace {
+
+using testsupport::RandomModel;
+using testsupport::RandomPWM;
+using testsupport::RandomText;
+
+std::vector<std::uint8_t> Codes(const std::string& text) {
+  std::vector<std::uint8_t> codes;
+  for (char c : text) {
+    const std::size_t at = std::string("ACGT").find(c);
+    codes.push_back(at == std::string::npos ? FastaStream::NOT_ACGT : std::uint8_t(at));
+  }
+  return codes;
+}
+
+std::string ReverseComplement(const std::string& text) {
+  std::string result(text.rbegin(), text.rend());
+  for (char& c : result) {
+    const std::size_t at = std::string("ACGT").find(c);
+    c = at == std::string::npos ? 'N' : "TGCA"[at];
+  }
+  return result;
+}
+
+// The score of the window at `start` of `strand` (its own coordinates), from
+// the definition: every position's motif term minus its background term,
+// whose context is the k letters before it on that strand, or the
+// single-nucleotide frequency where those are not all A, C, G, T.
+double BruteForceScore(const std::string& strand, int start, const PWM& motif,
+                       const BackgroundModel& model) {
+  const int k = model.GetOrder();
+  double score = 0.0;
+  for (int p = 0; p < motif.Length(); ++p) {
+    const int at = start + p;
+    const int letter = static_cast<int>(std::string("ACGT").find(strand[at]));
+    score += std::log(motif.GetValueAt(p, letter));
+    int context = 0;
+    bool full = at >= k;
+    for (int c = at - k; full && c < at; ++c) {
+      const std::size_t code = std::string("ACGT").find(strand[c]);
+      full = code != std::string::npos;
+      context = context * 4 + static_cast<int>(code);
+    }
+    score -= std::log(full ? model.GetTransitionMatrixValueAt(context, letter)
+                           : model.GetSnfValueAt(letter));
+  }
+  return score;
+}
+
+typedef std::map<std::tuple<std::int64_t, int>, double> ScoreMap;  // (start, strand) -> score
+
+ScoreMap ScanAll(const std::string& text, const PWM& motif, const BackgroundModel& model) {
+  const std::vector<std::uint8_t> codes = Codes(text);
+  ScanBackground background(model);
+  EXPECT_TRUE(background.IsValid());
+  PValueTable table(motif, background.Snf());
+  MotifScanner scanner(motif);
+  ScoreMap scores;
+  scanner.Scan(codes.data(), static_cast<std::int64_t>(codes.size()), background, table, 1.0, both,
+               [&](const MotifScanner::Hit& hit) {
+                 scores[std::make_tuple(hit.start, int(hit.strand))] = hit.score;
+               });
+  return scores;
+}
+
+// Random text with an N every `gap` letters or so, and a run of Ns.
+std::string TextWithNs(int length, unsigned seed) {
+  std::string text = RandomText(length, seed);
+  for (int i = 37; i < length; i += 97 + (i % 13)) text[i] = 'N';
+  if (length > 400) text.replace(300, 25, 25, 'N');
+  return text;
+}
+
+class ScanScores : public testing::TestWithParam<int> {};
+
+TEST_P(ScanScores, EqualBruteForceOnBothStrandsAndSkipWindowsWithN) {
+  const int order = GetParam();
+  for (const int W : {1, 5, 8, 13}) {
+    const std::string text = TextWithNs(1500, 7 + W);
+    const auto motif = RandomPWM(W, 100 + W, 0.01);
+    const auto model = RandomModel(order, 200 + order, {0.3, 0.2, 0.2, 0.3});
+    const ScoreMap scores = ScanAll(text, *motif, *model);
+    const std::string minus = ReverseComplement(text);
+    const int L = static_cast<int>(text.size());
+    std::size_t expected = 0;
+    for (int i = 0; i + W <= L; ++i) {
+      if (text.find('N', i) < static_cast<std::size_t>(i + W)) continue;
+      expected += 2;
+      const auto plus = scores.find(std::make_tuple(std::int64_t(i), int(plus_strand)));
+      const auto onMinus = scores.find(std::make_tuple(std::int64_t(i), int(minus_strand)));
+      ASSERT_NE(plus, scores.end())
+          << "W " << W << " start " << i << " " << BruteForceScore(text, i, *motif, *model);
+      ASSERT_NE(onMinus, scores.end()) << "W " << W << " start " << i;
+      EXPECT_NEAR(plus->second, BruteForceScore(text, i, *motif, *model), 1e-9);
+      // Minus-strand window starting at plus position i starts at L - W - i there.
+      EXPECT_NEAR(onMinus->second, BruteForceScore(minus, L - W - i, *motif, *model), 1e-9);
+    }
+    EXPECT_EQ(scores.size(), expected) << "W " << W;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders0To2, ScanScores, testing::Values(0, 1, 2));
+
+// A record longer than several chunks, with the finder's own segment scores
+// (which also reach before the segment for their context) as the reference.
+TEST(MotifScanner, LongRecordAgreesWithTheFindersSegmentScores) {
+  const std::string text = RandomText(40000, 99);
+  const int W = 20;
+  const auto motif = RandomPWM(W, 5, 0.01);
+  const auto model = RandomModel(2, 6, {0.25, 0.25, 0.25, 0.25});
+  const ScoreMap scores = ScanAll(text, *motif, *model);
+  ASSERT_EQ(scores.size(), 2u * (text.size() - W + 1));
+
+  const auto sequence = testsupport::MakeSequence(text);
+  const int L = sequence->Length();
+  for (const strand_modes strand : {plus_strand, minus_strand}) {
+    ScoreVector motifScores(L), backgroundScores(L);
+    VELUMTRIX::SegmentLogMatrixScore(motifScores, sequence.get(), strand, motif.get());
+    VELUMTRIX::SegmentLogBackgroundScore(backgroundScores, sequence.get(), strand, model.get(), W);
+    for (int p = 0; p + W <= L; ++p) {
+      const std::int64_t start = strand == plus_strand ? p : L - W - p;
+      EXPECT_NEAR(scores.at(std::make_tuple(start, int(strand))),
+                  motifScores[p] - backgroundScores[p], 1e-8)
+          << "strand " << strand << " position " << p;
+    }
+  }
+}
+
+TEST(MotifScanner, ReportsOnlyThePlusStrandWhenAsked) {
+  const std::string text = RandomText(300, 3);
+  const auto motif = RandomPWM(6, 4, 0.01);
+  const auto model = RandomModel(1, 5, {0.25, 0.25, 0.25, 0.25});
+  const std::vector<std::uint8_t> codes = Codes(text);
+  ScanBackground background(*model);
+  PValueTable table(*motif, background.Snf());
+  MotifScanner scanner(*motif);
+  int hits = 0;
+  scanner.Scan(codes.data(), 300, background, table, 1.0, plus_strand,
+               [&](const MotifScanner::Hit& hit) {
+                 EXPECT_EQ(hit.strand, plus_strand);
+                 ++hits;
+               });
+  EXPECT_EQ(hits, 300 - 6 + 1);
+}
+
+TEST(ScanBackground, RefusesAModelWithAZeroTransition) {
+  const auto model = RandomModel(1, 5, {0.25, 0.25, 0.25, 0.25}, 6);
+  ScanBackground background(*model);
+  EXPECT_FALSE(background.IsValid());
+  EXPECT_EQ(background.Problem(), "a transition probability is not above 0");
+}
+
+}  // namespace
