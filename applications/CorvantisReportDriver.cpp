@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -178,10 +180,23 @@ std::string CommandLine(int argc, char* argv[]) {
   return line;
 }
 
-// The matrix file is read with PWMIO, which skips what it cannot read; this
-// pass first makes sure there is nothing to skip, and says where if there is.
+// The whole text of a row as four numbers at full precision, and nothing but blanks after.
+bool ReadRow(const std::string& line, std::array<double, 4>& row) {
+  std::istringstream in(line);
+  for (double& v : row) {
+    if (!(in >> v) || !std::isfinite(v)) return false;
+  }
+  std::string rest;
+  return !(in >> rest);
+}
+
+// The matrix file is read with PWMIO, which skips what it cannot read and
+// smooths the values it reads; this pass first makes sure there is nothing
+// to skip, and says where if there is. It keeps each block's rows as written
+// (rows[k] for block k), so the exports carry the file's numbers.
 // Returns the number of matrices, or -1 after an error.
-long CheckMatrixFile(const std::string& path) {
+long CheckMatrixFile(const std::string& path,
+                     std::vector<std::vector<std::array<double, 4>>>& rows) {
   InputFile file(path);
   if (!file.IsOpen()) {
     Error("cannot open the matrix file " + path + ": " + file.ErrorText());
@@ -217,11 +232,12 @@ long CheckMatrixFile(const std::string& path) {
                   std::to_string(width) + " rows");
     }
     if (rowsLeft > 0 && !headerLine) {
-      double row[4];
-      if (!VELUMTRIX::ReadFloats(line, 4, row)) return fail("expected a row of four numbers");
+      std::array<double, 4> row;
+      if (!ReadRow(line, row)) return fail("expected a row of four numbers");
       for (double v : row) {
         if (v < 0.0) return fail("negative probability");
       }
+      rows.back().push_back(row);
       --rowsLeft;
       continue;
     }
@@ -231,6 +247,7 @@ long CheckMatrixFile(const std::string& path) {
       }
       if (static_cast<std::size_t>(++blocks) > kMaxMatrices) return fail("too many matrices");
       width = 0;
+      rows.emplace_back();
       continue;
     }
     std::string key, value;
@@ -239,6 +256,7 @@ long CheckMatrixFile(const std::string& path) {
       if (!VELUMTRIX::ParseDecimalInteger(value, width) || width < 1 || width > kMaxWidth) {
         return fail("the width should be a whole number from 1 to " + std::to_string(kMaxWidth));
       }
+      if (!rows.back().empty()) return fail("a second #W line in one matrix");
       rowsLeft = width;
       continue;
     }
@@ -259,11 +277,15 @@ long CheckMatrixFile(const std::string& path) {
 }
 
 bool ReadMatrices(const std::string& path, std::vector<MotifMatrix>& matrices) {
-  const long expected = CheckMatrixFile(path);
+  std::vector<std::vector<std::array<double, 4>>> rows;
+  const long expected = CheckMatrixFile(path, rows);
   if (expected < 0) return false;
   PWMIO reader(&path, 0);
   while (std::unique_ptr<PWM> pM{reader.ReadMatrix()}) {
-    matrices.push_back(MotifMatrix::FromReadMatrix(*pM));
+    const std::size_t k = matrices.size();
+    if (k >= rows.size() || static_cast<int>(rows[k].size()) != pM->Length()) break;
+    matrices.push_back(MotifMatrix::FromPWM(*pM));
+    matrices.back().rows = rows[k];
   }
   if (static_cast<long>(matrices.size()) != expected) {
     return Error("could read only " + std::to_string(matrices.size()) + " of the " +

@@ -17,10 +17,8 @@ struct MotifMatrix {
 
   int Width() const { return static_cast<int>(rows.size()); }
 
-  // The values a matrix file holds for pM: PWMIO adds 0.0001 to every value
-  // of a row it reads and renormalises; this takes the addition back out, so
-  // the exports carry the numbers written in the file (whose rows sum to 1).
-  static MotifMatrix FromReadMatrix(PWM& pM);
+  // Identifier, consensus and values of pM.
+  static MotifMatrix FromPWM(PWM& pM);
   // The same motif read on the other strand.
   MotifMatrix ReverseComplement() const;
   // Counts per row that sum to `sites` (at least 1): each probability times

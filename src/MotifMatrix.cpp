@@ -7,8 +7,6 @@
 
 namespace {
 
-const double kReaderPseudoCount = 0.0001;  // what PWMIO adds to each of the four values
-
 char Complement(char c) {
   switch (c) {
     case 'A':
@@ -50,16 +48,13 @@ char Complement(char c) {
 
 }  // namespace
 
-MotifMatrix MotifMatrix::FromReadMatrix(PWM& pM) {
+MotifMatrix MotifMatrix::FromPWM(PWM& pM) {
   MotifMatrix m;
   if (pM.GetID()) m.id = *pM.GetID();
   if (const std::string* cons = pM.GetConsensus()) m.consensus = *cons;
   m.rows.resize(pM.Length());
   for (int i = 0; i < pM.Length(); ++i) {
-    for (int j = 0; j < 4; ++j) {
-      const double read = pM.GetValueAt(i, j);
-      m.rows[i][j] = std::max(0.0, read * (1.0 + 4 * kReaderPseudoCount) - kReaderPseudoCount);
-    }
+    for (int j = 0; j < 4; ++j) m.rows[i][j] = pM.GetValueAt(i, j);
   }
   return m;
 }
