@@ -11,6 +11,8 @@ struct MotifGroup {
   // For each site of the representative, in its order: how many members
   // (the representative included) placed a site overlapping it.
   std::vector<int> siteSupport;
+  double siteEntropy = 2.0;  // mean over the representative's sites of their letters' entropy, bits
+  bool lowComplexity = false;  // siteEntropy below MotifGrouping::LOW_COMPLEXITY_BITS
 
   int Representative() const { return members.front(); }
   int Support() const { return static_cast<int>(members.size()); }

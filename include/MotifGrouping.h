@@ -14,9 +14,16 @@
 // ll, then earlier representative), which rewards a motif that many runs find
 // and fit well; measured on planted data it puts the planted motif first
 // more often than the best single ll does (docs/report.md).
+//
+// A group is flagged as low-complexity when the letters of its
+// representative's sites carry on average less than 1.2 bits of entropy
+// (e.g. poly-A or dinucleotide repeats): on planted data such groups
+// recurred among the wrongly top-ranked ones and almost never were the
+// planted motif. The flag does not change the rank.
 #ifndef VELUMTRIX_MOTIFGROUPING_H
 #define VELUMTRIX_MOTIFGROUPING_H
 
+#include <string>
 #include <vector>
 
 #include "MotifGroup.h"
@@ -34,6 +41,10 @@ class MotifGrouping {
 
   static constexpr double MAJOR_SHARE = 0.4;  // of the better-matched run
   static constexpr double MINOR_SHARE = 0.2;  // of the other run
+  static constexpr double LOW_COMPLEXITY_BITS = 1.2;
+
+  // Shannon entropy in bits of the letters A, C, G, T of text (others ignored).
+  static double LetterEntropy(const std::string& text);
 };
 
 #endif

@@ -1,6 +1,9 @@
 #include "MotifGrouping.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
 #include <numeric>
 
 bool MotifGrouping::SitesMatch(const ReportedSite& a, const ReportedSite& b) {
@@ -29,7 +32,30 @@ bool MotifGrouping::RunsMatch(const ReportedRun& a, const ReportedRun& b) {
   return std::max(ab, ba) >= MAJOR_SHARE && std::min(ab, ba) >= MINOR_SHARE;
 }
 
+double MotifGrouping::LetterEntropy(const std::string& text) {
+  double counts[4] = {0, 0, 0, 0};
+  double total = 0.0;
+  for (char c : text) {
+    const char* at = std::strchr("ACGT", std::toupper(static_cast<unsigned char>(c)));
+    if (!at || c == '\0') continue;
+    counts[at - "ACGT"] += 1.0;
+    total += 1.0;
+  }
+  double entropy = 0.0;
+  for (double n : counts) {
+    if (n > 0.0) entropy -= n / total * std::log2(n / total);
+  }
+  return entropy;
+}
+
 namespace {
+
+double MeanSiteEntropy(const ReportedRun& run) {
+  if (run.sites.empty()) return 2.0;
+  double sum = 0.0;
+  for (const ReportedSite& site : run.sites) sum += MotifGrouping::LetterEntropy(site.text);
+  return sum / static_cast<double>(run.sites.size());
+}
 
 std::vector<int> SiteSupport(const std::vector<ReportedRun>& runs, const MotifGroup& group) {
   const ReportedRun& representative = runs[group.Representative()];
@@ -78,6 +104,8 @@ std::vector<MotifGroup> MotifGrouping::GroupAndRank(const std::vector<ReportedRu
   for (std::size_t i = 0; i < groups.size(); ++i) {
     groups[i].rank = static_cast<int>(i) + 1;
     groups[i].siteSupport = SiteSupport(runs, groups[i]);
+    groups[i].siteEntropy = MeanSiteEntropy(runs[groups[i].Representative()]);
+    groups[i].lowComplexity = groups[i].siteEntropy < LOW_COMPLEXITY_BITS;
   }
   return groups;
 }

@@ -41,6 +41,7 @@ const std::vector<ReportTables::Column>& ReportTables::Columns() {
       {"cs", [](R r, G g) { return TwoDecimals(r.RepresentativeOf(g).cs); }},
       {"ic", [](R r, G g) { return TwoDecimals(r.RepresentativeOf(g).ic); }},
       {"sequences", [](R r, G g) { return std::to_string(r.RepresentativeOf(g).sequences); }},
+      {"flag", [](R, G g) { return std::string(g.lowComplexity ? "low_complexity" : "."); }},
   };
   return columns;
 }

@@ -82,11 +82,12 @@ TEST(CorvantisReport, WritesRankedTablesOfTheFixture) {
   const RunResult r = Report({"-g", kGff, "-m", kMat, "-f", kFasta, "-o", out});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "CorvantisReport: 5 runs in 3 groups; report: " + out + "/report.html\n");
-  EXPECT_EQ(ReadFile(out + "/summary.tsv"),
-            "rank\tscore\tsupport\truns\trepresentative\twidth\tconsensus\tll\tcs\tic\tsequences\n"
-            "1\t83.50\t3\t5\tblock_seqA_1\t8\tCTACAATA\t30.50\t1.50\t1.20\t3\n"
-            "2\t45.75\t1\t5\tblock_seqA_4\t8\tAGAGCACA\t45.75\t1.80\t1.50\t2\n"
-            "3\t20.25\t1\t5\tblock_seqA_2\t8\tGAGTCCAA\t20.25\t1.60\t1.30\t3\n");
+  EXPECT_EQ(
+      ReadFile(out + "/summary.tsv"),
+      "rank\tscore\tsupport\truns\trepresentative\twidth\tconsensus\tll\tcs\tic\tsequences\tflag\n"
+      "1\t83.50\t3\t5\tblock_seqA_1\t8\tCTACAATA\t30.50\t1.50\t1.20\t3\t.\n"
+      "2\t45.75\t1\t5\tblock_seqA_4\t8\tAGAGCACA\t45.75\t1.80\t1.50\t2\t.\n"
+      "3\t20.25\t1\t5\tblock_seqA_2\t8\tGAGTCCAA\t20.25\t1.60\t1.30\t3\t.\n");
   EXPECT_EQ(Lines(ReadFile(out + "/sites.tsv"), 0, 3),
             "rank\tmotif\tsequence\tfirst\tlast\tstrand\tsite\tscore\truns_with_site\tsupport\n"
             "1\tblock_seqA_1\tseqA\t11\t18\t+\tCTACACTG\t100\t3\t3\n"
@@ -149,9 +150,9 @@ TEST(CorvantisReport, NoRunGivesAPageThatSaysSo) {
   const std::string mat = dir.Write("empty.mat", "#Velumtrix Motif Model\n#\n");
   const RunResult r = Report({"-g", gff, "-m", mat, "-o", dir.File("out")});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(
-      ReadFile(dir.File("out/summary.tsv")),
-      "rank\tscore\tsupport\truns\trepresentative\twidth\tconsensus\tll\tcs\tic\tsequences\n");
+  EXPECT_EQ(ReadFile(dir.File("out/summary.tsv")),
+            "rank\tscore\tsupport\truns\trepresentative\twidth\tconsensus\tll\tcs\tic\tsequences\tf"
+            "lag\n");
   EXPECT_NE(ReadFile(dir.File("out/report.html")).find("No motif was reported"), std::string::npos);
 }
 

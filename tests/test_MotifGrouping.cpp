@@ -75,4 +75,24 @@ TEST(MotifGrouping, RunsSharingTooFewSitesStayApart) {
   EXPECT_TRUE(MotifGrouping::GroupAndRank({}).empty());
 }
 
+TEST(MotifGrouping, FlagsGroupsWhoseSitesAreLowComplexity) {
+  EXPECT_DOUBLE_EQ(MotifGrouping::LetterEntropy("AAAAAAAA"), 0.0);
+  EXPECT_DOUBLE_EQ(MotifGrouping::LetterEntropy("ATATATAT"), 1.0);
+  EXPECT_DOUBLE_EQ(MotifGrouping::LetterEntropy("ACGTacgt"), 2.0);
+  std::vector<ReportedRun> runs(2);
+  runs[0].ll = 5.0;
+  runs[0].sites = {Site("s1", 1, 8, '+'), Site("s2", 1, 8, '-')};
+  runs[0].sites[0].text = "AAAAAAAA";  // 0 bits
+  runs[0].sites[1].text = "ATATATAT";  // 1 bit: mean 0.5
+  runs[1].ll = 1.0;
+  runs[1].sites = {Site("s3", 1, 8, '+')};
+  runs[1].sites[0].text = "ACGTACGA";
+  const std::vector<MotifGroup> groups = MotifGrouping::GroupAndRank(runs);
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_DOUBLE_EQ(groups[0].siteEntropy, 0.5);
+  EXPECT_TRUE(groups[0].lowComplexity);
+  EXPECT_EQ(groups[0].rank, 1);  // flagged, not demoted
+  EXPECT_FALSE(groups[1].lowComplexity);
+}
+
 }  // namespace
