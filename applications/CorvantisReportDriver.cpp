@@ -180,6 +180,27 @@ std::string CommandLine(int argc, char* argv[]) {
   return line;
 }
 
+// std::getline, but a line over kMaxListLine bytes stops the read (too long
+// is set) instead of filling memory.
+bool GetBoundedLine(std::istream& in, std::string& line, bool& tooLong) {
+  line.clear();
+  tooLong = false;
+  std::streambuf* buffer = in.rdbuf();
+  if (!buffer || !in.good()) return false;
+  bool any = false;
+  for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc()) {
+    any = true;
+    if (c == '\n') return true;
+    if (line.size() >= kMaxListLine) {
+      tooLong = true;
+      return true;
+    }
+    line.push_back(static_cast<char>(c));
+  }
+  in.setstate(std::ios::eofbit);
+  return any;
+}
+
 // The whole text of a row as four numbers at full precision, and nothing but blanks after.
 bool ReadRow(const std::string& line, std::array<double, 4>& row) {
   std::istringstream in(line);
@@ -216,9 +237,10 @@ long CheckMatrixFile(const std::string& path,
     Error(path + " line " + std::to_string(number) + ": " + what);
     return -1L;
   };
-  while (std::getline(in, line)) {
+  bool tooLong = false;
+  while (GetBoundedLine(in, line, tooLong)) {
     ++number;
-    if (line.size() > kMaxListLine) return fail("line too long");
+    if (tooLong) return fail("line too long");
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (number == 1) {
       if (line.compare(0, 22, "#Velumtrix Motif Model") != 0) {
@@ -312,9 +334,10 @@ bool ReadBackground(const std::string& listPath, std::array<double, 4>& snf) {
   }
   std::string line;
   long number = 0;
-  while (std::getline(list.Stream(), line)) {
+  bool tooLong = false;
+  while (GetBoundedLine(list.Stream(), line, tooLong)) {
     ++number;
-    if (line.size() > kMaxListLine) {
+    if (tooLong) {
       return Error(listPath + " line " + std::to_string(number) + ": line too long");
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -175,6 +175,7 @@ TEST(CorvantisReport, BadInputGivesOneErrorLineAndNoReport) {
   const std::string fasta = ReadFile(kFasta);
   dir.Write("no_seqB.fa", fasta.substr(0, fasta.find(">seqB")));
   dir.Write("nofolder", "a file, not a folder");
+  dir.Write("long_line.mat", "#Velumtrix Motif Model\n#" + std::string(70000, '1') + "\n");
   const std::vector<ErrorCase> cases = {
       {"empty GFF",
        {"-g", d + "/empty.gff", "-m", kMat, "-o", d + "/out"},
@@ -203,6 +204,9 @@ TEST(CorvantisReport, BadInputGivesOneErrorLineAndNoReport) {
       {"FASTA lacks a sequence",
        {"-g", kGff, "-m", kMat, "-f", d + "/no_seqB.fa", "-o", d + "/out"},
        "the FASTA file " + d + "/no_seqB.fa lacks sequence seqB, which " + kGff + " names"},
+      {"matrix line too long",
+       {"-g", kGff, "-m", d + "/long_line.mat", "-o", d + "/out"},
+       d + "/long_line.mat line 2: line too long"},
       {"missing GFF",
        {"-g", d + "/none.gff", "-m", kMat, "-o", d + "/out"},
        "cannot open the GFF file " + d + "/none.gff: No such file or directory"},
