@@ -17,7 +17,12 @@
 #         -i hsa -s 1 -o out/footprint/motifs.gff -m out/footprint/motifs.mat
 #
 # Corvantis reports its progress on standard error; that goes to
-# out/footprint/corvantis.log.
+# out/footprint/corvantis.log. Last, CorvantisReport groups and ranks the
+# reported motifs and writes the report into out/footprint/report:
+#
+#     build/CorvantisReport -g out/footprint/motifs.gff -m out/footprint/motifs.mat \
+#         -f examples/footprint/sequences.fa -b out/footprint/background.list \
+#         -o out/footprint/report
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,7 +32,7 @@ build=${CORVANTIS_BUILD_DIR:-build}
 data=examples/footprint
 out=out/footprint
 
-for program in Corvantis CorvantisBackground; do
+for program in Corvantis CorvantisBackground CorvantisReport; do
   if [ ! -x "$build/$program" ]; then
     echo "run_example.sh: $build/$program not found; build first:" >&2
     echo "  cmake -S . -B build && cmake --build build" >&2
@@ -52,3 +57,11 @@ echo "Corvantis reported $motifs motifs."
 echo "GFF output:     $root/$out/motifs.gff"
 echo "Motif matrices: $root/$out/motifs.mat"
 echo "The planted sites are listed in $data/README.md."
+
+if ! "$build/CorvantisReport" -g "$out/motifs.gff" -m "$out/motifs.mat" -f "$data/sequences.fa" \
+    -b "$out/background.list" -o "$out/report" 2> "$out/report.log"; then
+  cat "$out/report.log" >&2
+  exit 1
+fi
+echo "Ranked motifs:  $root/$out/report/summary.tsv"
+echo "Report:         $root/$out/report/report.html (open it in a browser)"

@@ -1,0 +1,3 @@
+#include "CorvantisReportDriver.h"
+
+int main(int argc, char* argv[]) { return CorvantisReportMain(argc, argv); }

@@ -1,0 +1,104 @@
+#!/usr/bin/python3
+"""Measures how often the report's first group is the planted motif, against
+how often the single run with the best ll is.
+
+For every data set directory under DATADIR that holds motifs.gff and
+motifs.mat (bench/run_planted.sh) and the known sites (planted.tsv from
+bench/planted_data.py: 1-based inclusive; or sites.tsv of the bundled
+examples: 0-based start, exclusive end), runs CorvantisReport and counts a
+hit when a motif's sites cover at least half of the known sites (a reported
+site covers a known one when they share a sequence and overlap by at least
+half the shorter of the two, on either strand).
+
+Usage: bench/measure_ranking.py BUILD DATADIR...
+"""
+import glob
+import os
+import subprocess
+import sys
+import tempfile
+
+
+def known_sites(directory):
+    planted = os.path.join(directory, "planted.tsv")
+    sites = []
+    if os.path.exists(planted):
+        for line in open(planted):
+            if not line.startswith("#"):
+                f = line.split("\t")
+                sites.append((f[0], int(f[1]), int(f[2])))
+        return sites
+    for line in open(os.path.join(directory, "sites.tsv")):
+        if not line.startswith("#"):
+            f = line.split("\t")
+            sites.append((f[0], int(f[1]) + 1, int(f[2])))
+    return sites
+
+
+def covers(a, b):
+    if a[0] != b[0]:
+        return False
+    overlap = min(a[2], b[2]) - max(a[1], b[1]) + 1
+    return overlap > 0 and 2 * overlap >= min(a[2] - a[1] + 1, b[2] - b[1] + 1)
+
+
+def is_hit(reported, known):
+    found = sum(1 for k in known if any(covers(r, k) for r in reported))
+    return 2 * found >= len(known)
+
+
+def best_ll_sites(gff):
+    best, current, sites = None, None, {}
+    for line in open(gff):
+        if line.startswith("#id: "):
+            fields = dict(p.split(": ", 1) for p in line[1:].rstrip("\n").split("\t"))
+            current = fields["id"]
+            sites[current] = []
+            if best is None or float(fields["ll"]) > best[1]:
+                best = (current, float(fields["ll"]))
+        elif current and not line.startswith("#") and line.strip():
+            f = line.split("\t")
+            sites[current].append((f[0], int(f[3]), int(f[4])))
+    return sites[best[0]] if best else []
+
+
+def first_group_sites(build, directory):
+    with tempfile.TemporaryDirectory() as out:
+        subprocess.run([os.path.join(build, "CorvantisReport"), "-g",
+                        os.path.join(directory, "motifs.gff"), "-m",
+                        os.path.join(directory, "motifs.mat"), "-o", out],
+                       check=True, stderr=subprocess.DEVNULL)
+        sites = []
+        with open(os.path.join(out, "sites.tsv")) as table:
+            next(table)
+            for line in table:
+                f = line.split("\t")
+                if f[0] == "1":
+                    sites.append((f[2], int(f[3]), int(f[4])))
+        return sites
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    build = sys.argv[1]
+    sets = []
+    for pattern in sys.argv[2:]:
+        sets += sorted(d for d in glob.glob(os.path.join(pattern, "*"))
+                       if os.path.exists(os.path.join(d, "motifs.gff")))
+    ranked = best = 0
+    for directory in sets:
+        known = known_sites(directory)
+        r = is_hit(first_group_sites(build, directory), known)
+        b = is_hit(best_ll_sites(os.path.join(directory, "motifs.gff")), known)
+        ranked += r
+        best += b
+        print("%s\tfirst_group=%d\tbest_ll_run=%d" % (directory, r, b))
+    n = len(sets)
+    print("data sets: %d" % n)
+    print("first group is the known motif: %d (%.0f%%)" % (ranked, 100.0 * ranked / max(n, 1)))
+    print("best-ll run is the known motif: %d (%.0f%%)" % (best, 100.0 * best / max(n, 1)))
+
+
+if __name__ == "__main__":
+    main()

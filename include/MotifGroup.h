@@ -1,0 +1,21 @@
+// Runs that found the same motif, as grouped and ranked by MotifGrouping.
+#ifndef VELUMTRIX_MOTIFGROUP_H
+#define VELUMTRIX_MOTIFGROUP_H
+
+#include <vector>
+
+struct MotifGroup {
+  int rank = 0;              // 1 for the best group
+  std::vector<int> members;  // indexes of the runs, best ll first; members[0] is the representative
+  double score = 0.0;        // the ranking score: the sum of the members' ll
+  // For each site of the representative, in its order: how many members
+  // (the representative included) placed a site overlapping it.
+  std::vector<int> siteSupport;
+  double siteEntropy = 2.0;  // mean over the representative's sites of their letters' entropy, bits
+  bool lowComplexity = false;  // siteEntropy below MotifGrouping::LOW_COMPLEXITY_BITS
+
+  int Representative() const { return members.front(); }
+  int Support() const { return static_cast<int>(members.size()); }
+};
+
+#endif

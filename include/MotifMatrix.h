@@ -1,0 +1,29 @@
+// A motif's matrix as the report exports it: probabilities of A, C, G and T
+// per position, with the identifier, consensus and number of sites.
+#ifndef VELUMTRIX_MOTIFMATRIX_H
+#define VELUMTRIX_MOTIFMATRIX_H
+
+#include <array>
+#include <string>
+#include <vector>
+
+class PWM;
+
+struct MotifMatrix {
+  std::string id;
+  std::string consensus;
+  std::vector<std::array<double, 4>> rows;  // one per position: A, C, G, T
+  int sites = 0;                            // number of sites the matrix was made from
+
+  int Width() const { return static_cast<int>(rows.size()); }
+
+  // Identifier, consensus and values of pM.
+  static MotifMatrix FromPWM(PWM& pM);
+  // The same motif read on the other strand.
+  MotifMatrix ReverseComplement() const;
+  // Counts per row that sum to `sites` (at least 1): each probability times
+  // sites, rounded by largest remainders so that every row keeps the sum.
+  std::vector<std::array<int, 4>> Counts() const;
+};
+
+#endif

@@ -1,0 +1,209 @@
+#include "ReportHtml.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "ReportTables.h"
+#include "SequenceLogo.h"
+
+namespace {
+
+const char* const kStyle =
+    "body{font-family:sans-serif;margin:1.5em;color:#222;max-width:80em}"
+    "table{border-collapse:collapse;margin:.5em 0}"
+    "th,td{border:1px solid #ccc;padding:.2em .5em;text-align:right}"
+    "th{background:#eee}td.text,th.text{text-align:left}"
+    "code,pre,.mono{font-family:monospace}"
+    "pre.sites{background:#f8f8f8;padding:.5em;overflow-x:auto}"
+    "section.group{border-top:2px solid #999;margin-top:1.5em}"
+    "figure{display:inline-block;margin:0 2em 0 0}figcaption{font-size:.9em;color:#555}"
+    ".note{color:#555}";
+
+char Complement(char c) {
+  switch (c) {
+    case 'A':
+      return 'T';
+    case 'C':
+      return 'G';
+    case 'G':
+      return 'C';
+    case 'T':
+      return 'A';
+    case 'a':
+      return 't';
+    case 'c':
+      return 'g';
+    case 'g':
+      return 'c';
+    case 't':
+      return 'a';
+    default:
+      return c;  // n and other codes read the same on both strands
+  }
+}
+
+char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+std::string Cell(const std::string& text, bool isText) {
+  return std::string(isText ? "<td class=\"text\">" : "<td>") + ReportHtml::Escape(text) + "</td>";
+}
+
+void WriteInputs(std::ostream& out, const MotifReport& r) {
+  out << "<section id=\"inputs\"><h2>Inputs</h2>\n"
+      << "<p>Command line: <code>" << ReportHtml::Escape(r.commandLine) << "</code></p>\n"
+      << "<table><tr><th class=\"text\">GFF output</th>" << Cell(r.gffFile, true) << "</tr>"
+      << "<tr><th class=\"text\">matrix file</th>" << Cell(r.matrixFile, true) << "</tr>"
+      << "<tr><th class=\"text\">sequences</th>"
+      << Cell(r.fastaFile.empty() ? "not given" : r.fastaFile, true) << "</tr>"
+      << "<tr><th class=\"text\">background list</th>"
+      << Cell(r.backgroundFile.empty() ? "not given (uniform)" : r.backgroundFile, true)
+      << "</tr></table>\n</section>\n";
+}
+
+void WriteSummary(std::ostream& out, const MotifReport& r) {
+  out << "<section id=\"summary\"><h2>Motifs, best first</h2>\n";
+  if (r.groups.empty()) {
+    out << "<p id=\"no-motif\">No motif was reported: the GFF output holds no run. Try more "
+           "runs (-r), another width (-w) or another root sequence (-i).</p>\n</section>\n";
+    return;
+  }
+  out << "<p class=\"note\">" << r.runs.size() << (r.runs.size() == 1 ? " run" : " runs")
+      << " reported, in " << r.groups.size() << (r.groups.size() == 1 ? " group" : " groups")
+      << " of runs that found the same sites. Score: the sum of the ll of the group's runs; "
+         "support: runs in the group.</p>\n"
+      << "<table id=\"groups\"><thead><tr>";
+  for (const ReportTables::Column& c : ReportTables::Columns()) {
+    out << "<th>" << ReportHtml::Escape(c.header) << "</th>";
+  }
+  out << "</tr></thead><tbody>\n";
+  for (const MotifGroup& g : r.groups) {
+    out << "<tr class=\"group-row\">";
+    for (const ReportTables::Column& c : ReportTables::Columns()) {
+      const std::string value = c.value(r, g);
+      if (c.header == "rank") {
+        out << "<td><a href=\"#group-" << g.rank << "\">" << value << "</a></td>";
+      } else {
+        out << Cell(value, c.header == "representative" || c.header == "consensus");
+      }
+    }
+    out << "</tr>\n";
+  }
+  out << "</tbody></table>\n</section>\n";
+}
+
+void WriteMatrix(std::ostream& out, const MotifMatrix& m) {
+  out << "<table class=\"matrix\"><thead><tr><th>pos</th><th>A</th><th>C</th><th>G</th>"
+         "<th>T</th><th>bits</th></tr></thead><tbody>";
+  for (int i = 0; i < m.Width(); ++i) {
+    out << "<tr><td>" << i + 1 << "</td>";
+    for (double p : m.rows[i]) out << "<td>" << ReportTables::Number(p) << "</td>";
+    out << "<td>" << ReportTables::TwoDecimals(SequenceLogo::InformationBits(m.rows[i]))
+        << "</td></tr>";
+  }
+  out << "</tbody></table>\n";
+}
+
+void WriteSites(std::ostream& out, const MotifReport& r, const MotifGroup& g) {
+  const ReportedRun& run = r.RepresentativeOf(g);
+  std::size_t nameWidth = 8;
+  for (const ReportedSite& s : run.sites) nameWidth = std::max(nameWidth, s.sequence.size());
+  std::string text = "sequence";
+  text += std::string(nameWidth - 8 + 2, ' ') + "   first    last str  runs  site";
+  if (!r.sequences.empty()) text += " (flanks in lower case)";
+  text += '\n';
+  for (std::size_t i = 0; i < run.sites.size(); ++i) {
+    const ReportedSite& s = run.sites[i];
+    auto found = r.sequences.find(s.sequence);
+    const std::string* seq = found == r.sequences.end() ? nullptr : &found->second;
+    char numbers[96];
+    std::snprintf(numbers, sizeof numbers, "%8d%8d  %c  %4d  ", s.first, s.last, s.strand,
+                  g.siteSupport[i]);
+    text += s.sequence + std::string(nameWidth - s.sequence.size() + 2, ' ') + numbers +
+            ReportHtml::SiteInContext(s, seq, ReportHtml::FLANK) + '\n';
+  }
+  out << "<pre class=\"sites\">" << ReportHtml::Escape(text) << "</pre>\n";
+}
+
+void WriteGroup(std::ostream& out, const MotifReport& r, const MotifGroup& g) {
+  const ReportedRun& run = r.RepresentativeOf(g);
+  const MotifMatrix& m = r.MatrixOf(g);
+  const MotifMatrix rc = m.ReverseComplement();
+  out << "<section class=\"group\" id=\"group-" << g.rank << "\"><h2>" << g.rank << ". "
+      << ReportHtml::Escape(run.consensus) << "</h2>\n"
+      << "<p>Representative run <span class=\"mono\">" << ReportHtml::Escape(run.id)
+      << "</span>; found by " << g.Support() << " of " << r.runs.size() << " runs; width "
+      << run.Width() << ", " << run.instances << " sites in " << run.sequences << " sequences; ll "
+      << ReportTables::TwoDecimals(run.ll) << ", cs " << ReportTables::TwoDecimals(run.cs)
+      << ", ic " << ReportTables::TwoDecimals(run.ic) << ".</p>\n<div class=\"logos\"><figure>"
+      << SequenceLogo::Svg(m, "Logo of " + run.id + ", forward")
+      << "<figcaption>forward</figcaption></figure><figure>"
+      << SequenceLogo::Svg(rc, "Logo of " + run.id + ", reverse complement")
+      << "<figcaption>reverse complement</figcaption></figure></div>\n";
+  WriteMatrix(out, m);
+  WriteSites(out, r, g);
+  out << "</section>\n";
+}
+
+}  // namespace
+
+std::string ReportHtml::Escape(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string ReportHtml::SiteInContext(const ReportedSite& site, const std::string* sequence,
+                                      int flank) {
+  if (!sequence) return site.text;
+  const long length = static_cast<long>(sequence->size());
+  std::string forward;
+  for (long p = site.first - 1 - flank; p < site.last + flank; ++p) {  // 0-based positions
+    const bool inSite = p >= site.first - 1 && p < site.last;
+    if (p < 0 || p >= length) {
+      forward += '.';
+    } else {
+      forward += inSite ? Upper((*sequence)[p]) : Lower((*sequence)[p]);
+    }
+  }
+  if (site.strand == '+') return forward;
+  std::string reverse(forward.rbegin(), forward.rend());
+  for (char& c : reverse) {
+    if (c != '.') c = Complement(c);
+  }
+  return reverse;
+}
+
+void ReportHtml::Write(std::ostream& out, const MotifReport& report) {
+  out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      << "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+         "style-src 'unsafe-inline'\">\n"
+      << "<title>Corvantis report</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n"
+      << "<h1>Corvantis report</h1>\n";
+  WriteInputs(out, report);
+  WriteSummary(out, report);
+  for (const MotifGroup& g : report.groups) WriteGroup(out, report, g);
+  out << "</body>\n</html>\n";
+}

@@ -1,0 +1,284 @@
+// End-to-end tests of CorvantisReport: the real binary on small fixtures,
+// exports read back by Biopython, the page opened by headless Chromium.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace {
+
+using testsupport::ReadFile;
+
+using testsupport::RunResult;
+using testsupport::TempDir;
+
+const std::string kData = CORVANTIS_TEST_DATA_DIR "/report/";
+const std::string kGff = kData + "five_runs.gff";
+const std::string kMat = kData + "five_runs.mat";
+const std::string kFasta = kData + "sequences.fa";
+const std::string kPython = "/usr/bin/python3";
+const std::string kChromium = "/usr/bin/chromium";
+
+RunResult Report(const std::vector<std::string>& args) {
+  return testsupport::Run(CORVANTIS_REPORT_BINARY, args);
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+std::string Lines(const std::string& text, std::size_t from, std::size_t count) {
+  std::string out;
+  std::size_t at = 0;
+  for (std::size_t line = 0; line < from + count && at < text.size(); ++line) {
+    const std::size_t end = text.find('\n', at);
+    if (line >= from) out += text.substr(at, end - at + 1);
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  return out;
+}
+
+// A GFF and matrix file of n runs that share no site, so n groups.
+void WriteDistinctRuns(const TempDir& dir, int n) {
+  std::string gff = "#Velumtrix GFF File\n";
+  std::string mat = "#Velumtrix Motif Model\n#\n";
+  for (int r = 1; r <= n; ++r) {
+    const std::string id = "block_s_" + std::to_string(r);
+    gff += "#id: " + id +
+           "\tconsensus: AACC\tsequences: 2\tinstances: 2\tcs: 1.00\tic: 1.00\tll: " +
+           std::to_string(r) + ".00\n";
+    for (const char* seq : {"s1", "s2"}) {
+      gff += std::string(seq) + "\tCorvantis\tmisc_feature\t" + std::to_string(10 * r) + "\t" +
+             std::to_string(10 * r + 3) + "\t1\t+\t.\tid \"" + id + "\"; site \"AACC\"; \n";
+    }
+    mat += "#ID = " + id + "\n#Score = 1\n#W = 4\n#Consensus = AACC\n";
+    mat +=
+        "0.7\t0.1\t0.1\t0.1\t\n0.7\t0.1\t0.1\t0.1\t\n0.1\t0.7\t0.1\t0.1\t\n0.1\t0.7\t0.1\t0."
+        "1\t\n\n";
+  }
+  dir.Write("runs.gff", gff);
+  dir.Write("runs.mat", mat);
+}
+
+TEST(CorvantisReport, HelpAndVersion) {
+  for (const char* option : {"-h", "--help"}) {
+    const RunResult r = Report({option});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Usage: CorvantisReport -g <motifs.gff> -m <motifs.mat>"),
+              std::string::npos);
+  }
+  const RunResult v = Report({"--version"});
+  EXPECT_EQ(v.status, 0);
+  EXPECT_NE(v.out.find("CorvantisReport"), std::string::npos);
+}
+
+TEST(CorvantisReport, WritesRankedTablesOfTheFixture) {
+  TempDir dir;
+  const std::string out = dir.File("report");
+  const RunResult r = Report({"-g", kGff, "-m", kMat, "-f", kFasta, "-o", out});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "CorvantisReport: 5 runs in 3 groups; report: " + out + "/report.html\n");
+  EXPECT_EQ(
+      ReadFile(out + "/summary.tsv"),
+      "rank\tscore\tsupport\truns\trepresentative\twidth\tconsensus\tll\tcs\tic\tsequences\tflag\n"
+      "1\t83.50\t3\t5\tblock_seqA_1\t8\tCTACAATA\t30.50\t1.50\t1.20\t3\t.\n"
+      "2\t45.75\t1\t5\tblock_seqA_4\t8\tAGAGCACA\t45.75\t1.80\t1.50\t2\t.\n"
+      "3\t20.25\t1\t5\tblock_seqA_2\t8\tGAGTCCAA\t20.25\t1.60\t1.30\t3\t.\n");
+  EXPECT_EQ(Lines(ReadFile(out + "/sites.tsv"), 0, 3),
+            "rank\tmotif\tsequence\tfirst\tlast\tstrand\tsite\tscore\truns_with_site\tsupport\n"
+            "1\tblock_seqA_1\tseqA\t11\t18\t+\tCTACACTG\t100\t3\t3\n"
+            "1\tblock_seqA_1\tseqB\t21\t28\t+\tGTAGGATA\t100\t3\t3\n");
+  const std::string html = ReadFile(out + "/report.html");
+  // The minus-strand site of seqC read on its own strand, with five flanking bases.
+  EXPECT_NE(html.find("gcccaCCCTCTCCatgca"), std::string::npos) << html;
+  EXPECT_EQ(ReadFile(out + "/motifs.meme")
+                .rfind("MEME version 4\n\nALPHABET= ACGT\n\nstrands: + -\n\n"
+                       "Background letter frequencies\n"
+                       "A 0.250000 C 0.250000 G 0.250000 T 0.250000\n",
+                       0),
+            0u);
+}
+
+TEST(CorvantisReport, BiopythonReadsEveryExportAsTheMatrixFileHoldsIt) {
+  TempDir dir;
+  const std::string out = dir.File("report");
+  ASSERT_EQ(Report({"-g", kGff, "-m", kMat, "-o", out}).status, 0);
+  const RunResult check =
+      testsupport::Run(kPython, {CORVANTIS_SOURCE_DIR "/tests/tools/check_exports.py", kMat, out,
+                                 "block_seqA_1,block_seqA_4,block_seqA_2",
+                                 "block_seqA_1=3,block_seqA_4=3,block_seqA_2=3"});
+  EXPECT_EQ(check.status, 0) << check.out << check.err;
+  EXPECT_EQ(check.out, "exports agree\n");
+}
+
+TEST(CorvantisReport, BackgroundListSetsTheMemeFrequencies) {
+  TempDir dir;
+  const std::string list =
+      dir.Write("bg.list", "seqA\t" CORVANTIS_TEST_DATA_DIR "/program/order0.bg\n");
+  const RunResult r = Report({"-m", kMat, "--export", "meme", "-b", list});
+  ASSERT_EQ(r.status, 0) << r.err;
+  // The model's #snf line: 0.266234 0.233766 0.233766 0.266234.
+  EXPECT_NE(
+      r.out.find("Background letter frequencies\nA 0.266234 C 0.233766 G 0.233766 T 0.266234\n"),
+      std::string::npos)
+      << r.out;
+}
+
+TEST(CorvantisReport, ExportConvertsTheMatrixFileAlone) {
+  TempDir dir;
+  for (const char* format : {"meme", "jaspar", "transfac"}) {
+    const RunResult toStdout = Report({"-m", kMat, "--export", format});
+    ASSERT_EQ(toStdout.status, 0) << toStdout.err;
+    const std::string file = dir.File(std::string("out.") + format);
+    ASSERT_EQ(Report({"-m", kMat, "--export", format, "-o", file}).status, 0);
+    EXPECT_EQ(ReadFile(file), toStdout.out);
+  }
+  // Without the GFF every column holds 100 counts; with it, the run's sites.
+  EXPECT_NE(Report({"-m", kMat, "--export", "meme"}).out.find("nsites= 100 E= 0"),
+            std::string::npos);
+  const std::string jaspar = Report({"-m", kMat, "-g", kGff, "--export", "jaspar"}).out;
+  EXPECT_EQ(Lines(jaspar, 0, 2), ">block_seqA_1 CTACAATA\nA  [ 0 0 2 0 1 1 0 1 ]\n");
+}
+
+TEST(CorvantisReport, NoRunGivesAPageThatSaysSo) {
+  TempDir dir;
+  const std::string gff = dir.Write("empty.gff", "#Velumtrix GFF File\n");
+  const std::string mat = dir.Write("empty.mat", "#Velumtrix Motif Model\n#\n");
+  const RunResult r = Report({"-g", gff, "-m", mat, "-o", dir.File("out")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir.File("out/summary.tsv")),
+            "rank\tscore\tsupport\truns\trepresentative\twidth\tconsensus\tll\tcs\tic\tsequences\tf"
+            "lag\n");
+  EXPECT_NE(ReadFile(dir.File("out/report.html")).find("No motif was reported"), std::string::npos);
+}
+
+struct ErrorCase {
+  const char* name;
+  std::vector<std::string> args;  // {dir} is replaced by the temporary folder
+  std::string message;            // after "--Error-- CorvantisReport: "
+};
+
+TEST(CorvantisReport, BadInputGivesOneErrorLineAndNoReport) {
+  TempDir dir;
+  const std::string d = dir.path();
+  const std::string gff = ReadFile(kGff);
+  const std::string mat = ReadFile(kMat);
+  dir.Write("truncated.gff", gff.substr(0, gff.find("seqC")));
+  dir.Write("truncated.mat", mat.substr(0, mat.size() - 40));
+  dir.Write("empty.gff", "");
+  dir.Write("other.gff", "##gff-version 3\n");
+  dir.Write("four.mat", mat.substr(0, mat.rfind("#ID = block_seqA_5")));
+  const std::string fasta = ReadFile(kFasta);
+  dir.Write("no_seqB.fa", fasta.substr(0, fasta.find(">seqB")));
+  dir.Write("nofolder", "a file, not a folder");
+  dir.Write("long_line.mat", "#Velumtrix Motif Model\n#" + std::string(70000, '1') + "\n");
+  const std::vector<ErrorCase> cases = {
+      {"empty GFF",
+       {"-g", d + "/empty.gff", "-m", kMat, "-o", d + "/out"},
+       d + "/empty.gff line 1: empty file; expected the header \"#Velumtrix GFF File\""},
+      {"not Corvantis GFF",
+       {"-g", d + "/other.gff", "-m", kMat, "-o", d + "/out"},
+       d + "/other.gff line 1: not a Corvantis GFF file; expected the header \"#Velumtrix GFF "
+           "File\""},
+      {"truncated GFF",
+       {"-g", d + "/truncated.gff", "-m", kMat, "-o", d + "/out"},
+       d + "/truncated.gff line 2: motif block_seqA_1 announces 3 sites in 3 sequences but lists 2 "
+           "in 2 (truncated file?)"},
+      {"truncated matrix",
+       {"-g", kGff, "-m", d + "/truncated.mat", "-o", d + "/out"},
+       d + "/truncated.mat line 65: the file ends inside a matrix (truncated?)"},
+      {"GFF as matrix",
+       {"-g", kGff, "-m", kGff, "-o", d + "/out"},
+       kGff + " line 1: not a Corvantis matrix file; expected \"#Velumtrix Motif Model\""},
+      {"identifiers disagree",
+       {"-g", kGff, "-m", d + "/four.mat", "-o", d + "/out"},
+       kGff + " reports motif block_seqA_5, which " + d +
+           "/four.mat does not hold (files of different runs?)"},
+      {"folder cannot be made",
+       {"-g", kGff, "-m", kMat, "-o", d + "/nofolder/out"},
+       "cannot create the output folder " + d + "/nofolder/out: Not a directory"},
+      {"FASTA lacks a sequence",
+       {"-g", kGff, "-m", kMat, "-f", d + "/no_seqB.fa", "-o", d + "/out"},
+       "the FASTA file " + d + "/no_seqB.fa lacks sequence seqB, which " + kGff + " names"},
+      {"matrix line too long",
+       {"-g", kGff, "-m", d + "/long_line.mat", "-o", d + "/out"},
+       d + "/long_line.mat line 2: line too long"},
+      {"missing GFF",
+       {"-g", d + "/none.gff", "-m", kMat, "-o", d + "/out"},
+       "cannot open the GFF file " + d + "/none.gff: No such file or directory"},
+      {"bad export format",
+       {"-m", kMat, "--export", "pdf"},
+       "--export takes meme, jaspar or transfac, not 'pdf'"},
+      {"no output folder", {"-g", kGff, "-m", kMat}, "no output folder given (-o)"},
+  };
+  for (const ErrorCase& c : cases) {
+    const RunResult r = Report(c.args);
+    EXPECT_EQ(r.status, 255) << c.name;
+    EXPECT_EQ(r.err, "--Error-- CorvantisReport: " + c.message + "\n") << c.name;
+    EXPECT_FALSE(testsupport::FileExists(d + "/out/report.html")) << c.name;
+    EXPECT_FALSE(testsupport::FileExists(d + "/out/summary.tsv")) << c.name;
+  }
+}
+
+// The rendered page, as a browser builds it from the file on disk.
+std::string RenderedDom(const TempDir& dir, const std::string& page) {
+  const RunResult r = testsupport::Run(
+      kChromium,
+      {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+       "--disable-background-networking", "--disable-component-update", "--disable-sync",
+       "--user-data-dir=" + dir.File("chromium-profile"), "--dump-dom", "file://" + page});
+  EXPECT_EQ(r.status, 0) << r.err;
+  return r.out;
+}
+
+// Nothing in the page may reach outside it: a policy that forbids every
+// source, and no URL, no src and no link but to the page's own anchors.
+void ExpectSelfContained(const std::string& html) {
+  EXPECT_NE(html.find("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+                      "style-src 'unsafe-inline'\">"),
+            std::string::npos);
+  EXPECT_EQ(html.find("http://"), std::string::npos);
+  EXPECT_EQ(html.find("https://"), std::string::npos);
+  EXPECT_EQ(html.find("src="), std::string::npos);
+  EXPECT_EQ(html.find("<script"), std::string::npos);
+  EXPECT_EQ(html.find("<link"), std::string::npos);
+  EXPECT_EQ(Count(html, "href=\""), Count(html, "href=\"#"));
+}
+
+TEST(CorvantisReport, ChromiumRendersLogosAndRowsForNoneThreeAndOneHundredGroups) {
+  if (!testsupport::FileExists(kChromium)) GTEST_SKIP() << "chromium is not installed";
+  TempDir dir;
+  WriteDistinctRuns(dir, 100);
+  dir.Write("empty.gff", "#Velumtrix GFF File\n");
+  dir.Write("empty.mat", "#Velumtrix Motif Model\n#\n");
+  struct PageCase {
+    std::vector<std::string> inputs;
+    std::string folder;
+    std::size_t groups;
+  };
+  const std::vector<PageCase> cases = {
+      {{"-g", dir.File("empty.gff"), "-m", dir.File("empty.mat")}, "none", 0},
+      {{"-g", kGff, "-m", kMat, "-f", kFasta}, "three", 3},
+      {{"-g", dir.File("runs.gff"), "-m", dir.File("runs.mat")}, "hundred", 100}};
+  for (const PageCase& c : cases) {
+    const std::string out = dir.File(c.folder);
+    std::vector<std::string> args = c.inputs;
+    args.insert(args.end(), {"-o", out});
+    ASSERT_EQ(Report(args).status, 0) << c.folder;
+    const std::string page = out + "/report.html";
+    ExpectSelfContained(ReadFile(page));
+    const std::string dom = RenderedDom(dir, page);
+    ASSERT_NE(dom.find("<h1>Corvantis report</h1>"), std::string::npos) << c.folder;
+    EXPECT_EQ(Count(dom, "<svg class=\"logo\""), 2 * c.groups) << c.folder;
+    EXPECT_EQ(Count(dom, "<tr class=\"group-row\">"), c.groups) << c.folder;
+    EXPECT_EQ(Count(dom, "<section class=\"group\""), c.groups) << c.folder;
+    EXPECT_EQ(dom.find("id=\"no-motif\"") != std::string::npos, c.groups == 0) << c.folder;
+    ExpectSelfContained(dom);
+  }
+}
+
+}  // namespace
