@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "BackgroundIO.h"
+#include "BackgroundList.h"
 #include "BackgroundModel.h"
 #include "FastaIO.h"
 #include "GFFReader.h"
@@ -216,18 +217,8 @@ bool ReadRow(const std::string& line, std::array<double, 4>& row) {
 // to skip, and says where if there is. It keeps each block's rows as written
 // (rows[k] for block k), so the exports carry the file's numbers.
 // Returns the number of matrices, or -1 after an error.
-long CheckMatrixFile(const std::string& path,
+long CheckMatrixFile(const std::string& path, std::istream& in,
                      std::vector<std::vector<std::array<double, 4>>>& rows) {
-  InputFile file(path);
-  if (!file.IsOpen()) {
-    Error("cannot open the matrix file " + path + ": " + file.ErrorText());
-    return -1;
-  }
-  if (file.IsCompressed()) {
-    Error("the matrix file " + path + " is compressed; give it uncompressed");
-    return -1;
-  }
-  std::istream& in = file.Stream();
   std::string line;
   long number = 0;
   long blocks = 0;
@@ -285,10 +276,6 @@ long CheckMatrixFile(const std::string& path,
     if (headerLine) continue;
     return fail("unexpected line outside a matrix");
   }
-  if (file.ReadFailed()) {
-    Error("cannot read the matrix file " + path + ": " + file.ErrorText());
-    return -1;
-  }
   if (number == 0) {
     number = 1;
     return fail("empty file; expected \"#Velumtrix Motif Model\"");
@@ -298,11 +285,29 @@ long CheckMatrixFile(const std::string& path,
   return blocks;
 }
 
+// The whole matrix file, which is small, plain or gzip, or standard input:
+// it is read twice, by the check and by PWMIO.
+bool ReadMatrixText(const std::string& path, std::string& text) {
+  InputFile file(path);
+  if (!file.IsOpen()) return Error("cannot open the matrix file " + path + ": " + file.ErrorText());
+  std::ostringstream content;
+  content << file.Stream().rdbuf();
+  if (file.ReadFailed()) {
+    return Error("cannot read the matrix file " + path + ": " + file.ErrorText());
+  }
+  text = content.str();
+  return true;
+}
+
 bool ReadMatrices(const std::string& path, std::vector<MotifMatrix>& matrices) {
+  std::string text;
+  if (!ReadMatrixText(path, text)) return false;
   std::vector<std::vector<std::array<double, 4>>> rows;
-  const long expected = CheckMatrixFile(path, rows);
+  std::istringstream checked(text);
+  const long expected = CheckMatrixFile(path, checked, rows);
   if (expected < 0) return false;
-  PWMIO reader(&path, 0);
+  std::istringstream in(text);
+  PWMIO reader(in, path);
   while (std::unique_ptr<PWM> pM{reader.ReadMatrix()}) {
     const std::size_t k = matrices.size();
     if (k >= rows.size() || static_cast<int>(rows[k].size()) != pM->Length()) break;
@@ -341,9 +346,8 @@ bool ReadBackground(const std::string& listPath, std::array<double, 4>& snf) {
       return Error(listPath + " line " + std::to_string(number) + ": line too long");
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::string::size_type separator = line.find_first_of(" \t");
-    if (separator == std::string::npos) continue;
-    const std::string modelPath = line.substr(separator + 1);
+    std::string id, modelPath;
+    if (!BackgroundList::ParseLine(line, id, modelPath)) continue;
     std::unique_ptr<BackgroundModel> pModel;
     {
       BackgroundIO reader(modelPath, 0);
@@ -428,18 +432,13 @@ std::string LettersAt(const std::string& sequence, const ReportedSite& site) {
 
 // Keeps the sequences that hold sites; each must exist and hold the site's letters.
 bool ReadSequences(const std::string& path, MotifReport& report) {
-  {
-    InputFile probe(path);
-    if (!probe.IsOpen())
-      return Error("cannot open the FASTA file " + path + ": " + probe.ErrorText());
-    if (probe.IsCompressed())
-      return Error("the FASTA file " + path + " is compressed; give it uncompressed");
-  }
   std::set<std::string> wanted;
   for (const ReportedRun& run : report.runs) {
     for (const ReportedSite& site : run.sites) wanted.insert(site.sequence);
   }
-  FastaIO reader(&path);
+  InputFile file(path);
+  if (!file.IsOpen()) return Error("cannot open the FASTA file " + path + ": " + file.ErrorText());
+  FastaIO reader(file.Stream(), path);
   while (reader.HasNext()) {
     std::unique_ptr<SequenceObject> pSeq(reader.NextSequence());
     if (!pSeq) break;
@@ -450,6 +449,9 @@ bool ReadSequences(const std::string& path, MotifReport& report) {
       if (code >= 0) letters[p] = "ACGT"[code];
     }
     report.sequences.emplace(*pSeq->GetID(), std::move(letters));
+  }
+  if (file.ReadFailed()) {
+    return Error("cannot read the FASTA file " + path + ": " + file.ErrorText());
   }
   for (const ReportedRun& run : report.runs) {
     for (const ReportedSite& site : run.sites) {

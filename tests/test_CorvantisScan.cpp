@@ -175,3 +175,32 @@ TEST(CorvantisScan, HelpGoesToStandardOutputWithStatus0) {
 }
 
 }  // namespace
+
+namespace {
+
+// The report's MEME export of a matrix file scans like the matrix file itself:
+// same hits, same letters, scores equal to the printed digits.
+TEST(CorvantisScan, MemeWrittenByTheReportScansLikeTheMatrixFile) {
+  TempDir dir;
+  const std::string meme = dir.File("planted.meme");
+  const RunResult exported = testsupport::Run(
+      CORVANTIS_REPORT_BINARY, {"-m", Data("planted.mat"), "--export", "meme", "-o", meme});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  for (const char* order : {"0", "2"}) {
+    SCOPED_TRACE(order);
+    const std::vector<std::string> common = {"-f", Data("planted.fa"), "--pvalue", "1e-3", "-k",
+                                             order};
+    std::vector<std::string> fromMatrix = {"-m", Data("planted.mat")};
+    std::vector<std::string> fromMeme = {"-m", meme};
+    fromMatrix.insert(fromMatrix.end(), common.begin(), common.end());
+    fromMeme.insert(fromMeme.end(), common.begin(), common.end());
+    const RunResult matrix = testsupport::Run(kScan, fromMatrix);
+    const RunResult report = testsupport::Run(kScan, fromMeme);
+    ASSERT_EQ(matrix.status, 0) << matrix.err;
+    ASSERT_EQ(report.status, 0) << report.err;
+    EXPECT_GT(Sites(matrix.out).size(), 5u);
+    EXPECT_EQ(report.out, matrix.out);
+  }
+}
+
+}  // namespace
