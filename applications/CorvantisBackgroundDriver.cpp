@@ -19,13 +19,14 @@
 #include "BackgroundModel.h"
 #include "FastaIO.h"
 #include "SequenceObject.h"
+#include "ToolCommandLine.h"
 #include "Version.h"
 
 namespace {
 
 const char* const kVersion = CORVANTIS_VERSION_TEXT;
-const int kExitSuccess = 0;
-const int kExitFailure = 255;
+using toolcommandline::kExitFailure;
+using toolcommandline::kExitSuccess;
 
 // Every setting starts from its default here; parsing overwrites, validation checks.
 struct Settings {
@@ -44,7 +45,7 @@ struct Settings {
   bool bList = false;
 };
 
-enum class Action { kRun, kUsage, kVersion, kBadOption, kFail };
+using toolcommandline::Action;
 
 void Usage() {
   std::cout << '\n'
@@ -80,12 +81,6 @@ void Usage() {
             << '\n'
             << "Version " << kVersion << '\n'
             << '\n';
-}
-
-void Version() {
-  std::cout << '\n'
-            << "Velumtrix -- CorvantisBackground (stand-alone build)" << '\n'
-            << "  Version " << kVersion << '\n';
 }
 
 // The house error line; false so that callers can return it.
@@ -395,25 +390,9 @@ bool RunGiven(const Settings& s) {
 
 int CorvantisBackgroundMain(int argc, char* argv[]) {
   Settings settings;
-  if (argc <= 1) {
-    Usage();
-    return kExitFailure;
-  }
-  switch (ParseOptions(argc, argv, settings)) {
-    case Action::kUsage:
-      Usage();
-      return kExitSuccess;
-    case Action::kVersion:
-      Version();
-      return kExitSuccess;
-    case Action::kBadOption:
-      Usage();
-      return kExitFailure;
-    case Action::kFail:
-      return kExitFailure;
-    case Action::kRun:
-      break;
-  }
+  const int concluded = toolcommandline::Conclude(argc, ParseOptions(argc, argv, settings),
+                                                  "CorvantisBackground", Usage);
+  if (concluded != toolcommandline::kGoOn) return concluded;
   if (!Validate(settings)) return kExitFailure;
 
   bool done = false;

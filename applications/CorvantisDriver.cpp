@@ -29,6 +29,7 @@
 #include "PWMIO.h"
 #include "RandomNumber.h"
 #include "SequenceObject.h"
+#include "ToolCommandLine.h"
 #include "Version.h"
 #include "utilities.h"
 #include "velumtrix.h"
@@ -636,11 +637,7 @@ void instructions() {
             << '\n';
 }
 
-void version() {
-  std::cout << '\n'
-            << "Velumtrix -- Corvantis (stand-alone build)" << '\n'
-            << "  Version " << kVersion << '\n';
-}
+void version() { toolcommandline::PrintVersion("Corvantis"); }
 
 void cleanup() {
   fastaFile.reset();

@@ -33,14 +33,15 @@
 #include "ReportHtml.h"
 #include "ReportTables.h"
 #include "SequenceObject.h"
+#include "ToolCommandLine.h"
 #include "Version.h"
 #include "utilities.h"
 
 namespace {
 
 const char* const kVersion = CORVANTIS_VERSION_TEXT;
-const int kExitSuccess = 0;
-const int kExitFailure = 255;
+using toolcommandline::kExitFailure;
+using toolcommandline::kExitSuccess;
 const int kExportSites = 100;  // counts per column when no GFF gives the site count
 const std::size_t kMaxMatrices = 100000;
 const int kMaxWidth = 100000;  // rows of one matrix
@@ -57,7 +58,7 @@ struct Settings {
   bool bExport = false;
 };
 
-enum class Action { kRun, kUsage, kVersion, kBadOption, kFail };
+using toolcommandline::Action;
 
 void Usage() {
   std::cout << '\n'
@@ -90,12 +91,6 @@ void Usage() {
             << '\n'
             << "Version " << kVersion << '\n'
             << '\n';
-}
-
-void Version() {
-  std::cout << '\n'
-            << "Velumtrix -- CorvantisReport (stand-alone build)" << '\n'
-            << "  Version " << kVersion << '\n';
 }
 
 // The house error line; false so that callers can return it.
@@ -609,25 +604,9 @@ bool RunExport(const Settings& s) {
 
 int CorvantisReportMain(int argc, char* argv[]) {
   Settings settings;
-  if (argc <= 1) {
-    Usage();
-    return kExitFailure;
-  }
-  switch (ParseOptions(argc, argv, settings)) {
-    case Action::kUsage:
-      Usage();
-      return kExitSuccess;
-    case Action::kVersion:
-      Version();
-      return kExitSuccess;
-    case Action::kBadOption:
-      Usage();
-      return kExitFailure;
-    case Action::kFail:
-      return kExitFailure;
-    case Action::kRun:
-      break;
-  }
+  const int concluded =
+      toolcommandline::Conclude(argc, ParseOptions(argc, argv, settings), "CorvantisReport", Usage);
+  if (concluded != toolcommandline::kGoOn) return concluded;
   if (!Validate(settings)) return kExitFailure;
   const bool done =
       settings.bExport ? RunExport(settings) : RunReport(settings, CommandLine(argc, argv));

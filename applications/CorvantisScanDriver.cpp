@@ -30,13 +30,14 @@
 #include "PWM.h"
 #include "PWMIO.h"
 #include "ScanBackground.h"
+#include "ToolCommandLine.h"
 #include "Version.h"
 
 namespace {
 
 const char* const kVersion = CORVANTIS_VERSION_TEXT;
-const int kExitSuccess = 0;
-const int kExitFailure = 255;
+using toolcommandline::kExitFailure;
+using toolcommandline::kExitSuccess;
 const char* const kSource = "CorvantisScan";
 const std::size_t kMaxMotifFile = std::size_t(64)
                                   << 20;  // motif files are small; refuse a huge one
@@ -62,7 +63,7 @@ struct Settings {
   bool bTsv = false;
 };
 
-enum class Action { kRun, kUsage, kVersion, kBadOption, kFail };
+using toolcommandline::Action;
 
 void Usage() {
   std::cout << '\n'
@@ -103,12 +104,6 @@ void Usage() {
             << '\n'
             << "Version " << kVersion << '\n'
             << '\n';
-}
-
-void Version() {
-  std::cout << '\n'
-            << "Velumtrix -- CorvantisScan (stand-alone build)" << '\n'
-            << "  Version " << kVersion << '\n';
 }
 
 // The house error line; false so that callers can return it.
@@ -602,25 +597,9 @@ bool Run(const Settings& s) {
 
 int CorvantisScanMain(int argc, char* argv[]) {
   Settings settings;
-  if (argc <= 1) {
-    Usage();
-    return kExitFailure;
-  }
-  switch (ParseOptions(argc, argv, settings)) {
-    case Action::kUsage:
-      Usage();
-      return kExitSuccess;
-    case Action::kVersion:
-      Version();
-      return kExitSuccess;
-    case Action::kBadOption:
-      Usage();
-      return kExitFailure;
-    case Action::kFail:
-      return kExitFailure;
-    case Action::kRun:
-      break;
-  }
+  const int concluded =
+      toolcommandline::Conclude(argc, ParseOptions(argc, argv, settings), "CorvantisScan", Usage);
+  if (concluded != toolcommandline::kGoOn) return concluded;
   if (!Validate(settings)) return kExitFailure;
   return Run(settings) ? kExitSuccess : kExitFailure;
 }

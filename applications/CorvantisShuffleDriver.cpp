@@ -15,14 +15,15 @@
 #include "FastaTextReader.h"
 #include "InputFile.h"
 #include "SequenceShuffler.h"
+#include "ToolCommandLine.h"
 #include "Version.h"
 #include "Xoshiro256.h"
 
 namespace {
 
 const char* const kVersion = CORVANTIS_VERSION_TEXT;
-const int kExitSuccess = 0;
-const int kExitFailure = 255;
+using toolcommandline::kExitFailure;
+using toolcommandline::kExitSuccess;
 const long kMaxCopies = 100000;
 const std::size_t kLineWidth = 60;
 // The whole data set is held in memory, once; each copy is written from it.
@@ -41,7 +42,7 @@ struct Settings {
   bool bSeed = false;
 };
 
-enum class Action { kRun, kUsage, kVersion, kBadOption, kFail };
+using toolcommandline::Action;
 
 void Usage() {
   std::cout << '\n'
@@ -77,12 +78,6 @@ void Usage() {
             << '\n'
             << "Version " << kVersion << '\n'
             << '\n';
-}
-
-void Version() {
-  std::cout << '\n'
-            << "Velumtrix -- CorvantisShuffle (stand-alone build)" << '\n'
-            << "  Version " << kVersion << '\n';
 }
 
 // The house error line; false so that callers can return it.
@@ -284,25 +279,9 @@ bool Run(Settings& s, std::uint64_t clockSeed) {
 
 int CorvantisShuffleMain(int argc, char* argv[], std::uint64_t clockSeed) {
   Settings settings;
-  if (argc <= 1) {
-    Usage();
-    return kExitFailure;
-  }
-  switch (ParseOptions(argc, argv, settings)) {
-    case Action::kUsage:
-      Usage();
-      return kExitSuccess;
-    case Action::kVersion:
-      Version();
-      return kExitSuccess;
-    case Action::kBadOption:
-      Usage();
-      return kExitFailure;
-    case Action::kFail:
-      return kExitFailure;
-    case Action::kRun:
-      break;
-  }
+  const int concluded = toolcommandline::Conclude(argc, ParseOptions(argc, argv, settings),
+                                                  "CorvantisShuffle", Usage);
+  if (concluded != toolcommandline::kGoOn) return concluded;
   if (!Validate(settings)) return kExitFailure;
   return Run(settings, clockSeed) ? kExitSuccess : kExitFailure;
 }

@@ -1,0 +1,29 @@
+// What the command lines of the Corvantis tools share: exit statuses, the
+// outcome of reading the options, and the version banner.
+#ifndef CORVANTIS_TOOLCOMMANDLINE_H
+#define CORVANTIS_TOOLCOMMANDLINE_H
+
+#include <string>
+
+namespace toolcommandline {
+
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 255;
+// Returned by Conclude when the program goes on to its run.
+constexpr int kGoOn = -1;
+
+// What reading the options asks for next.
+enum class Action { kRun, kUsage, kVersion, kBadOption, kFail };
+
+// "Velumtrix -- <program> (stand-alone build)" and the version, on standard output.
+void PrintVersion(const std::string& program);
+
+// Ends a command line the tools' way: no argument at all or a bad option
+// shows the usage text with status 255, -h the usage text and -v the
+// version with status 0, a refused option value status 255 (its message is
+// out already). kGoOn for kRun.
+int Conclude(int argc, Action action, const std::string& program, void (*usage)());
+
+}  // namespace toolcommandline
+
+#endif
