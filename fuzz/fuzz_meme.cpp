@@ -47,8 +47,10 @@ void CheckRoundTrip(PWM& matrix) {
   FUZZ_CHECK(back->GetID() != nullptr && *back->GetID() == id, "the identifier changed");
   for (int i = 0; i < matrix.Length(); ++i) {
     for (int j = 0; j < 4; ++j) {
-      // Six decimals are written, and the reader smooths again by 0.0001.
-      FUZZ_CHECK(std::fabs(back->GetValueAt(i, j) - matrix.GetValueAt(i, j)) <= 2e-4,
+      // Six decimals are written, read in single precision, and smoothed
+      // again: 0.0001 added to every cell of a row that sums to 1.
+      const double expected = (matrix.GetValueAt(i, j) + 1e-4) / (1.0 + 4e-4);
+      FUZZ_CHECK(std::fabs(back->GetValueAt(i, j) - expected) <= 5e-6,
                  "a value changed beyond the digits written");
     }
   }
