@@ -22,6 +22,7 @@
 #include "BackgroundIO.h"
 #include "BackgroundList.h"
 #include "BackgroundModel.h"
+#include "ControlComparison.h"
 #include "FastaIO.h"
 #include "GFFReader.h"
 #include "InputFile.h"
@@ -55,6 +56,7 @@ struct Settings {
   std::string backgroundList;  // -b
   std::string output;          // -o: the folder, or with --export the file ("-" or none: stdout)
   std::string exportFormat;    // --export
+  std::vector<std::string> controls;  // --control: Corvantis GFF outputs on shuffled copies
   bool bExport = false;
 };
 
@@ -64,6 +66,7 @@ void Usage() {
   std::cout << '\n'
             << "Usage: CorvantisReport -g <motifs.gff> -m <motifs.mat> [-f <sequences.fa>]\n"
             << "                       [-b <background.list>] -o <outdir>\n"
+            << "                       [--control <control1.gff> <control2.gff> ...]\n"
             << "       CorvantisReport -m <motifs.mat> --export meme|jaspar|transfac\n"
             << "                       [-g <motifs.gff>] [-b <background.list>] [-o <file>]\n"
             << '\n'
@@ -82,11 +85,16 @@ void Usage() {
             << "  --export <format>   Only convert the matrix file to meme, jaspar or transfac,\n"
             << "                      to the file -o or to standard output. Counts use the\n"
             << "                      site numbers of -g when given, else 100 per column.\n"
+            << "  --control <gff> ... The GFF outputs of Corvantis on shuffled copies of the\n"
+            << "                      sequences, run with the same options (every word up to\n"
+            << "                      the next option; may be repeated). Adds each motif's\n"
+            << "                      p-value and z-score and ranks by p first.\n"
             << "  -h, --help          Show this text.\n"
             << "  -v, --version       Show the version.\n"
             << '\n'
             << " Examples\n"
             << "  CorvantisReport -g motifs.gff -m motifs.mat -f seqs.fa -b bg.list -o report\n"
+            << "  CorvantisReport -g motifs.gff -m motifs.mat -o report --control c/*.gff\n"
             << "  CorvantisReport -m motifs.mat --export meme -o motifs.meme\n"
             << '\n'
             << "Version " << kVersion << '\n'
@@ -101,6 +109,7 @@ bool Error(const std::string& what) {
 
 Action ParseOptions(int argc, char* argv[], Settings& s) {
   static const struct option kLong[] = {{"export", required_argument, nullptr, 'x'},
+                                        {"control", required_argument, nullptr, 'c'},
                                         {"help", no_argument, nullptr, 'h'},
                                         {"version", no_argument, nullptr, 'v'},
                                         {nullptr, 0, nullptr, 0}};
@@ -128,6 +137,9 @@ Action ParseOptions(int argc, char* argv[], Settings& s) {
         s.exportFormat = argument;
         s.bExport = true;
         break;
+      case 'c':
+        s.controls.push_back(argument);
+        break;
       case 'h':
         return Action::kUsage;
       case 'v':
@@ -151,11 +163,34 @@ bool Validate(const Settings& s) {
       return Error("--export takes meme, jaspar or transfac, not '" + s.exportFormat + "'");
     }
     if (!s.fastaFile.empty()) return Error("-f has no use with --export");
+    if (!s.controls.empty()) return Error("--control has no use with --export");
     return true;
   }
   if (s.gffFile.empty()) return Error("no GFF file given (-g)");
   if (s.output.empty()) return Error("no output folder given (-o)");
   return true;
+}
+
+// --control takes every following word up to the next option; getopt takes
+// one value per option, so each of those words gets its own --control.
+std::vector<std::string> ExpandControls(int argc, char* argv[]) {
+  std::vector<std::string> words;
+  bool controlsFollow = false;
+  for (int i = 0; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (controlsFollow && (word.empty() || word[0] != '-')) {
+      words.push_back("--control");
+      words.push_back(word);
+      continue;
+    }
+    words.push_back(word);
+    controlsFollow = word.compare(0, 10, "--control=") == 0;
+    if (word == "--control" && i + 1 < argc) {
+      words.push_back(argv[++i]);
+      controlsFollow = true;
+    }
+  }
+  return words;
 }
 
 // Shell-quoted words, so the page shows a command line one can paste.
@@ -553,6 +588,39 @@ bool WriteReport(const Settings& s, const MotifReport& report) {
   return written && files.Commit();
 }
 
+bool ReadOptionsFile(const std::string& gffFile, ControlComparison::RunFile& summary) {
+  const std::string path = ControlComparison::OptionsFileOf(gffFile);
+  struct stat info;
+  if (gffFile == "-" || stat(path.c_str(), &info) != 0) return true;  // none: nothing to check
+  InputFile file(path);
+  if (!file.IsOpen())
+    return Error("cannot open the options file " + path + ": " + file.ErrorText());
+  std::string error;
+  if (!ControlComparison::ReadOptions(file.Stream(), path, summary, error)) return Error(error);
+  if (file.ReadFailed())
+    return Error("cannot read the options file " + path + ": " + file.ErrorText());
+  return true;
+}
+
+// Reads every control and refuses one run with other options than the real run.
+bool ReadControls(const Settings& s, const MotifReport& report,
+                  std::vector<ControlComparison::RunFile>& controls) {
+  ControlComparison::RunFile real = ControlComparison::Summarize(s.gffFile, report.runs);
+  if (!ReadOptionsFile(s.gffFile, real)) return false;
+  for (const std::string& path : s.controls) {
+    std::vector<ReportedRun> runs;
+    if (!ReadRuns(path, runs)) return false;
+    controls.push_back(ControlComparison::Summarize(path, runs));
+    if (!ReadOptionsFile(path, controls.back())) return false;
+    std::string why;
+    if (ControlComparison::OptionsDiffer(real, controls.back(), why)) {
+      return Error("the control " + path + " does not match the real run " + s.gffFile + ": " +
+                   why + "; run the controls with the real run's options");
+    }
+  }
+  return true;
+}
+
 bool RunReport(const Settings& s, const std::string& commandLine) {
   MotifReport report;
   report.commandLine = commandLine;
@@ -560,7 +628,10 @@ bool RunReport(const Settings& s, const std::string& commandLine) {
   report.matrixFile = s.matrixFile;
   report.fastaFile = s.fastaFile;
   report.backgroundFile = s.backgroundList;
+  report.controlFiles = s.controls;
   if (!ReadRuns(s.gffFile, report.runs)) return false;
+  std::vector<ControlComparison::RunFile> controls;
+  if (!s.controls.empty() && !ReadControls(s, report, controls)) return false;
   if (!ReadMatrices(s.matrixFile, report.matrices)) return false;
   if (!MatchMatrices(s, report.runs, report.matrices)) return false;
   if (!s.backgroundList.empty() && !ReadBackground(s.backgroundList, report.background)) {
@@ -568,6 +639,10 @@ bool RunReport(const Settings& s, const std::string& commandLine) {
   }
   if (!s.fastaFile.empty() && !ReadSequences(s.fastaFile, report)) return false;
   report.groups = MotifGrouping::GroupAndRank(report.runs);
+  if (!controls.empty()) {
+    ControlComparison::Compare(report.groups, report.runs, controls);
+    ControlComparison::RankByPValue(report.groups);
+  }
   if (!WriteReport(s, report)) return false;
   std::cerr << "CorvantisReport: " << report.runs.size() << " runs in " << report.groups.size()
             << " groups; report: " << InDirectory(s.output, "report.html") << std::endl;
@@ -604,8 +679,13 @@ bool RunExport(const Settings& s) {
 
 int CorvantisReportMain(int argc, char* argv[]) {
   Settings settings;
-  const int concluded =
-      toolcommandline::Conclude(argc, ParseOptions(argc, argv, settings), "CorvantisReport", Usage);
+  std::vector<std::string> words = ExpandControls(argc, argv);
+  std::vector<char*> expanded;
+  for (std::string& word : words) expanded.push_back(&word[0]);
+  expanded.push_back(nullptr);
+  const int concluded = toolcommandline::Conclude(
+      argc, ParseOptions(static_cast<int>(words.size()), expanded.data(), settings),
+      "CorvantisReport", Usage);
   if (concluded != toolcommandline::kGoOn) return concluded;
   if (!Validate(settings)) return kExitFailure;
   const bool done =

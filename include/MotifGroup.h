@@ -2,6 +2,7 @@
 #ifndef VELUMTRIX_MOTIFGROUP_H
 #define VELUMTRIX_MOTIFGROUP_H
 
+#include <optional>
 #include <vector>
 
 struct MotifGroup {
@@ -13,6 +14,10 @@ struct MotifGroup {
   std::vector<int> siteSupport;
   double siteEntropy = 2.0;  // mean over the representative's sites of their letters' entropy, bits
   bool lowComplexity = false;  // siteEntropy below MotifGrouping::LOW_COMPLEXITY_BITS
+  // Against shuffled controls (ControlComparison); absent without controls,
+  // and z also when the controls' best values have no spread.
+  std::optional<double> pValue;
+  std::optional<double> zScore;
 
   int Representative() const { return members.front(); }
   int Support() const { return static_cast<int>(members.size()); }

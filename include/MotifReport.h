@@ -16,8 +16,9 @@ struct MotifReport {
   std::string commandLine;
   std::string gffFile;
   std::string matrixFile;
-  std::string fastaFile;                                        // empty without -f
-  std::string backgroundFile;                                   // empty without -b
+  std::string fastaFile;                  // empty without -f
+  std::string backgroundFile;             // empty without -b
+  std::vector<std::string> controlFiles;  // GFF outputs on shuffled copies (--control)
   std::array<double, 4> background = {0.25, 0.25, 0.25, 0.25};  // A, C, G, T
 
   std::vector<ReportedRun> runs;      // in GFF order

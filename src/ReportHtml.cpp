@@ -58,7 +58,12 @@ void WriteInputs(std::ostream& out, const MotifReport& r) {
       << "<tr><th class=\"text\">sequences</th>"
       << Cell(r.fastaFile.empty() ? "not given" : r.fastaFile, true) << "</tr>"
       << "<tr><th class=\"text\">background list</th>"
-      << Cell(r.backgroundFile.empty() ? "not given (uniform)" : r.backgroundFile, true)
+      << Cell(r.backgroundFile.empty() ? "not given (uniform)" : r.backgroundFile, true) << "</tr>"
+      << "<tr><th class=\"text\">shuffled controls</th>"
+      << Cell(r.controlFiles.empty() ? "not given (no p-values)"
+                                     : std::to_string(r.controlFiles.size()) + " GFF files, " +
+                                           r.controlFiles.front() + " first",
+              true)
       << "</tr></table>\n</section>\n";
 }
 
@@ -72,7 +77,12 @@ void WriteSummary(std::ostream& out, const MotifReport& r) {
   out << "<p class=\"note\">" << r.runs.size() << (r.runs.size() == 1 ? " run" : " runs")
       << " reported, in " << r.groups.size() << (r.groups.size() == 1 ? " group" : " groups")
       << " of runs that found the same sites. Score: the sum of the ll of the group's runs; "
-         "support: runs in the group.</p>\n"
+         "support: runs in the group."
+      << (r.controlFiles.empty()
+              ? ""
+              : " p_value: the share of the shuffled controls (plus one) whose best ll reached "
+                "the group's best; ranked by p_value first, then by score.")
+      << "</p>\n"
       << "<table id=\"groups\"><thead><tr>";
   for (const ReportTables::Column& c : ReportTables::Columns()) {
     out << "<th>" << ReportHtml::Escape(c.header) << "</th>";

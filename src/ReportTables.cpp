@@ -42,6 +42,8 @@ const std::vector<ReportTables::Column>& ReportTables::Columns() {
       {"ic", [](R r, G g) { return TwoDecimals(r.RepresentativeOf(g).ic); }},
       {"sequences", [](R r, G g) { return std::to_string(r.RepresentativeOf(g).sequences); }},
       {"flag", [](R, G g) { return std::string(g.lowComplexity ? "low_complexity" : "."); }},
+      {"p_value", [](R, G g) { return g.pValue ? Number(*g.pValue) : std::string("NA"); }},
+      {"z_score", [](R, G g) { return g.zScore ? TwoDecimals(*g.zScore) : std::string("NA"); }},
   };
   return columns;
 }

@@ -20,6 +20,10 @@ const std::string kMat = kData + "five_runs.mat";
 const std::string kFasta = kData + "sequences.fa";
 const std::string kPython = "/usr/bin/python3";
 const std::string kChromium = "/usr/bin/chromium";
+const std::string kControls = CORVANTIS_TEST_DATA_DIR "/controls/";
+const std::string kSummaryHeader =
+    "rank\tscore\tsupport\truns\trepresentative\twidth\tconsensus\tll\tcs\tic\tsequences\tflag\t"
+    "p_value\tz_score\n";
 
 RunResult Report(const std::vector<std::string>& args) {
   return testsupport::Run(CORVANTIS_REPORT_BINARY, args);
@@ -82,12 +86,11 @@ TEST(CorvantisReport, WritesRankedTablesOfTheFixture) {
   const RunResult r = Report({"-g", kGff, "-m", kMat, "-f", kFasta, "-o", out});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "CorvantisReport: 5 runs in 3 groups; report: " + out + "/report.html\n");
-  EXPECT_EQ(
-      ReadFile(out + "/summary.tsv"),
-      "rank\tscore\tsupport\truns\trepresentative\twidth\tconsensus\tll\tcs\tic\tsequences\tflag\n"
-      "1\t83.50\t3\t5\tblock_seqA_1\t8\tCTACAATA\t30.50\t1.50\t1.20\t3\t.\n"
-      "2\t45.75\t1\t5\tblock_seqA_4\t8\tAGAGCACA\t45.75\t1.80\t1.50\t2\t.\n"
-      "3\t20.25\t1\t5\tblock_seqA_2\t8\tGAGTCCAA\t20.25\t1.60\t1.30\t3\t.\n");
+  EXPECT_EQ(ReadFile(out + "/summary.tsv"),
+            kSummaryHeader +
+                "1\t83.50\t3\t5\tblock_seqA_1\t8\tCTACAATA\t30.50\t1.50\t1.20\t3\t.\tNA\tNA\n"
+                "2\t45.75\t1\t5\tblock_seqA_4\t8\tAGAGCACA\t45.75\t1.80\t1.50\t2\t.\tNA\tNA\n"
+                "3\t20.25\t1\t5\tblock_seqA_2\t8\tGAGTCCAA\t20.25\t1.60\t1.30\t3\t.\tNA\tNA\n");
   EXPECT_EQ(Lines(ReadFile(out + "/sites.tsv"), 0, 3),
             "rank\tmotif\tsequence\tfirst\tlast\tstrand\tsite\tscore\truns_with_site\tsupport\n"
             "1\tblock_seqA_1\tseqA\t11\t18\t+\tCTACACTG\t100\t3\t3\n"
@@ -150,9 +153,7 @@ TEST(CorvantisReport, NoRunGivesAPageThatSaysSo) {
   const std::string mat = dir.Write("empty.mat", "#Velumtrix Motif Model\n#\n");
   const RunResult r = Report({"-g", gff, "-m", mat, "-o", dir.File("out")});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(ReadFile(dir.File("out/summary.tsv")),
-            "rank\tscore\tsupport\truns\trepresentative\twidth\tconsensus\tll\tcs\tic\tsequences\tf"
-            "lag\n");
+  EXPECT_EQ(ReadFile(dir.File("out/summary.tsv")), kSummaryHeader);
   EXPECT_NE(ReadFile(dir.File("out/report.html")).find("No motif was reported"), std::string::npos);
 }
 
@@ -222,6 +223,138 @@ TEST(CorvantisReport, BadInputGivesOneErrorLineAndNoReport) {
     EXPECT_FALSE(testsupport::FileExists(d + "/out/report.html")) << c.name;
     EXPECT_FALSE(testsupport::FileExists(d + "/out/summary.tsv")) << c.name;
   }
+}
+
+// Controls whose best ll are 40, 25 (and 10), 30.50 (a tie with a group)
+// and none (no run): p = (1 + controls at or above) / 5; z against the mean
+// 31.8333 and sample standard deviation 7.5884 of 40, 25 and 30.50 (the
+// control without a run has no ll). Ranked by p: 45.75 (0.2), 30.50 (0.6),
+// 20.25 (0.8).
+TEST(CorvantisReport, ControlsGiveEachGroupItsPValueAndZScoreAndRankByP) {
+  TempDir dir;
+  const std::string out = dir.File("report");
+  const std::vector<std::string> controls = {kControls + "best_40.gff", kControls + "best_25.gff",
+                                             kControls + "best_30_50.gff",
+                                             kControls + "no_run.gff"};
+  const std::string expected =
+      kSummaryHeader +
+      "1\t45.75\t1\t5\tblock_seqA_4\t8\tAGAGCACA\t45.75\t1.80\t1.50\t2\t.\t0.2\t1.83\n"
+      "2\t83.50\t3\t5\tblock_seqA_1\t8\tCTACAATA\t30.50\t1.50\t1.20\t3\t.\t0.6\t-0.18\n"
+      "3\t20.25\t1\t5\tblock_seqA_2\t8\tGAGTCCAA\t20.25\t1.60\t1.30\t3\t.\t0.8\t-1.53\n";
+  // All after one --control, each after its own, and a mix.
+  const std::vector<std::vector<std::string>> spellings = {
+      {"--control", controls[0], controls[1], controls[2], controls[3]},
+      {"--control", controls[0], "--control", controls[1], "--control=" + controls[2], "--control",
+       controls[3]},
+      {"--control", controls[0], controls[1], "-o", out, "--control", controls[2], controls[3]},
+  };
+  for (const std::vector<std::string>& spelling : spellings) {
+    std::vector<std::string> args = {"-g", kGff, "-m", kMat, "-o", out};
+    args.insert(args.end(), spelling.begin(), spelling.end());
+    const RunResult r = Report(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(out + "/summary.tsv"), expected);
+    EXPECT_EQ(Lines(ReadFile(out + "/sites.tsv"), 1, 1),
+              "1\tblock_seqA_4\tseqA\t50\t57\t+\tAGAGGGTG\t103\t1\t1\n");
+    const std::string html = ReadFile(out + "/report.html");
+    EXPECT_NE(html.find("<td>0.2</td><td>1.83</td></tr>"), std::string::npos) << html;
+    EXPECT_NE(html.find("4 GFF files, " + controls[0] + " first"), std::string::npos);
+  }
+}
+
+TEST(CorvantisReport, ZScoreNeedsTwoControlsWithARunThatDiffer) {
+  TempDir dir;
+  const std::string out = dir.File("report");
+  struct Case {
+    std::vector<std::string> controls;
+    std::string firstRow;  // p_value and z_score of the group of ll 45.75
+  };
+  const std::vector<Case> cases = {
+      {{"best_40.gff", "no_run.gff"}, "0.333333\tNA"},
+      {{"best_40.gff", "best_40.gff"}, "0.333333\tNA"},
+      {{"best_40.gff", "best_25.gff"}, "0.333333\t1.25"},
+      {{"no_run.gff"}, "0.5\tNA"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"-g", kGff, "-m", kMat, "-o", out, "--control"};
+    for (const std::string& name : c.controls) args.push_back(kControls + name);
+    const RunResult r = Report(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string row = Lines(ReadFile(out + "/summary.tsv"), 1, 1);
+    EXPECT_EQ(row.substr(row.size() - c.firstRow.size() - 1), c.firstRow + "\n") << c.controls[0];
+  }
+}
+
+TEST(CorvantisReport, ControlsRunWithOtherOptionsAreRefused) {
+  TempDir dir;
+  const std::string d = dir.path();
+  // Copies of the real run and of a control, each with an options file or not.
+  dir.Write("real.gff", ReadFile(kGff));
+  dir.Write("real_w8.gff", ReadFile(kGff));
+  dir.Write("real_w8.gff.options", ReadFile(kControls + "width_8.options"));
+  dir.Write("real_w10.gff", ReadFile(kGff));
+  dir.Write("real_w10.gff.options", ReadFile(kControls + "width_10.options"));
+  for (const char* name : {"w10", "s0", "s2", "no_strand", "w8"}) {
+    dir.Write(std::string("control_") + name + ".gff", ReadFile(kControls + "best_40.gff"));
+  }
+  dir.Write("control_w10.gff.options", ReadFile(kControls + "width_10.options"));
+  dir.Write("control_s0.gff.options", ReadFile(kControls + "strand_0.options"));
+  dir.Write("control_s2.gff.options", ReadFile(kControls + "strand_2.options"));
+  dir.Write("control_no_strand.gff.options", ReadFile(kControls + "no_strand.options"));
+  dir.Write("control_w8.gff.options", ReadFile(kControls + "width_8.options"));
+  const std::string plus = kControls + "plus_strand_only.gff";
+  const std::string wide = kControls + "narrowest_10.gff";
+  const std::string tail = "; run the controls with the real run's options";
+  const std::vector<ErrorCase> cases = {
+      {"inferred strand",
+       {"-g", kGff, "-m", kMat, "-o", d + "/out", "--control", kControls + "best_40.gff", plus},
+       "the control " + plus + " does not match the real run " + kGff +
+           ": it was run on one strand (-s 0), the real run on both (-s 1)" + tail},
+      {"inferred width",
+       {"-g", kGff, "-m", kMat, "-o", d + "/out", "--control", wide},
+       "the control " + wide + " does not match the real run " + kGff +
+           ": its narrowest motif is 10 wide, the real run's 8 (a larger -w?)" + tail},
+      {"both options files, width",
+       {"-g", d + "/real_w8.gff", "-m", kMat, "-o", d + "/out", "--control",
+        d + "/control_w10.gff"},
+       "the control " + d + "/control_w10.gff does not match the real run " + d +
+           "/real_w8.gff: it was run with -w 10, the real run with -w 8" + tail},
+      {"both options files, strand",
+       {"-g", d + "/real_w8.gff", "-m", kMat, "-o", d + "/out", "--control", d + "/control_s0.gff"},
+       "the control " + d + "/control_s0.gff does not match the real run " + d +
+           "/real_w8.gff: it was run on one strand (-s 0), the real run on both (-s 1)" + tail},
+      {"real options file, control narrower",
+       {"-g", d + "/real_w10.gff", "-m", kMat, "-o", d + "/out", "--control",
+        kControls + "best_40.gff"},
+       "the control " + kControls + "best_40.gff does not match the real run " + d +
+           "/real_w10.gff: it holds a motif 8 wide, narrower than the real run's -w 10" + tail},
+      {"control options file, real narrower",
+       {"-g", d + "/real.gff", "-m", kMat, "-o", d + "/out", "--control", d + "/control_w10.gff"},
+       "the control " + d + "/control_w10.gff does not match the real run " + d +
+           "/real.gff: it was run with -w 10, but the real run holds a motif 8 wide" + tail},
+      {"bad options file",
+       {"-g", kGff, "-m", kMat, "-o", d + "/out", "--control", d + "/control_s2.gff"},
+       d + "/control_s2.gff.options line 2: the strand should be 0 or 1, not '2'"},
+      {"options file without strand",
+       {"-g", kGff, "-m", kMat, "-o", d + "/out", "--control", d + "/control_no_strand.gff"},
+       d + "/control_no_strand.gff.options line 1: no strand line"},
+      {"missing control",
+       {"-g", kGff, "-m", kMat, "-o", d + "/out", "--control", d + "/none.gff"},
+       "cannot open the GFF file " + d + "/none.gff: No such file or directory"},
+      {"control with export",
+       {"-m", kMat, "--export", "meme", "--control", kControls + "best_40.gff"},
+       "--control has no use with --export"},
+  };
+  for (const ErrorCase& c : cases) {
+    const RunResult r = Report(c.args);
+    EXPECT_EQ(r.status, 255) << c.name;
+    EXPECT_EQ(r.err, "--Error-- CorvantisReport: " + c.message + "\n") << c.name;
+    EXPECT_FALSE(testsupport::FileExists(d + "/out/summary.tsv")) << c.name;
+  }
+  // Matching options files pass.
+  const RunResult same = Report(
+      {"-g", d + "/real_w8.gff", "-m", kMat, "-o", d + "/out", "--control", d + "/control_w8.gff"});
+  EXPECT_EQ(same.status, 0) << same.err;
 }
 
 // The rendered page, as a browser builds it from the file on disk.

@@ -1,0 +1,71 @@
+// How sure is a motif? Compares each group's ll with the best ll Corvantis
+// reached on shuffled copies of the same data (the controls), each copy run
+// with the same options.
+//
+// The group's ll is that of its representative, the group's best run. A
+// control's value is the best ll over all its runs; a control that reported
+// no run has none and counts as -infinity: it never reaches a group's ll.
+//   p = (1 + controls whose best ll >= the group's) / (1 + controls)
+//   z = (group's ll - mean of the controls' best) / their sample standard
+//       deviation (n - 1); only controls that reported a run take part, and
+//       z is absent when fewer than two did or when their spread is 0.
+//
+// A control run with another width (-w) or strand (-s) option than the real
+// run answers another question, so the report refuses it. GFF files do not
+// record their options; the rule is in OptionsDiffer.
+#ifndef VELUMTRIX_CONTROLCOMPARISON_H
+#define VELUMTRIX_CONTROLCOMPARISON_H
+
+#include <istream>
+#include <string>
+#include <vector>
+
+#include "MotifGroup.h"
+#include "ReportedRun.h"
+
+class ControlComparison {
+ public:
+  // What the report needs of one Corvantis GFF file (real run or control).
+  struct RunFile {
+    std::string file;
+    int runs = 0;             // reported runs
+    double bestLL = 0.0;      // over the runs; meaningless without a run
+    int smallestWidth = 0;    // over the runs; 0 without a run
+    bool minusSites = false;  // some site lies on the '-' strand
+    // From the options file written beside the GFF by corvantis-controls.
+    bool hasOptions = false;
+    int width = 0;   // -w as Corvantis took it
+    int strand = 0;  // -s: 0 or 1
+  };
+
+  static RunFile Summarize(const std::string& file, const std::vector<ReportedRun>& runs);
+
+  // Reads an options file: lines "width <n>" and "strand <0|1>", both
+  // required; '#' lines, empty lines and other keys are skipped. False with
+  // error naming the file and line on a malformed or oversized file.
+  static bool ReadOptions(std::istream& in, const std::string& name, RunFile& target,
+                          std::string& error);
+  // The options file that belongs to a GFF file.
+  static std::string OptionsFileOf(const std::string& gffFile) { return gffFile + ".options"; }
+
+  // True when the control was evidently run with another width or strand
+  // option than the real run; why then says how that shows.
+  static bool OptionsDiffer(const RunFile& real, const RunFile& control, std::string& why);
+
+  static double PValue(double ll, const std::vector<RunFile>& controls);
+  // False when z is undefined (fewer than two controls with a run, or no spread).
+  static bool ZScore(double ll, const std::vector<RunFile>& controls, double& z);
+
+  // Sets every group's pValue and zScore from its representative's ll.
+  static void Compare(std::vector<MotifGroup>& groups, const std::vector<ReportedRun>& runs,
+                      const std::vector<RunFile>& controls);
+
+  // The ranking step the controls add: groups by increasing p; groups of
+  // equal p keep the order they came in (the score's), then ranks renumbered.
+  static void RankByPValue(std::vector<MotifGroup>& groups);
+
+  static constexpr std::size_t MAX_OPTIONS_LINE = 1 << 12;
+  static constexpr int MAX_OPTIONS_LINES = 1000;
+};
+
+#endif

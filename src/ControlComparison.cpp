@@ -1,0 +1,190 @@
+#include "ControlComparison.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "utilities.h"
+
+ControlComparison::RunFile ControlComparison::Summarize(const std::string& file,
+                                                        const std::vector<ReportedRun>& runs) {
+  RunFile summary;
+  summary.file = file;
+  summary.runs = static_cast<int>(runs.size());
+  for (const ReportedRun& run : runs) {
+    if (&run == &runs.front() || run.ll > summary.bestLL) summary.bestLL = run.ll;
+    const int width = run.Width();
+    if (&run == &runs.front() || width < summary.smallestWidth) summary.smallestWidth = width;
+    for (const ReportedSite& site : run.sites) summary.minusSites |= site.strand == '-';
+  }
+  return summary;
+}
+
+namespace {
+
+// std::getline with a bound: false at the end, or with tooLong set.
+bool BoundedLine(std::istream& in, std::string& line, bool& tooLong) {
+  line.clear();
+  tooLong = false;
+  std::streambuf* buffer = in.rdbuf();
+  if (!buffer || !in.good()) return false;
+  bool any = false;
+  for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc()) {
+    any = true;
+    if (c == '\n') return true;
+    if (line.size() >= ControlComparison::MAX_OPTIONS_LINE) {
+      tooLong = true;
+      return true;
+    }
+    line.push_back(static_cast<char>(c));
+  }
+  in.setstate(std::ios::eofbit);
+  return any;
+}
+
+}  // namespace
+
+bool ControlComparison::ReadOptions(std::istream& in, const std::string& name, RunFile& target,
+                                    std::string& error) {
+  int number = 0;
+  bool width = false;
+  bool strand = false;
+  std::string line;
+  bool tooLong = false;
+  auto fail = [&](const std::string& what) {
+    error = name + " line " + std::to_string(number) + ": " + what;
+    return false;
+  };
+  while (BoundedLine(in, line, tooLong)) {
+    if (++number > MAX_OPTIONS_LINES) return fail("too many lines for an options file");
+    if (tooLong) return fail("line too long");
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::string key, value, rest;
+    words >> key >> value;
+    if (words >> rest) return fail("expected a key and one value");
+    if (key == "width") {
+      int w = 0;
+      if (!VELUMTRIX::ParseDecimalInteger(value, w) || w < 2) {
+        return fail("the width should be a whole number from 2 up, not '" + value + "'");
+      }
+      target.width = w;
+      width = true;
+    } else if (key == "strand") {
+      if (value != "0" && value != "1")
+        return fail("the strand should be 0 or 1, not '" + value + "'");
+      target.strand = value == "1" ? 1 : 0;
+      strand = true;
+    }
+  }
+  if (!width || !strand) {
+    number = std::max(number, 1);
+    return fail(std::string("no ") + (width ? "strand" : "width") + " line");
+  }
+  target.hasOptions = true;
+  return true;
+}
+
+namespace {
+
+// -1 when nothing shows the strand option: no options file and no run (a
+// run with -s 1 always holds the root's site on both strands, so a file
+// with runs but no '-' site was run with -s 0).
+int StrandOf(const ControlComparison::RunFile& f) {
+  if (f.hasOptions) return f.strand;
+  if (f.runs == 0) return -1;
+  return f.minusSites ? 1 : 0;
+}
+
+}  // namespace
+
+bool ControlComparison::OptionsDiffer(const RunFile& real, const RunFile& control,
+                                      std::string& why) {
+  const int realStrand = StrandOf(real);
+  const int controlStrand = StrandOf(control);
+  if (realStrand >= 0 && controlStrand >= 0 && realStrand != controlStrand) {
+    why = "it was run on " +
+          std::string(controlStrand ? "both strands (-s 1)" : "one strand (-s 0)") +
+          ", the real run on " + (realStrand ? "both (-s 1)" : "one (-s 0)");
+    return true;
+  }
+  if (real.hasOptions && control.hasOptions) {
+    if (real.width == control.width) return false;
+    why = "it was run with -w " + std::to_string(control.width) + ", the real run with -w " +
+          std::to_string(real.width);
+    return true;
+  }
+  // A run only widens its motif, so every width in a file is at least its -w.
+  if (real.hasOptions && control.runs > 0 && control.smallestWidth < real.width) {
+    why = "it holds a motif " + std::to_string(control.smallestWidth) +
+          " wide, narrower than the real run's -w " + std::to_string(real.width);
+    return true;
+  }
+  if (control.hasOptions && real.runs > 0 && real.smallestWidth < control.width) {
+    why = "it was run with -w " + std::to_string(control.width) +
+          ", but the real run holds a motif " + std::to_string(real.smallestWidth) + " wide";
+    return true;
+  }
+  // Without options files: on shuffled sequence some run nearly always keeps
+  // the starting width, so a control whose narrowest motif is wider than the
+  // real run's narrowest started wider. The converse shows nothing: on data
+  // with a strong motif every real run may have widened.
+  if (!control.hasOptions && control.runs > 0 && real.runs > 0 &&
+      control.smallestWidth > real.smallestWidth) {
+    why = "its narrowest motif is " + std::to_string(control.smallestWidth) +
+          " wide, the real run's " + std::to_string(real.smallestWidth) + " (a larger -w?)";
+    return true;
+  }
+  return false;
+}
+
+double ControlComparison::PValue(double ll, const std::vector<RunFile>& controls) {
+  int atLeast = 0;
+  for (const RunFile& c : controls) {
+    if (c.runs > 0 && c.bestLL >= ll) ++atLeast;
+  }
+  return (1.0 + atLeast) / (1.0 + static_cast<double>(controls.size()));
+}
+
+bool ControlComparison::ZScore(double ll, const std::vector<RunFile>& controls, double& z) {
+  double sum = 0.0;
+  int n = 0;
+  for (const RunFile& c : controls) {
+    if (c.runs == 0) continue;
+    sum += c.bestLL;
+    ++n;
+  }
+  if (n < 2) return false;
+  const double mean = sum / n;
+  double squares = 0.0;
+  for (const RunFile& c : controls) {
+    if (c.runs > 0) squares += (c.bestLL - mean) * (c.bestLL - mean);
+  }
+  const double sd = std::sqrt(squares / (n - 1));
+  if (!(sd > 0.0)) return false;
+  z = (ll - mean) / sd;
+  return true;
+}
+
+void ControlComparison::Compare(std::vector<MotifGroup>& groups,
+                                const std::vector<ReportedRun>& runs,
+                                const std::vector<RunFile>& controls) {
+  for (MotifGroup& g : groups) {
+    const double ll = runs[g.Representative()].ll;
+    g.pValue = PValue(ll, controls);
+    double z = 0.0;
+    if (ZScore(ll, controls, z)) {
+      g.zScore = z;
+    } else {
+      g.zScore.reset();
+    }
+  }
+}
+
+void ControlComparison::RankByPValue(std::vector<MotifGroup>& groups) {
+  std::stable_sort(groups.begin(), groups.end(), [](const MotifGroup& a, const MotifGroup& b) {
+    return a.pValue.value_or(1.0) < b.pValue.value_or(1.0);
+  });
+  for (std::size_t i = 0; i < groups.size(); ++i) groups[i].rank = static_cast<int>(i) + 1;
+}
