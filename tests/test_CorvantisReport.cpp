@@ -85,9 +85,9 @@ TEST(CorvantisReport, WritesRankedTablesOfTheFixture) {
   EXPECT_EQ(
       ReadFile(out + "/summary.tsv"),
       "rank\tscore\tsupport\truns\trepresentative\twidth\tconsensus\tll\tcs\tic\tsequences\tflag\n"
-      "1\t83.50\t3\t5\tblock_seqA_1\t8\tCTACAATA\t30.50\t1.50\t1.20\t3\t.\n"
-      "2\t45.75\t1\t5\tblock_seqA_4\t8\tAGAGCACA\t45.75\t1.80\t1.50\t2\t.\n"
-      "3\t20.25\t1\t5\tblock_seqA_2\t8\tGAGTCCAA\t20.25\t1.60\t1.30\t3\t.\n");
+      "1\t3.60\t3\t5\tblock_seqA_1\t8\tCTACAATA\t30.50\t1.50\t1.20\t3\t.\n"
+      "2\t1.50\t1\t5\tblock_seqA_4\t8\tAGAGCACA\t45.75\t1.80\t1.50\t2\t.\n"
+      "3\t1.30\t1\t5\tblock_seqA_2\t8\tGAGTCCAA\t20.25\t1.60\t1.30\t3\t.\n");
   EXPECT_EQ(Lines(ReadFile(out + "/sites.tsv"), 0, 3),
             "rank\tmotif\tsequence\tfirst\tlast\tstrand\tsite\tscore\truns_with_site\tsupport\n"
             "1\tblock_seqA_1\tseqA\t11\t18\t+\tCTACACTG\t100\t3\t3\n"
