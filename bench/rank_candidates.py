@@ -34,11 +34,15 @@ def read_gff(path):
 
 
 def known_sites(directory):
+    """planted.tsv (1-based, both ends included) or an example's sites.tsv (0-based start)."""
+    planted = os.path.join(directory, "planted.tsv")
+    path, shift = (planted, 0) if os.path.exists(planted) else (
+        os.path.join(directory, "sites.tsv"), 1)
     sites = []
-    for line in open(os.path.join(directory, "planted.tsv")):
+    for line in open(path):
         if not line.startswith("#"):
             f = line.split("\t")
-            sites.append((f[0], int(f[1]), int(f[2])))
+            sites.append((f[0], int(f[1]) + shift, int(f[2])))
     return sites
 
 
