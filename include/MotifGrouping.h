@@ -2,7 +2,7 @@
 // ranks the groups, best first.
 //
 // Two sites match when they lie in the same sequence and share at least one
-// position, whatever their strands: runs started at width 8 often settle on
+// position, whatever their strands: runs started at a short width settle on
 // different windows of a longer motif, and a stricter overlap split such a
 // motif's runs into several groups. Two runs match when at
 // least 40% of the sites of one and at least 20% of the sites of the other
