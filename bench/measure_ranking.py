@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """Measures how often the report's first group is the planted motif, against
-how often the single run with the best ll is.
+how often the single run with the best ll is, over all data sets and over
+those where some group's representative is the planted motif (the only sets
+a ranking can get right).
 
 For every data set directory under DATADIR that holds motifs.gff and
 motifs.mat (bench/run_planted.sh) and the known sites (planted.tsv from
@@ -62,20 +64,20 @@ def best_ll_sites(gff):
     return sites[best[0]] if best else []
 
 
-def first_group_sites(build, directory):
+def group_sites(build, directory):
+    """The sites of every group's representative, by rank."""
     with tempfile.TemporaryDirectory() as out:
         subprocess.run([os.path.join(build, "CorvantisReport"), "-g",
                         os.path.join(directory, "motifs.gff"), "-m",
                         os.path.join(directory, "motifs.mat"), "-o", out],
                        check=True, stderr=subprocess.DEVNULL)
-        sites = []
+        groups = {}
         with open(os.path.join(out, "sites.tsv")) as table:
             next(table)
             for line in table:
                 f = line.split("\t")
-                if f[0] == "1":
-                    sites.append((f[2], int(f[3]), int(f[4])))
-        return sites
+                groups.setdefault(int(f[0]), []).append((f[2], int(f[3]), int(f[4])))
+        return groups
 
 
 def main():
@@ -86,18 +88,22 @@ def main():
     for pattern in sys.argv[2:]:
         sets += sorted(d for d in glob.glob(os.path.join(pattern, "*"))
                        if os.path.exists(os.path.join(d, "motifs.gff")))
-    ranked = best = 0
+    ranked = best = some = 0
     for directory in sets:
         known = known_sites(directory)
-        r = is_hit(first_group_sites(build, directory), known)
+        groups = group_sites(build, directory)
+        r = is_hit(groups.get(1, []), known)
         b = is_hit(best_ll_sites(os.path.join(directory, "motifs.gff")), known)
+        s = any(is_hit(sites, known) for sites in groups.values())
         ranked += r
         best += b
-        print("%s\tfirst_group=%d\tbest_ll_run=%d" % (directory, r, b))
+        some += s
+        print("%s\tfirst_group=%d\tbest_ll_run=%d\tsome_group=%d" % (directory, r, b, s))
     n = len(sets)
-    print("data sets: %d" % n)
-    print("first group is the known motif: %d (%.0f%%)" % (ranked, 100.0 * ranked / max(n, 1)))
-    print("best-ll run is the known motif: %d (%.0f%%)" % (best, 100.0 * best / max(n, 1)))
+    print("data sets: %d, with some group the known motif: %d" % (n, some))
+    for name, hits in (("first group", ranked), ("best-ll run", best)):
+        print("%s is the known motif: %d (%.0f%% of all, %.0f%% of those with some group)"
+              % (name, hits, 100.0 * hits / max(n, 1), 100.0 * hits / max(some, 1)))
 
 
 if __name__ == "__main__":

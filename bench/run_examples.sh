@@ -3,7 +3,7 @@
 # (footprint: root hsa, width 8; crp0: root crp, width 16, as their READMEs
 # run them), one directory per invocation under OUTDIR, each with motifs.gff,
 # motifs.mat and the example's sites.tsv, for bench/measure_ranking.py.
-# Corvantis seeds from the clock, so invocations are kept a second apart.
+# Invocation i uses sampler seed i (--seed), so the runs can be repeated.
 #
 # Usage: sh bench/run_examples.sh OUTDIR [TIMES] [BUILD]
 set -eu
@@ -24,8 +24,8 @@ run() {  # name, order, root, width
     mkdir -p "$d"
     cp "$root/examples/$name/sites.tsv" "$d/sites.tsv"
     "$build/Corvantis" -f "$root/examples/$name/sequences.fa" -b "$out/$name/background.list" \
-      -i "$3" -s 1 -w "$4" -o "$d/motifs.gff" -m "$d/motifs.mat" 2>/dev/null
-    sleep 1
+      -i "$3" -s 1 -w "$4" --seed "$i" --quiet -o "$d/motifs.gff" -m "$d/motifs.mat" \
+      >/dev/null 2>&1
     i=$((i + 1))
   done
 }

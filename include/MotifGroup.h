@@ -8,7 +8,7 @@
 struct MotifGroup {
   int rank = 0;              // 1 for the best group
   std::vector<int> members;  // indexes of the runs, best ll first; members[0] is the representative
-  double score = 0.0;        // the ranking score: the sum of the members' ll
+  double score = 0.0;        // the ranking score: support times the representative's ic
   // For each site of the representative, in its order: how many members
   // (the representative included) placed a site overlapping it.
   std::vector<int> siteSupport;

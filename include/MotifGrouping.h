@@ -1,8 +1,10 @@
 // Groups the runs of one Corvantis invocation that found the same motif and
 // ranks the groups, best first.
 //
-// Two sites match when they lie in the same sequence and overlap by at least
-// half the shorter of the two, whatever their strands. Two runs match when at
+// Two sites match when they lie in the same sequence and share at least one
+// position, whatever their strands: runs started at a short width settle on
+// different windows of a longer motif, and a stricter overlap split such a
+// motif's runs into several groups. Two runs match when at
 // least 40% of the sites of one and at least 20% of the sites of the other
 // match a site of the other run. The asymmetry lets a run that placed extra
 // sites (Corvantis may place one per strand in each sequence) still join.
@@ -10,10 +12,12 @@
 // Runs are taken in order of decreasing ll (ties: earlier run first); each
 // joins the first group, in order of creation, whose representative (its
 // first run, so the one with the best ll) it matches, or founds a new group.
-// Groups are ranked by the sum of their runs' ll (ties: better representative
-// ll, then earlier representative), which rewards a motif that many runs find
-// and fit well; measured on planted data it puts the planted motif first
-// more often than the best single ll does (docs/report.md).
+// Groups are ranked by support times the representative's ic (ties: better
+// representative ll, then earlier representative): a motif that many runs
+// find and whose columns stand out from the background. ic is per column, so
+// unlike ll it does not favour wide sites or many weak ones; on planted data
+// this put the planted motif first more often than the best single ll and
+// than the summed ll did (docs/report.md).
 //
 // A group is flagged as low-complexity when the letters of its
 // representative's sites carry on average less than 1.2 bits of entropy

@@ -8,8 +8,7 @@
 
 bool MotifGrouping::SitesMatch(const ReportedSite& a, const ReportedSite& b) {
   if (a.sequence != b.sequence) return false;
-  const int overlap = std::min(a.last, b.last) - std::max(a.first, b.first) + 1;
-  return overlap > 0 && 2 * overlap >= std::min(a.Length(), b.Length());
+  return std::min(a.last, b.last) >= std::max(a.first, b.first);
 }
 
 double MotifGrouping::MatchedShare(const ReportedRun& a, const ReportedRun& b) {
@@ -91,8 +90,8 @@ std::vector<MotifGroup> MotifGrouping::GroupAndRank(const std::vector<ReportedRu
       home = groups.end() - 1;
     }
     home->members.push_back(run);
-    home->score += runs[run].ll;
   }
+  for (MotifGroup& g : groups) g.score = g.Support() * runs[g.Representative()].ic;
 
   std::stable_sort(groups.begin(), groups.end(), [&runs](const MotifGroup& a, const MotifGroup& b) {
     if (a.score != b.score) return a.score > b.score;

@@ -76,8 +76,8 @@ void WriteSummary(std::ostream& out, const MotifReport& r) {
   }
   out << "<p class=\"note\">" << r.runs.size() << (r.runs.size() == 1 ? " run" : " runs")
       << " reported, in " << r.groups.size() << (r.groups.size() == 1 ? " group" : " groups")
-      << " of runs that found the same sites. Score: the sum of the ll of the group's runs; "
-         "support: runs in the group."
+      << " of runs that found the same sites. Score: support times the ic of the representative "
+         "run; support: runs in the group."
       << (r.controlFiles.empty()
               ? ""
               : " p_value: the share of the shuffled controls (plus one) whose best ll reached "

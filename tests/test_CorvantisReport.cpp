@@ -88,9 +88,9 @@ TEST(CorvantisReport, WritesRankedTablesOfTheFixture) {
   EXPECT_EQ(r.err, "CorvantisReport: 5 runs in 3 groups; report: " + out + "/report.html\n");
   EXPECT_EQ(ReadFile(out + "/summary.tsv"),
             kSummaryHeader +
-                "1\t83.50\t3\t5\tblock_seqA_1\t8\tCTACAATA\t30.50\t1.50\t1.20\t3\t.\tNA\tNA\n"
-                "2\t45.75\t1\t5\tblock_seqA_4\t8\tAGAGCACA\t45.75\t1.80\t1.50\t2\t.\tNA\tNA\n"
-                "3\t20.25\t1\t5\tblock_seqA_2\t8\tGAGTCCAA\t20.25\t1.60\t1.30\t3\t.\tNA\tNA\n");
+                "1\t3.60\t3\t5\tblock_seqA_1\t8\tCTACAATA\t30.50\t1.50\t1.20\t3\t.\tNA\tNA\n"
+                "2\t1.50\t1\t5\tblock_seqA_4\t8\tAGAGCACA\t45.75\t1.80\t1.50\t2\t.\tNA\tNA\n"
+                "3\t1.30\t1\t5\tblock_seqA_2\t8\tGAGTCCAA\t20.25\t1.60\t1.30\t3\t.\tNA\tNA\n");
   EXPECT_EQ(Lines(ReadFile(out + "/sites.tsv"), 0, 3),
             "rank\tmotif\tsequence\tfirst\tlast\tstrand\tsite\tscore\truns_with_site\tsupport\n"
             "1\tblock_seqA_1\tseqA\t11\t18\t+\tCTACACTG\t100\t3\t3\n"
@@ -238,9 +238,9 @@ TEST(CorvantisReport, ControlsGiveEachGroupItsPValueAndZScoreAndRankByP) {
                                              kControls + "no_run.gff"};
   const std::string expected =
       kSummaryHeader +
-      "1\t45.75\t1\t5\tblock_seqA_4\t8\tAGAGCACA\t45.75\t1.80\t1.50\t2\t.\t0.2\t1.83\n"
-      "2\t83.50\t3\t5\tblock_seqA_1\t8\tCTACAATA\t30.50\t1.50\t1.20\t3\t.\t0.6\t-0.18\n"
-      "3\t20.25\t1\t5\tblock_seqA_2\t8\tGAGTCCAA\t20.25\t1.60\t1.30\t3\t.\t0.8\t-1.53\n";
+      "1\t1.50\t1\t5\tblock_seqA_4\t8\tAGAGCACA\t45.75\t1.80\t1.50\t2\t.\t0.2\t1.83\n"
+      "2\t3.60\t3\t5\tblock_seqA_1\t8\tCTACAATA\t30.50\t1.50\t1.20\t3\t.\t0.6\t-0.18\n"
+      "3\t1.30\t1\t5\tblock_seqA_2\t8\tGAGTCCAA\t20.25\t1.60\t1.30\t3\t.\t0.8\t-1.53\n";
   // All after one --control, each after its own, and a mix.
   const std::vector<std::vector<std::string>> spellings = {
       {"--control", controls[0], controls[1], controls[2], controls[3]},

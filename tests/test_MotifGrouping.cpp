@@ -26,9 +26,11 @@ ReportedSite Site(const std::string& seq, int first, int last, char strand) {
   return s;
 }
 
-TEST(MotifGrouping, SitesMatchWhenTheyShareHalfTheShorterSiteOnEitherStrand) {
+TEST(MotifGrouping, SitesMatchWhenTheyShareAPositionOnEitherStrand) {
   EXPECT_TRUE(MotifGrouping::SitesMatch(Site("a", 11, 18, '+'), Site("a", 15, 22, '+')));
-  EXPECT_FALSE(MotifGrouping::SitesMatch(Site("a", 11, 18, '+'), Site("a", 16, 23, '+')));
+  EXPECT_TRUE(MotifGrouping::SitesMatch(Site("a", 11, 18, '+'), Site("a", 18, 25, '-')));
+  EXPECT_FALSE(MotifGrouping::SitesMatch(Site("a", 11, 18, '+'), Site("a", 19, 26, '+')));
+  EXPECT_FALSE(MotifGrouping::SitesMatch(Site("a", 19, 26, '+'), Site("a", 11, 18, '+')));
   EXPECT_TRUE(MotifGrouping::SitesMatch(Site("a", 11, 18, '+'), Site("a", 11, 18, '-')));
   EXPECT_FALSE(MotifGrouping::SitesMatch(Site("a", 11, 18, '+'), Site("b", 11, 18, '+')));
   // A wide site holding a narrow one matches it.
@@ -38,7 +40,7 @@ TEST(MotifGrouping, SitesMatchWhenTheyShareHalfTheShorterSiteOnEitherStrand) {
 // The fixture: run 1 and its copy shifted by two (run 3) and read on the
 // other strand (run 5); a distinct motif (run 2); an artifact with the best ll
 // whose sites are its own reverse complement, found by one run (run 4).
-TEST(MotifGrouping, GroupsShiftedAndReverseCopiesAndRanksBySummedLL) {
+TEST(MotifGrouping, GroupsShiftedAndReverseCopiesAndRanksBySupportTimesIC) {
   const std::vector<ReportedRun> runs = FiveRuns();
   ASSERT_EQ(runs.size(), 5u);
   const std::vector<MotifGroup> groups = MotifGrouping::GroupAndRank(runs);
@@ -49,13 +51,69 @@ TEST(MotifGrouping, GroupsShiftedAndReverseCopiesAndRanksBySummedLL) {
   ASSERT_EQ(groups[0].Support(), 3);
   EXPECT_EQ(runs[groups[0].members[1]].id, "block_seqA_3");  // best ll first
   EXPECT_EQ(runs[groups[0].members[2]].id, "block_seqA_5");
-  EXPECT_DOUBLE_EQ(groups[0].score, 30.5 + 28.0 + 25.0);
+  EXPECT_DOUBLE_EQ(groups[0].score, 3 * 1.20);  // the representative's ic
   EXPECT_EQ(groups[0].siteSupport, std::vector<int>({3, 3, 3}));
 
   EXPECT_EQ(runs[groups[1].Representative()].id, "block_seqA_4");
   EXPECT_EQ(groups[1].Support(), 1);
+  EXPECT_DOUBLE_EQ(groups[1].score, 1.50);
   EXPECT_EQ(runs[groups[2].Representative()].id, "block_seqA_2");
   EXPECT_EQ(groups[2].rank, 3);
+}
+
+// A run whose sites are the windows of `seqs` sequences starting at `first`.
+ReportedRun RunAt(const std::string& id, double ll, double ic, int seqs, int first, int width) {
+  ReportedRun run;
+  run.id = id;
+  run.ll = ll;
+  run.ic = ic;
+  for (int i = 0; i < seqs; ++i) {
+    run.sites.push_back(Site("s" + std::to_string(i), first, first + width - 1, '+'));
+  }
+  return run;
+}
+
+// Runs started at width 8 settle on different windows of a longer motif;
+// windows sharing a few positions are the same motif.
+TEST(MotifGrouping, WindowsOfALongerMotifFormOneGroup) {
+  const std::vector<ReportedRun> runs = {RunAt("left", 50.0, 1.4, 6, 101, 8),
+                                         RunAt("right", 48.0, 1.4, 6, 107, 8),
+                                         RunAt("apart", 47.0, 1.4, 6, 109, 8)};
+  const std::vector<MotifGroup> groups = MotifGrouping::GroupAndRank(runs);
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[0].members, std::vector<int>({0, 1}));
+  EXPECT_EQ(groups[1].members, std::vector<int>({2}));  // no position shared with "left"
+}
+
+// The score is support times the representative's ic; the ll only breaks ties.
+TEST(MotifGrouping, RanksBySupportTimesInformationContent) {
+  struct Case {
+    const char* name;
+    std::vector<ReportedRun> runs;
+    std::string first;  // the representative of the group ranked first
+  };
+  const std::vector<Case> cases = {
+      {"two runs beat the best single ll",
+       {RunAt("single", 90.0, 1.5, 4, 1, 8), RunAt("a", 60.0, 1.3, 4, 201, 8),
+        RunAt("b", 55.0, 1.3, 4, 202, 8)},
+       "a"},
+      // Summing ll would rank the wide, weak motif first (200 against 120).
+      {"conserved columns beat many weak ones",
+       {RunAt("wide", 100.0, 0.6, 6, 1, 20), RunAt("wide2", 100.0, 0.6, 6, 3, 20),
+        RunAt("sharp", 60.0, 1.6, 6, 201, 8), RunAt("sharp2", 60.0, 1.6, 6, 202, 8)},
+       "sharp"},
+      {"a tie goes to the better ll",
+       {RunAt("low", 40.0, 1.0, 4, 1, 8), RunAt("high", 70.0, 1.0, 4, 201, 8)},
+       "high"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<MotifGroup> groups = MotifGrouping::GroupAndRank(c.runs);
+    ASSERT_FALSE(groups.empty()) << c.name;
+    EXPECT_EQ(c.runs[groups[0].Representative()].id, c.first) << c.name;
+    for (const MotifGroup& g : groups) {
+      EXPECT_DOUBLE_EQ(g.score, g.Support() * c.runs[g.Representative()].ic) << c.name;
+    }
+  }
 }
 
 TEST(MotifGrouping, RunsSharingTooFewSitesStayApart) {
