@@ -435,28 +435,13 @@ bool MatchMatrices(const Settings& s, const std::vector<ReportedRun>& runs,
 
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
-char Complement(char c) {
-  switch (Upper(c)) {
-    case 'A':
-      return 'T';
-    case 'C':
-      return 'G';
-    case 'G':
-      return 'C';
-    case 'T':
-      return 'A';
-    default:
-      return 'N';
-  }
-}
-
 // The site's letters as the sequence holds them, read on the site's strand.
 std::string LettersAt(const std::string& sequence, const ReportedSite& site) {
   std::string forward = sequence.substr(site.first - 1, site.Length());
   for (char& c : forward) c = Upper(c);
   if (site.strand == '+') return forward;
   std::string reverse(forward.rbegin(), forward.rend());
-  for (char& c : reverse) c = Complement(c);
+  for (char& c : reverse) c = VELUMTRIX::ComplementLetter(c);
   return reverse;
 }
 

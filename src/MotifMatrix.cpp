@@ -4,49 +4,7 @@
 #include <cmath>
 
 #include "PWM.h"
-
-namespace {
-
-char Complement(char c) {
-  switch (c) {
-    case 'A':
-      return 'T';
-    case 'C':
-      return 'G';
-    case 'G':
-      return 'C';
-    case 'T':
-      return 'A';
-    case 'a':
-      return 't';
-    case 'c':
-      return 'g';
-    case 'g':
-      return 'c';
-    case 't':
-      return 'a';
-    case 'r':
-      return 'y';
-    case 'y':
-      return 'r';
-    case 'k':
-      return 'm';
-    case 'm':
-      return 'k';
-    case 'b':
-      return 'v';
-    case 'v':
-      return 'b';
-    case 'd':
-      return 'h';
-    case 'h':
-      return 'd';
-    default:
-      return c;  // n, s, w and anything else read the same on both strands
-  }
-}
-
-}  // namespace
+#include "utilities.h"
 
 MotifMatrix MotifMatrix::FromPWM(PWM& pM) {
   MotifMatrix m;
@@ -64,7 +22,7 @@ MotifMatrix MotifMatrix::ReverseComplement() const {
   std::reverse(rc.rows.begin(), rc.rows.end());
   for (std::array<double, 4>& row : rc.rows) std::reverse(row.begin(), row.end());  // A<->T, C<->G
   rc.consensus.assign(consensus.rbegin(), consensus.rend());
-  for (char& c : rc.consensus) c = Complement(c);
+  for (char& c : rc.consensus) c = VELUMTRIX::ComplementLetter(c);
   return rc;
 }
 

@@ -6,6 +6,7 @@
 
 #include "ReportTables.h"
 #include "SequenceLogo.h"
+#include "utilities.h"
 
 namespace {
 
@@ -19,29 +20,6 @@ const char* const kStyle =
     "section.group{border-top:2px solid #999;margin-top:1.5em}"
     "figure{display:inline-block;margin:0 2em 0 0}figcaption{font-size:.9em;color:#555}"
     ".note{color:#555}";
-
-char Complement(char c) {
-  switch (c) {
-    case 'A':
-      return 'T';
-    case 'C':
-      return 'G';
-    case 'G':
-      return 'C';
-    case 'T':
-      return 'A';
-    case 'a':
-      return 't';
-    case 'c':
-      return 'g';
-    case 'g':
-      return 'c';
-    case 't':
-      return 'a';
-    default:
-      return c;  // n and other codes read the same on both strands
-  }
-}
 
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
@@ -201,7 +179,7 @@ std::string ReportHtml::SiteInContext(const ReportedSite& site, const std::strin
   if (site.strand == '+') return forward;
   std::string reverse(forward.rbegin(), forward.rend());
   for (char& c : reverse) {
-    if (c != '.') c = Complement(c);
+    if (c != '.') c = VELUMTRIX::ComplementLetter(c);
   }
   return reverse;
 }

@@ -74,6 +74,15 @@ bool ReadFloats(const std::string& line, int count, double* out) {
   return true;
 }
 
+char ComplementLetter(char c) {
+  static const char kFrom[] = "ACGTRYKMBVDHacgtrykmbvdh";
+  static const char kTo[] = "TGCAYRMKVBHDtgcayrmkvbhd";
+  for (int i = 0; kFrom[i] != '\0'; ++i) {
+    if (kFrom[i] == c) return kTo[i];
+  }
+  return c;
+}
+
 std::string FormatG(double value) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%g", value);

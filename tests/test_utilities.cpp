@@ -424,3 +424,12 @@ TEST(ComputeNInstancesProbability, NonFiniteWeightsPropagate) {
   w[2] = std::numeric_limits<double>::quiet_NaN();
   EXPECT_TRUE(std::isnan(VELUMTRIX::ComputeNInstancesProbability(&w, 2, 8, 3)));
 }
+
+TEST(ComplementLetter, EveryCodeAndItsPartnerCaseKept) {
+  const std::string from = "ACGTRYKMBVDHNSWacgtrykmbvdhnsw-.";
+  const std::string to = "TGCAYRMKVBHDNSWtgcayrmkvbhdnsw-.";
+  for (std::size_t i = 0; i < from.size(); ++i) {
+    EXPECT_EQ(to[i], VELUMTRIX::ComplementLetter(from[i])) << from[i];
+    EXPECT_EQ(from[i], VELUMTRIX::ComplementLetter(VELUMTRIX::ComplementLetter(from[i])));
+  }
+}
