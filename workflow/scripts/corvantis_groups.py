@@ -108,11 +108,15 @@ def file_digest(path):
     return digest.hexdigest()
 
 
+def is_gzip(path):
+    """Whether the file is gzip, by its first bytes, as the programs decide it."""
+    with open(path, "rb") as probe:
+        return probe.read(2) == b"\x1f\x8b"
+
+
 def read_identifiers(path, limit=100000):
     """The record identifiers of a FASTA file, plain or gzip (by its first bytes)."""
-    with open(path, "rb") as probe:
-        gzipped = probe.read(2) == b"\x1f\x8b"
-    opener = gzip.open if gzipped else open
+    opener = gzip.open if is_gzip(path) else open
     identifiers = []
     with opener(path, "rb") as data:
         for line in data:
