@@ -9,8 +9,10 @@
 #   loop-2      the same loop split over two processes (xargs -P 2)
 #   workflow-N  snakemake --cores 2 with batch_size=N (results removed first)
 # Then the dry run (snakemake -n) over 5,000 groups, with batch sizes 20
-# and 1. Prints wall seconds and the peak resident memory of the largest
-# process (GNU time's maximum resident set size) per case.
+# and 1. Prints per case the wall seconds, the CPU seconds (user + system,
+# children included; on a loaded machine these compare better than wall
+# time) and the peak resident memory of the largest process (GNU time's
+# maximum resident set size).
 #
 # Usage: bench/workflow_bench.sh [-b BUILD_DIR] [-n REPEATS] [-o OUT_DIR]
 set -euo pipefail
@@ -55,8 +57,8 @@ one_group() {
   )
 }
 snake() {
-  snakemake -s "$root/workflow/Snakefile" --config bin="$build" groups="$out/groups200" \
-    controls=0 runs=20 "$@"
+  snakemake -s "$root/workflow/Snakefile" --cores 2 --config bin="$build" \
+    groups="$out/groups200" controls=0 runs=20 "$@"
 }
 export -f one_group snake
 export build root out
@@ -64,9 +66,10 @@ export build root out
 timed() {  # timed LABEL COMMAND...: prints label, wall seconds, peak RSS in kB
   local label=$1
   shift
-  /usr/bin/time -f "%e %M" -o "$out/time.txt" "$@" > "$out/$label.log" 2>&1
-  read -r wall rss < "$out/time.txt"
-  printf '%-14s wall %6.2f s   peak RSS %7d kB   load %s\n' "$label" "$wall" "$rss" \
+  /usr/bin/time -f "%e %U %S %M" -o "$out/time.txt" "$@" > "$out/$label.log" 2>&1
+  read -r wall user system rss < "$out/time.txt"
+  printf '%-14s wall %6.2f s   cpu %6.2f s (user %6.2f, sys %5.2f)   peak RSS %7d kB   load %s\n' \
+    "$label" "$wall" "$(echo "$user + $system" | bc)" "$user" "$system" "$rss" \
     "$(cut -d' ' -f1 /proc/loadavg)"
 }
 
@@ -81,7 +84,7 @@ for ((i = 1; i <= repeats; i++)); do
     "$out/groups200" "$out/loop"
   for size in 20 1; do
     rm -rf "$out/wf" "$out/.snakemake"
-    timed "workflow-$size" bash -c 'cd "$1" && shift && "$@"' _ "$out" snake --cores 2 \
+    timed "workflow-$size" bash -c 'cd "$1" && shift && "$@"' _ "$out" snake \
       results="$out/wf" batch_size=$size
   done
 done

@@ -238,7 +238,11 @@ def process(name, fasta, root, settings, results):
         given = (given_models(settings, identifiers, name) if settings["background"] == "given"
                  else [])
         stamp = group.stamp(sorted({model for _, model in given}))
-    except (GroupFailed, OSError, EOFError, re.error) as problem:
+    except OSError as problem:
+        stamp = None
+        failure = "cannot read %s: %s" % (problem.filename or group.fasta,
+                                           problem.strerror or problem)
+    except (GroupFailed, EOFError, re.error) as problem:
         stamp = None
         failure = str(problem)
     else:
