@@ -38,24 +38,26 @@ out=$(cd "$out" && pwd)
 [[ -d $out/groups200 ]] || /usr/bin/python3 examples/groups/generate.py "$out/groups200" 200 8 600 7
 [[ -d $out/groups5000 ]] || /usr/bin/python3 examples/groups/generate.py "$out/groups5000" 5000 8 600 7
 
-# One group with the workflow's commands; the seed as the workflow derives it.
+# One group with the workflow's commands. Roots and seeds (as the workflow
+# derives them) are listed beforehand, untimed, so that the loop runs
+# nothing but the tools.
 one_group() {
-  local fasta=$1 name results=$2
-  name=$(basename "$fasta" .fa)
-  local seed=$((16#$(printf '1:%s' "$name" | sha256sum | cut -c1-8)))
-  local dir=$results/$name root
-  root=$(sed -n '1s/^>\([^ ]*\).*/\1/p' "$fasta")
+  local name=$1 fasta=$2 root=$3 seed=$4 dir=$5/$1
   mkdir -p "$dir/background" "$dir/logs"
-  (
-    cd "$dir"
-    "$build/CorvantisBackground" -f "$fasta" -k 2 -o background/pooled.bg \
-      -l background/background.list 2> logs/background.log
-    "$build/Corvantis" -f "$fasta" -b background/background.list -i "$root" -s 1 -w 8 -r 20 \
-      -p 0.5 -t 1.0 --quiet --seed "$seed" -o motifs.gff -m motifs.mat 2> logs/corvantis.log
-    "$build/CorvantisReport" -g motifs.gff -m motifs.mat -f "$fasta" \
-      -b background/background.list -o report 2> logs/report.log
-  )
+  cd "$dir" || return 1
+  "$build/CorvantisBackground" -f "$fasta" -k 2 -o background/pooled.bg \
+    -l background/background.list 2> logs/background.log
+  "$build/Corvantis" -f "$fasta" -b background/background.list -i "$root" -s 1 -w 8 -r 20 \
+    -p 0.5 -t 1.0 --quiet --seed "$seed" -o motifs.gff -m motifs.mat 2> logs/corvantis.log
+  "$build/CorvantisReport" -g motifs.gff -m motifs.mat -f "$fasta" \
+    -b background/background.list -o report 2> logs/report.log
 }
+for fasta in "$out"/groups200/*.fa; do
+  name=$(basename "$fasta" .fa)
+  printf '%s %s %s %d\n' "$name" "$fasta" "$(sed -n '1s/^>\([^ ]*\).*/\1/p' "$fasta")" \
+    $((16#$(printf '1:%s' "$name" | sha256sum | cut -c1-8)))
+done > "$out/groups200.list"
+
 snake() {
   snakemake -s "$root/workflow/Snakefile" --cores 2 --config bin="$build" \
     groups="$out/groups200" controls=0 runs=20 "$@"
@@ -63,7 +65,7 @@ snake() {
 export -f one_group snake
 export build root out
 
-timed() {  # timed LABEL COMMAND...: prints label, wall seconds, peak RSS in kB
+timed() {  # timed LABEL COMMAND...: wall and CPU seconds, peak RSS in kB, load average
   local label=$1
   shift
   /usr/bin/time -f "%e %U %S %M" -o "$out/time.txt" "$@" > "$out/$label.log" 2>&1
@@ -73,15 +75,14 @@ timed() {  # timed LABEL COMMAND...: prints label, wall seconds, peak RSS in kB
     "$(cut -d' ' -f1 /proc/loadavg)"
 }
 
-
 echo "200 groups, 8 x 600 bp, 20 runs, no controls; $(nproc) cores"
 for ((i = 1; i <= repeats; i++)); do
   rm -rf "$out/loop"
-  timed loop-1 bash -c 'for f in "$1"/*.fa; do one_group "$f" "$2"; done' _ \
-    "$out/groups200" "$out/loop"
+  timed loop-1 bash -c 'while read -r n f r s; do one_group $n $f $r $s "$2"; done < "$1"' _ \
+    "$out/groups200.list" "$out/loop"
   rm -rf "$out/loop"
-  timed loop-2 bash -c 'ls "$1"/*.fa | xargs -P 2 -I{} bash -c "one_group {} $2"' _ \
-    "$out/groups200" "$out/loop"
+  timed loop-2 bash -c 'xargs -P 2 -L 1 bash -c "one_group \$0 \$1 \$2 \$3 $2" < "$1"' _ \
+    "$out/groups200.list" "$out/loop"
   for size in 20 1; do
     rm -rf "$out/wf" "$out/.snakemake"
     timed "workflow-$size" bash -c 'cd "$1" && shift && "$@"' _ "$out" snake \

@@ -31,6 +31,10 @@ column() {  # column NAME FILE: the named column of a table, header left out
                            { print $c }' "$2"
 }
 
+value() {  # value GROUP NAME FILE: the named column of the group's row
+  paste <(column group "$3") <(column "$2" "$3") | awk -F'\t' -v g="$1" '$1 == g { print $2 }'
+}
+
 mkdir groups
 cp "$source_dir"/examples/groups/grp0{1,2,3}.fa groups/
 gzip groups/grp03.fa
@@ -39,14 +43,14 @@ printf '>seqA\nACGTACGTACGTAAAC\n>seqA\nACGTTTTTGGGCCCAA\n' > groups/broken.fa
 echo "== three groups and a broken one"
 workflow groups=groups results=results
 summary=results/summary.tsv
-[[ $(head -1 "$summary" | cut -f1,2) == $'group\tstatus' ]] || fail "summary header: $(head -1 "$summary")"
+[[ $(head -1 "$summary" | cut -f1,2) == $'group\tstatus' ]] || fail "header: $(head -1 "$summary")"
 [[ $(tail -n +2 "$summary" | wc -l) -eq 4 ]] || fail "summary should have 4 rows"
 [[ $(column group "$summary" | tail -1) == broken ]] || fail "the failed group should come last"
-broken_status=$(awk -F'\t' '$1 == "broken" { print $2 }' "$summary")
+broken_status=$(value broken status "$summary")
 [[ $broken_status == "failed: CorvantisBackground (status 255): "*"seqA occurs more than once"* ]] ||
   fail "broken group's status: $broken_status"
 for group in grp01 grp02 grp03; do
-  [[ $(awk -F'\t' -v g=$group '$1 == g { print $2 }' "$summary") == ok ]] || fail "$group not ok"
+  [[ $(value $group status "$summary") == ok ]] || fail "$group not ok"
   for file in motifs.gff motifs.mat report/report.html report/summary.tsv; do
     [[ -s results/$group/$file ]] || fail "results/$group/$file missing"
   done
@@ -54,8 +58,8 @@ for group in grp01 grp02 grp03; do
   expected=$((16#$(printf '1:%s' $group | sha256sum | cut -c1-8)))
   [[ $(column seed results/$group/status.tsv) == "$expected" ]] || fail "$group seed"
   grep -q -- "--seed $expected " results/$group/commands.txt || fail "$group ran without its seed"
-  [[ $(column support "$summary" | sed -n "$(column group "$summary" | grep -n "^$group$" |
-    cut -d: -f1)p") =~ ^[0-9]+$ ]] || fail "$group has no support"
+  [[ $(value $group support "$summary") =~ ^[0-9]+$ ]] || fail "$group has no support"
+  [[ $(value $group seed "$summary") == "$expected" ]] || fail "$group seed in the summary"
 done
 # The index lists the groups in the summary's order, linking every report.
 index_order=$(grep '^<tr><td class="n">' results/index.html |
@@ -88,7 +92,9 @@ workflow groups=groups results=per_sequence background=per_sequence order=1
 [[ -s per_sequence/grp01/background/models/hsa_grp01.bg ]] || fail "no per-sequence model"
 "$bin/CorvantisBackground" -f groups/grp01.fa -k 1 -o pooled.bg > /dev/null 2>&1
 printf '# species\tmodel\n' > models.tsv
-for species in hsa mmu rno bta cfa gga xtr dre; do printf '%s\tpooled.bg\n' $species >> models.tsv; done
+for species in hsa mmu rno bta cfa gga xtr dre; do
+  printf '%s\tpooled.bg\n' $species >> models.tsv
+done
 workflow groups=groups results=given background=given background_models=models.tsv
 [[ $(column status given/summary.tsv | sort -u) == ok ]] || fail "given run"
 grep -q "^hsa_grp02	$work/pooled.bg$" given/grp02/background/background.list ||
