@@ -1,0 +1,128 @@
+"""The parts of the workflow that the Snakefile and the batch runner share:
+finding the groups, batching them, each group's seed and its stamp.
+
+Imported by workflow/Snakefile and workflow/scripts/run_groups.py; it needs
+nothing but the standard library.
+"""
+import gzip
+import hashlib
+import os
+import re
+
+# Group names become folder names and HTML links, so they stay plain.
+GROUP_NAME = re.compile(r"^[A-Za-z0-9][A-Za-z0-9._-]*$")
+FASTA_SUFFIXES = (".fa.gz", ".fa")
+
+
+class GroupError(Exception):
+    """A problem with the list of groups; stops the workflow before it starts."""
+
+
+def group_seed(base_seed, group):
+    """The seed of one group: the first 8 hex digits of sha256("<base>:<group>").
+
+    A whole number from 0 to 4294967295 that does not depend on which other
+    groups are in the run, on their order or on the batch size, so a group
+    gives the same results alone or among thousands.
+    """
+    digest = hashlib.sha256(("%s:%s" % (base_seed, group)).encode("utf-8")).hexdigest()
+    return int(digest[:8], 16)
+
+
+def _check_name(name, where):
+    if not GROUP_NAME.match(name):
+        raise GroupError("%s: the group name '%s' should hold only letters, digits, '.', '-' "
+                         "and '_', and start with a letter or digit" % (where, name))
+
+
+def groups_from_folder(folder):
+    """(name, fasta, root) for every <name>.fa and <name>.fa.gz; root "" means the first record."""
+    groups = {}
+    for entry in sorted(os.listdir(folder)):
+        for suffix in FASTA_SUFFIXES:
+            if entry.endswith(suffix) and len(entry) > len(suffix):
+                name = entry[:-len(suffix)]
+                _check_name(name, os.path.join(folder, entry))
+                if name in groups:
+                    raise GroupError("%s: the group %s has both a .fa and a .fa.gz file" %
+                                     (folder, name))
+                groups[name] = (name, os.path.abspath(os.path.join(folder, entry)), "")
+                break
+    return [groups[name] for name in sorted(groups)]
+
+
+def groups_from_table(table):
+    """Reads a table of group, FASTA path and (optional) root, tab-separated.
+
+    Lines starting with '#' and empty lines are skipped, as is a first line
+    reading "group<TAB>fasta...". Relative paths are taken from the table's folder.
+    """
+    base = os.path.dirname(os.path.abspath(table))
+    groups = {}
+    with open(table, encoding="utf-8") as lines:
+        for number, line in enumerate(lines, 1):
+            line = line.rstrip("\r\n")
+            if not line.strip() or line.startswith("#"):
+                continue
+            fields = line.split("\t")
+            if number == 1 and fields[0] == "group":
+                continue
+            where = "%s line %d" % (table, number)
+            if len(fields) not in (2, 3) or not fields[1]:
+                raise GroupError("%s: expected group, FASTA path and optionally the root, "
+                                 "separated by tabs" % where)
+            name = fields[0]
+            _check_name(name, where)
+            if name in groups:
+                raise GroupError("%s: the group %s is listed twice" % (where, name))
+            root = fields[2] if len(fields) == 3 else ""
+            groups[name] = (name, os.path.join(base, fields[1]), root)
+    return [groups[name] for name in sorted(groups)]
+
+
+def find_groups(source):
+    if os.path.isdir(source):
+        return groups_from_folder(source)
+    if os.path.isfile(source):
+        return groups_from_table(source)
+    raise GroupError("groups=%s is neither a folder of FASTA files nor a table" % source)
+
+
+def batches(groups, size):
+    """Consecutive runs of `size` groups in name order, named b00000, b00001, ...
+
+    Batches only decide how many groups one job runs; which groups are
+    recomputed is decided per group by its stamp (run_groups.py), so a
+    group that moves to another batch is not computed again.
+    """
+    size = max(1, int(size))
+    chunks = [groups[i:i + size] for i in range(0, len(groups), size)]
+    return {"b%05d" % i: chunk for i, chunk in enumerate(chunks)}
+
+
+def file_digest(path):
+    digest = hashlib.sha256()
+    with open(path, "rb") as data:
+        for block in iter(lambda: data.read(1 << 20), b""):
+            digest.update(block)
+    return digest.hexdigest()
+
+
+def is_gzip(path):
+    """Whether the file is gzip, by its first bytes, as the programs decide it."""
+    with open(path, "rb") as probe:
+        return probe.read(2) == b"\x1f\x8b"
+
+
+def read_identifiers(path, limit=100000):
+    """The record identifiers of a FASTA file, plain or gzip (by its first bytes)."""
+    opener = gzip.open if is_gzip(path) else open
+    identifiers = []
+    with opener(path, "rb") as data:
+        for line in data:
+            if line.startswith(b">"):
+                words = line[1:].split(None, 1)
+                identifiers.append(words[0].decode("utf-8", "replace") if words else "")
+                if len(identifiers) > limit:
+                    break
+    return identifiers

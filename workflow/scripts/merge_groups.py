@@ -1,0 +1,92 @@
+"""Merges the batch tables into results/summary.tsv and results/index.html.
+
+    merge_groups.py SUMMARY INDEX BATCH_TABLE [BATCH_TABLE ...]
+
+Order, most significant first: groups that ran before failed ones; then
+the top motif's p-value (smallest first; none counts as the largest), its
+z-score (largest first), its support (runs in the top group, largest first)
+and its ll (largest first); ties by group name. Without controls there is
+no p-value and the order is that of support and ll.
+
+The index is one plain table in the same order (no script, no external
+file), so a browser opens it at once even with tens of thousands of rows.
+"""
+import html
+import math
+import os
+import sys
+import urllib.parse
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from run_groups import COLUMNS, read_table, write_rows  # noqa: E402
+
+
+def number(text, missing):
+    try:
+        value = float(text)
+    except (TypeError, ValueError):
+        return missing
+    return missing if math.isnan(value) else value
+
+
+def significance(row):
+    return (0 if row["status"] == "ok" else 1,
+            number(row.get("p_value"), math.inf),
+            -number(row.get("z_score"), -math.inf),
+            -number(row.get("support"), -1),
+            -number(row.get("ll"), -math.inf),
+            row["group"])
+
+
+def write_index(path, rows):
+    ok = sum(1 for row in rows if row["status"] == "ok")
+    out = [
+        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<title>Corvantis: %d groups</title>\n<style>\n"
+        "body{font-family:sans-serif;margin:1em}table{border-collapse:collapse}"
+        "td,th{padding:2px 8px;border-bottom:1px solid #ddd;text-align:left}"
+        "td.n{text-align:right}.s{font-family:monospace}.f{color:#a00}\n"
+        "</style>\n</head>\n<body>\n<h1>Corvantis: %d groups</h1>\n"
+        "<p>%d ran, %d failed. Most significant first; the table is "
+        "<a href=\"summary.tsv\">summary.tsv</a>.</p>\n<table>\n<thead><tr><th>#</th><th>group"
+        "</th><th>status</th><th>p-value</th><th>support</th><th>consensus</th><th>flag</th>"
+        "</tr></thead>\n<tbody>\n" % (len(rows), len(rows), ok, len(rows) - ok)
+    ]
+    for rank, row in enumerate(rows, 1):
+        name = html.escape(row["group"])
+        if row["status"] == "ok":
+            link = urllib.parse.quote(row["group"]) + "/report/report.html"
+            group = "<a href=\"%s\">%s</a>" % (link, name)
+            status = "ok"
+        else:
+            group = name
+            status = "<span class=\"f\">%s</span>" % html.escape(row["status"])
+        support = "%s/%s" % (row.get("support", "NA"), row.get("runs", "NA"))
+        out.append("<tr><td class=\"n\">%d</td><td>%s</td><td>%s</td><td class=\"n\">%s</td>"
+                   "<td class=\"n\">%s</td><td class=\"s\">%s</td><td>%s</td></tr>\n" %
+                   (rank, group, status, html.escape(row.get("p_value", "NA")),
+                    html.escape(support), html.escape(row.get("consensus", "NA")),
+                    html.escape(row.get("flag", "NA"))))
+    out.append("</tbody>\n</table>\n</body>\n</html>\n")
+    temporary = path + ".part"
+    with open(temporary, "w", encoding="utf-8") as page:
+        page.writelines(out)
+    os.replace(temporary, path)
+
+
+def main(argv):
+    if len(argv) < 3:
+        sys.stderr.write(__doc__)
+        return 2
+    rows = []
+    for table in argv[3:]:
+        header, lines = read_table(table)
+        rows.extend(dict(zip(header, line)) for line in lines)
+    rows.sort(key=significance)
+    write_rows(argv[1], rows, COLUMNS)
+    write_index(argv[2], rows)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

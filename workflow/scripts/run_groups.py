@@ -1,0 +1,314 @@
+"""Runs one batch of ortholog groups, one after another, and writes the batch's table.
+
+    run_groups.py SETTINGS_JSON BATCH_TABLE GROUP FASTA ROOT [GROUP FASTA ROOT ...]
+
+For every group, in results/<group>/: the background models and their list
+(background/), motifs.gff, motifs.mat, the control GFFs (controls/), the
+report (report/), the tools' standard error (logs/), the commands run
+(commands.txt) and status.tsv, one row that the merge step reads.
+
+A group whose status.tsv carries the same stamp as now (a digest of its
+FASTA bytes, root, seed, options and given models) is not computed again:
+Snakemake reruns a whole batch when any of its inputs changed, and the
+stamp keeps that from redoing the batch's other groups.
+
+A group that fails is written down as "failed: <reason>" and the batch
+goes on; this script ends with a nonzero status only when it cannot write
+the batch table itself, so one bad FASTA file never stops the workflow.
+"""
+import gzip
+import hashlib
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import corvantis_groups  # noqa: E402
+
+COLUMNS = ["group", "status", "p_value", "z_score", "support", "runs", "consensus", "width", "ll",
+           "sequences", "flag", "sites", "root", "seed"]
+STAMP = "stamp"
+# Everything a group writes; cleared before the group is computed again.
+OUTPUTS = ["background", "controls", "logs", "report", "motifs.gff", "motifs.mat", "commands.txt",
+           "status.tsv"]
+
+
+class GroupFailed(Exception):
+    pass
+
+
+def cell(value):
+    return " ".join(str(value).split()) if value != "" else "NA"
+
+
+def reason_from_log(tool, status, log):
+    """The tool's last error line, else its last line, else its exit status."""
+    lines = []
+    try:
+        with open(log, encoding="utf-8", errors="replace") as text:
+            lines = [line.strip() for line in text if line.strip()]
+    except OSError:
+        pass
+    errors = [line for line in lines if line.startswith("--Error--")]
+    message = (errors or lines or ["exit status %d" % status])[-1]
+    message = message.replace("--Error--", "").strip()
+    return "%s (status %d): %s" % (tool, status, message[:300])
+
+
+class Group:
+    def __init__(self, name, fasta, root, settings, results):
+        self.name = name
+        self.fasta = os.path.abspath(fasta)
+        self.root = root
+        self.settings = settings
+        self.folder = os.path.join(results, name)
+        self.seed = corvantis_groups.group_seed(settings["base_seed"], name)
+        self.commands = []
+
+    # -- running the tools; every command runs inside the group's folder, so
+    # the background list's relative paths hold wherever results/ is moved.
+    def run(self, tool, args, log):
+        command = [self.settings["tools"][tool]] + [str(a) for a in args]
+        self.commands.append(" ".join(_quote(word) for word in command) + " 2> " + log)
+        with open(os.path.join(self.folder, log), "wb") as err:
+            status = subprocess.call(command, cwd=self.folder, stdout=subprocess.DEVNULL,
+                                     stderr=err)
+        if status != 0:
+            raise GroupFailed(reason_from_log(tool, status, os.path.join(self.folder, log)))
+
+    def stamp(self, models):
+        digest = hashlib.sha256()
+        shared = {key: self.settings[key] for key in
+                  ("width", "strands", "runs", "prior", "threshold", "background", "order",
+                   "controls", "species_pattern", "report_controls")}
+        digest.update(json.dumps([self.name, self.root, self.seed, shared], sort_keys=True)
+                      .encode("utf-8"))
+        digest.update(corvantis_groups.file_digest(self.fasta).encode("ascii"))
+        for path in models:
+            digest.update(corvantis_groups.file_digest(path).encode("ascii"))
+        return digest.hexdigest()[:16]
+
+    def background(self, identifiers, given):
+        os.makedirs(os.path.join(self.folder, "background"), exist_ok=True)
+        kind = self.settings["background"]
+        order = self.settings["order"]
+        if kind == "pooled":
+            self.run("CorvantisBackground", ["-f", self.fasta, "-k", order, "-o",
+                                             "background/pooled.bg", "-l",
+                                             "background/background.list"],
+                     "logs/background.log")
+        elif kind == "per_sequence":
+            self.run("CorvantisBackground", ["-f", self.fasta, "-k", order, "-d",
+                                             "background/models", "-l",
+                                             "background/background.list"],
+                     "logs/background.log")
+        else:
+            with open(os.path.join(self.folder, "background", "background.list"), "w") as out:
+                for identifier, model in given:
+                    out.write("%s\t%s\n" % (identifier, model))
+            self.commands.append("# background/background.list pairs each sequence with its "
+                                 "species' model (species_pattern %s)" %
+                                 self.settings["species_pattern"])
+
+    def corvantis_options(self):
+        s = self.settings
+        return ["-b", "background/background.list", "-i", self.root, "-s", s["strands"], "-w",
+                s["width"], "-r", s["runs"], "-p", s["prior"], "-t", s["threshold"], "--quiet"]
+
+    def controls(self):
+        count = int(self.settings["controls"])
+        if count == 0:
+            return []
+        os.makedirs(os.path.join(self.folder, "controls"), exist_ok=True)
+        self.run("CorvantisShuffle", ["-f", self.fasta, "-n", count, "-k", 2, "--seed", self.seed,
+                                      "-o", "controls/shuffled"], "logs/shuffle.log")
+        gffs = []
+        # Copy i runs with seed S+i, as scripts/corvantis-controls does.
+        for i in range(1, count + 1):
+            gff = "controls/control_%d.gff" % i
+            self.run("Corvantis", ["-f", "controls/shuffled/shuffle_%d.fa" % i] +
+                     self.corvantis_options() + ["--seed", self.seed + i, "-o", gff],
+                     "logs/control_%d.log" % i)
+            gffs.append(gff)
+        # The copies are as large as the input and are remade from the seed.
+        shutil.rmtree(os.path.join(self.folder, "controls", "shuffled"), ignore_errors=True)
+        return gffs
+
+    def compute(self, given):
+        os.makedirs(os.path.join(self.folder, "logs"), exist_ok=True)
+        self.background(corvantis_groups.read_identifiers(self.fasta), given)
+        self.run("Corvantis", ["-f", self.fasta] + self.corvantis_options() +
+                 ["--seed", self.seed, "-o", "motifs.gff", "-m", "motifs.mat"],
+                 "logs/corvantis.log")
+        control_gffs = self.controls()
+        # CorvantisReport reads its FASTA file (for the sites' flanks) only uncompressed.
+        fasta = self.fasta
+        if corvantis_groups.is_gzip(fasta):
+            fasta = "sequences.fa"
+            with gzip.open(self.fasta, "rb") as packed:
+                with open(os.path.join(self.folder, fasta), "wb") as plain:
+                    shutil.copyfileobj(packed, plain)
+        report = ["-g", "motifs.gff", "-m", "motifs.mat", "-f", fasta, "-b",
+                  "background/background.list", "-o", "report"]
+        if control_gffs:
+            report += ["--control"] + control_gffs
+        try:
+            self.run("CorvantisReport", report, "logs/report.log")
+        finally:
+            if fasta != self.fasta:
+                os.remove(os.path.join(self.folder, fasta))
+        return top_motif(os.path.join(self.folder, "report"))
+
+
+def _quote(word):
+    return word if re.match(r"^[A-Za-z0-9_./:=+-]+$", word) else "'" + word.replace(
+        "'", "'\\''") + "'"
+
+
+def read_table(path):
+    with open(path, encoding="utf-8") as text:
+        rows = [line.rstrip("\n").split("\t") for line in text]
+    if not rows:
+        return [], []
+    return rows[0], rows[1:]
+
+
+def top_motif(report):
+    """The rank-1 group of the report: support, p-value (when the report has it), sites."""
+    header, rows = read_table(os.path.join(report, "summary.tsv"))
+    if not rows:
+        return {}
+    first = dict(zip(header, rows[0]))
+    top = {key: first.get(key, "NA") for key in
+           ("p_value", "z_score", "support", "runs", "consensus", "width", "ll", "sequences",
+            "flag")}
+    header, rows = read_table(os.path.join(report, "sites.tsv"))
+    sites = []
+    for row in rows:
+        site = dict(zip(header, row))
+        if site.get("rank") == first.get("rank"):
+            sites.append("%s:%s-%s%s" % (site["sequence"], site["first"], site["last"],
+                                         site["strand"]))
+    top["sites"] = ",".join(sites)
+    return top
+
+
+def given_models(settings, identifiers, name):
+    """(identifier, model path) per sequence, each sequence's species found by the pattern."""
+    table = settings["background_models"]
+    base = os.path.dirname(os.path.abspath(table))
+    models = {}
+    with open(table, encoding="utf-8") as lines:
+        for line in lines:
+            line = line.rstrip("\r\n")
+            if line.strip() and not line.startswith("#"):
+                species, _, path = line.partition("\t")
+                models[species] = os.path.join(base, path)
+    pattern = re.compile(settings["species_pattern"])
+    pairs = []
+    for identifier in identifiers:
+        match = pattern.search(identifier)
+        species = (match.group(1) if match and match.groups() else
+                   match.group(0) if match else None)
+        if species is None:
+            raise GroupFailed("species_pattern %s does not match the sequence %s" %
+                              (settings["species_pattern"], identifier))
+        if species not in models:
+            raise GroupFailed("no background model for the species %s (sequence %s) in %s" %
+                              (species, identifier, table))
+        pairs.append((identifier, models[species]))
+    return pairs
+
+
+def process(name, fasta, root, settings, results):
+    group = Group(name, fasta, root, settings, results)
+    row = {"group": name, "seed": group.seed, "root": root}
+    os.makedirs(group.folder, exist_ok=True)
+    status_file = os.path.join(group.folder, "status.tsv")
+    try:
+        identifiers = corvantis_groups.read_identifiers(group.fasta)
+        if not identifiers:
+            raise GroupFailed("%s holds no FASTA record" % group.fasta)
+        if not group.root:
+            group.root = identifiers[0]
+        row["root"] = group.root
+        given = (given_models(settings, identifiers, name) if settings["background"] == "given"
+                 else [])
+        stamp = group.stamp(sorted({model for _, model in given}))
+    except OSError as problem:
+        stamp = None
+        failure = "cannot read %s: %s" % (problem.filename or group.fasta,
+                                           problem.strerror or problem)
+    except (GroupFailed, EOFError, re.error) as problem:
+        stamp = None
+        failure = str(problem)
+    else:
+        failure = None
+        old = read_status(status_file)
+        if old and old.get(STAMP) == stamp:
+            return old
+    for output in OUTPUTS:
+        path = os.path.join(group.folder, output)
+        if os.path.isdir(path):
+            shutil.rmtree(path)
+        elif os.path.exists(path):
+            os.remove(path)
+    if failure is None:
+        try:
+            row.update(group.compute(given))
+            row["status"] = "ok"
+        except (GroupFailed, OSError, EOFError) as problem:
+            failure = str(problem)
+    if failure is not None:
+        row["status"] = "failed: " + failure
+    with open(os.path.join(group.folder, "commands.txt"), "w") as out:
+        out.write("# group %s, seed %d = first 8 hex digits of sha256(\"%s:%s\")\n" %
+                  (name, group.seed, settings["base_seed"], name))
+        out.writelines(command + "\n" for command in group.commands)
+    row[STAMP] = stamp or "none"
+    write_status(status_file, row)
+    return row
+
+
+def read_status(path):
+    try:
+        header, rows = read_table(path)
+    except OSError:
+        return None
+    return dict(zip(header, rows[0])) if rows and header == COLUMNS + [STAMP] else None
+
+
+def write_rows(path, rows, columns):
+    temporary = path + ".part"
+    with open(temporary, "w", encoding="utf-8") as out:
+        out.write("\t".join(columns) + "\n")
+        for row in rows:
+            out.write("\t".join(cell(row.get(c, "")) for c in columns) + "\n")
+    os.replace(temporary, path)
+
+
+def write_status(path, row):
+    write_rows(path, [row], COLUMNS + [STAMP])
+
+
+def main(argv):
+    if len(argv) < 3 or (len(argv) - 3) % 3 != 0:
+        sys.stderr.write(__doc__)
+        return 2
+    settings = json.loads(argv[1])
+    batch_table = argv[2]
+    results = settings["results"]
+    rows = []
+    words = argv[3:]
+    for i in range(0, len(words), 3):
+        rows.append(process(words[i], words[i + 1], words[i + 2], settings, results))
+    os.makedirs(os.path.dirname(batch_table) or ".", exist_ok=True)
+    write_rows(batch_table, rows, COLUMNS)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
