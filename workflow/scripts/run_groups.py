@@ -16,7 +16,6 @@ A group that fails is written down as "failed: <reason>" and the batch
 goes on; this script ends with a nonzero status only when it cannot write
 the batch table itself, so one bad FASTA file never stops the workflow.
 """
-import gzip
 import hashlib
 import json
 import os
@@ -144,22 +143,11 @@ class Group:
                  ["--seed", self.seed, "-o", "motifs.gff", "-m", "motifs.mat"],
                  "logs/corvantis.log")
         control_gffs = self.controls()
-        # CorvantisReport reads its FASTA file (for the sites' flanks) only uncompressed.
-        fasta = self.fasta
-        if corvantis_groups.is_gzip(fasta):
-            fasta = "sequences.fa"
-            with gzip.open(self.fasta, "rb") as packed:
-                with open(os.path.join(self.folder, fasta), "wb") as plain:
-                    shutil.copyfileobj(packed, plain)
-        report = ["-g", "motifs.gff", "-m", "motifs.mat", "-f", fasta, "-b",
+        report = ["-g", "motifs.gff", "-m", "motifs.mat", "-f", self.fasta, "-b",
                   "background/background.list", "-o", "report"]
         if control_gffs:
             report += ["--control"] + control_gffs
-        try:
-            self.run("CorvantisReport", report, "logs/report.log")
-        finally:
-            if fasta != self.fasta:
-                os.remove(os.path.join(self.folder, fasta))
+        self.run("CorvantisReport", report, "logs/report.log")
         return top_motif(os.path.join(self.folder, "report"))
 
 
