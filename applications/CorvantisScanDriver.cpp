@@ -64,6 +64,8 @@ struct Settings {
 };
 
 using toolcommandline::Action;
+using toolcommandline::ParseInt;
+using toolcommandline::ParseReal;
 
 void Usage() {
   std::cout << '\n'
@@ -110,28 +112,6 @@ void Usage() {
 bool Error(const std::string& what) {
   std::cerr << "--Error-- CorvantisScan: " << what << std::endl;
   return false;
-}
-
-// The whole text as a decimal integer, nothing else.
-bool ParseInt(const char* text, int& value) {
-  errno = 0;
-  char* end = nullptr;
-  const long parsed = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || errno != 0 || parsed < -1000000 || parsed > 1000000) {
-    return false;
-  }
-  value = static_cast<int>(parsed);
-  return true;
-}
-
-// The whole text as a finite real number, nothing else.
-bool ParseReal(const char* text, double& value) {
-  errno = 0;
-  char* end = nullptr;
-  const double parsed = std::strtod(text, &end);
-  if (end == text || *end != '\0' || errno != 0 || !std::isfinite(parsed)) return false;
-  value = parsed;
-  return true;
 }
 
 enum LongOption { kMotifOption = 1000, kPValueOption, kTsvOption };

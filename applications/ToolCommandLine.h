@@ -15,6 +15,11 @@ constexpr int kGoOn = -1;
 // What reading the options asks for next.
 enum class Action { kRun, kUsage, kVersion, kBadOption, kFail };
 
+// The whole text as a decimal integer from -1000000 to 1000000, nothing else.
+bool ParseInt(const char* text, int& value);
+// The whole text as a finite real number, nothing else.
+bool ParseReal(const char* text, double& value);
+
 // "Velumtrix -- <program> (stand-alone build)" and the version, on standard output.
 void PrintVersion(const std::string& program);
 
