@@ -24,6 +24,11 @@ const char* const kStyle =
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
+// Columns of words rather than numbers, which read best aligned left.
+bool IsTextColumn(const std::string& header) {
+  return header == "representative" || header == "consensus";
+}
+
 std::string Cell(const std::string& text, bool isText) {
   return std::string(isText ? "<td class=\"text\">" : "<td>") + ReportHtml::Escape(text) + "</td>";
 }
@@ -63,7 +68,8 @@ void WriteSummary(std::ostream& out, const MotifReport& r) {
       << "</p>\n"
       << "<table id=\"groups\"><thead><tr>";
   for (const ReportTables::Column& c : ReportTables::Columns()) {
-    out << "<th>" << ReportHtml::Escape(c.header) << "</th>";
+    out << (IsTextColumn(c.header) ? "<th class=\"text\">" : "<th>") << ReportHtml::Escape(c.header)
+        << "</th>";
   }
   out << "</tr></thead><tbody>\n";
   for (const MotifGroup& g : r.groups) {
@@ -73,7 +79,7 @@ void WriteSummary(std::ostream& out, const MotifReport& r) {
       if (c.header == "rank") {
         out << "<td><a href=\"#group-" << g.rank << "\">" << value << "</a></td>";
       } else {
-        out << Cell(value, c.header == "representative" || c.header == "consensus");
+        out << Cell(value, IsTextColumn(c.header));
       }
     }
     out << "</tr>\n";
