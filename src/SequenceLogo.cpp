@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <numeric>
 
+#include "ReportHtml.h"
+
 namespace {
 
 const char* const kColours[4] = {"#109648", "#255c99", "#f7b32b", "#d62839"};  // A, C, G, T
@@ -16,29 +18,6 @@ std::string Number(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.3f", value);
   return text;
-}
-
-std::string Escape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -73,7 +52,8 @@ std::string SequenceLogo::Svg(const MotifMatrix& m, const std::string& title) {
   const int base = kTop + plot;  // y of zero bits
   std::string svg = "<svg class=\"logo\" width=\"" + std::to_string(width) + "\" height=\"" +
                     std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + ' ' +
-                    std::to_string(height) + "\" role=\"img\"><title>" + Escape(title) + "</title>";
+                    std::to_string(height) + "\" role=\"img\"><title>" + ReportHtml::Escape(title) +
+                    "</title>";
   // Axis: 0, 1 and 2 bits.
   svg += "<g class=\"axis\" font-size=\"10\" fill=\"#444\">";
   for (int bits = 0; bits <= 2; ++bits) {
