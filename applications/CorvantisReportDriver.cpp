@@ -34,9 +34,9 @@
 #include "ReportHtml.h"
 #include "ReportTables.h"
 #include "SequenceObject.h"
+#include "TextFormat.h"
 #include "ToolCommandLine.h"
 #include "Version.h"
-#include "utilities.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Where the progress listings go: standard error, or nowhere when the user
 // asked for quiet runs. Warnings and errors never go through here.
+#include "Progress.h"
+
 #include <iostream>
 #include <streambuf>
-
-#include "utilities.h"
 
 namespace VELUMTRIX {
 

@@ -6,7 +6,7 @@
 
 #include "ReportTables.h"
 #include "SequenceLogo.h"
-#include "utilities.h"
+#include "TextFormat.h"
 
 namespace {
 

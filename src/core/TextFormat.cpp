@@ -1,4 +1,6 @@
 // Text and file helpers shared by the readers and writers of the file formats.
+#include "TextFormat.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -7,8 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-
-#include "utilities.h"
 
 namespace VELUMTRIX {
 

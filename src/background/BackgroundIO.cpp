@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "BackgroundModel.h"
-#include "utilities.h"
+#include "TextFormat.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "PWM.h"
-#include "utilities.h"
+#include "TextFormat.h"
 
 MotifMatrix MotifMatrix::FromPWM(PWM& pM) {
   MotifMatrix m;

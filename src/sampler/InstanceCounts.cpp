@@ -1,11 +1,11 @@
 // The probability of n non-overlapping sites on a strand, summed over all
 // their placements.
+#include "InstanceCounts.h"
+
 #include <cmath>
 #include <iostream>
 #include <limits>
 #include <vector>
-
-#include "utilities.h"
 
 namespace VELUMTRIX {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "PWM.h"
-#include "utilities.h"
+#include "TextFormat.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
 // Scoring of sequence segments against motif and background models.
+#include "Scoring.h"
+
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -8,7 +10,6 @@
 #include "BackgroundModel.h"
 #include "PWM.h"
 #include "SequenceObject.h"
-#include "utilities.h"
 
 namespace VELUMTRIX {
 

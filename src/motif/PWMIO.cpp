@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "PWM.h"
-#include "utilities.h"
+#include "TextFormat.h"
 
 namespace {
 

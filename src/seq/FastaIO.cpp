@@ -5,7 +5,6 @@
 
 #include "InputFile.h"
 #include "SequenceObject.h"
-#include "utilities.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "MotifScanner.h"
 #include "PValueTable.h"
 #include "ScanBackground.h"
-#include "utilities.h"
+#include "Scoring.h"
 
 namespace {
 

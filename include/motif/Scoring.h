@@ -1,14 +1,7 @@
-// The one include for the free functions of the library. They live by job:
-// Scoring.cpp scores segments against motif and background models,
-// InstanceCounts.cpp sums site placements, TextFormat.cpp holds the text and
-// file helpers of the readers and writers, Progress.cpp the progress stream.
-#ifndef VELUMTRIX_UTILITIES_H
-#define VELUMTRIX_UTILITIES_H
+// Scores of segments and whole strands against motif and background models.
+#ifndef VELUMTRIX_SCORING_H
+#define VELUMTRIX_SCORING_H
 
-#include <cstddef>
-#include <fstream>
-#include <ostream>
-#include <string>
 #include <vector>
 
 #include "velumtrix.h"
@@ -55,42 +48,6 @@ double SequenceLogBackgroundScore(const SequenceObject* pSeq, strand_modes s,
                                   const BackgroundModel* pBgM);
 double SequenceLogBackgroundScore(const SequenceObject* pSeq, strand_modes s,
                                   const BackgroundModel* pBgM, ScoringScratch& scratch);
-
-// ln of the mean, over all placements of n non-overlapping sites of width W on
-// a strand of length L, of the product of their weights.
-double ComputeNInstancesProbability(const ScoreVector* pExpWx, int n, int L, int W);
-double ComputeNInstancesProbability(const ScoreVector* pExpWx, int n, int L, int W,
-                                    ScoringScratch& scratch);
-
-// Opens path for reading; false (and a closed stream) when it cannot be
-// opened or is a directory, so that no read loop can spin on it.
-bool OpenForReading(std::ifstream& ifs, const std::string& path);
-
-// Text helpers of the file readers and writers.
-
-// A key line is: a word, optional white space, "=", optional white space, a
-// word; only the first word after "=" is taken. Words over the limits are
-// truncated to them, never rejected. False for any other line.
-bool ParseKeyLine(const std::string& line, std::string& key, std::string& value,
-                  std::size_t keyLimit, std::size_t valueLimit);
-// A decimal integer with optional sign up to the first non-digit, 0 without a
-// digit. False when the value does not fit an int.
-bool ParseDecimalInteger(const std::string& text, int& result);
-// Reads `count` numbers separated by white space from the start of line, as
-// single-precision values widened to double; text after them is ignored. A
-// value that is not finite (overflow, inf, nan) is not a number.
-bool ReadFloats(const std::string& line, int count, double* out);
-// The letter of the other strand: A, C, G, T and the IUPAC codes complemented,
-// case kept; N, S, W and any other character read the same on both strands.
-char ComplementLetter(char c);
-
-// The %g form: six significant digits.
-std::string FormatG(double value);
-
-// The stream of the progress listings: standard error, or a sink that drops
-// everything once SetQuietProgress(true) was called.
-std::ostream& Progress();
-void SetQuietProgress(bool isQuiet);
 
 }  // namespace VELUMTRIX
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "utilities.h"
+#include "TextFormat.h"
 
 ControlComparison::RunFile ControlComparison::Summarize(const std::string& file,
                                                         const std::vector<ReportedRun>& runs) {

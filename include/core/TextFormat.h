@@ -1,0 +1,36 @@
+// Text and file helpers shared by the readers and writers of every format.
+#ifndef VELUMTRIX_TEXTFORMAT_H
+#define VELUMTRIX_TEXTFORMAT_H
+
+#include <cstddef>
+#include <fstream>
+#include <string>
+
+namespace VELUMTRIX {
+
+// Opens path for reading; false (and a closed stream) when it cannot be
+// opened or is a directory, so that no read loop can spin on it.
+bool OpenForReading(std::ifstream& ifs, const std::string& path);
+
+// A key line is: a word, optional white space, "=", optional white space, a
+// word; only the first word after "=" is taken. Words over the limits are
+// truncated to them, never rejected. False for any other line.
+bool ParseKeyLine(const std::string& line, std::string& key, std::string& value,
+                  std::size_t keyLimit, std::size_t valueLimit);
+// A decimal integer with optional sign up to the first non-digit, 0 without a
+// digit. False when the value does not fit an int.
+bool ParseDecimalInteger(const std::string& text, int& result);
+// Reads `count` numbers separated by white space from the start of line, as
+// single-precision values widened to double; text after them is ignored. A
+// value that is not finite (overflow, inf, nan) is not a number.
+bool ReadFloats(const std::string& line, int count, double* out);
+// The letter of the other strand: A, C, G, T and the IUPAC codes complemented,
+// case kept; N, S, W and any other character read the same on both strands.
+char ComplementLetter(char c);
+
+// The %g form: six significant digits.
+std::string FormatG(double value);
+
+}  // namespace VELUMTRIX
+
+#endif
