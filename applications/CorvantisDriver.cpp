@@ -281,33 +281,12 @@ void ReportMissingOptions(const Settings& settings) {
   }
 }
 
-// The shortest text that reads back as the same double.
-std::string ExactReal(double value) {
-  char text[40];
-  for (int digits = 6; digits <= 17; ++digits) {
-    std::snprintf(text, sizeof text, "%.*g", digits, value);
-    if (std::strtod(text, nullptr) == value) break;
-  }
-  return text;
-}
-
 // The effective settings of the run that just ended, for the tools that
-// read its results: width and strand as the options files of the report
-// have them (strand 0 one strand, 1 both).
+// read its results.
 bool WriteSettings(const Settings& settings, std::time_t seed) {
-  return CorvantisOutputs::WriteSettingsFile(
-      *settingsFile, "# settings of a complete Corvantis run",
-      {{"width", std::to_string(settings.search.wLength)},
-       {"strand", settings.search.bStrand == plus_strand ? "0" : "1"},
-       {"runs", std::to_string(settings.runs)},
-       {"prior", ExactReal(settings.search.priorValue)},
-       {"threshold", ExactReal(settings.search.T)},
-       {"seed", std::to_string(static_cast<long long>(seed))},
-       {"fasta", *fastaFile},
-       {"list", *bgFile},
-       {"root", *rootID},
-       {"gff", outputFile ? *outputFile : std::string("-")},
-       {"matrix", matrixFile ? *matrixFile : std::string("-")}});
+  return CorvantisOutputs::WriteRunSettings(*settingsFile, settings.search, settings.runs, seed,
+                                            *bgFile, outputFile ? *outputFile : std::string(),
+                                            matrixFile ? *matrixFile : std::string());
 }
 
 bool LoadBackgroundModels(CorvantisSearch& search) {

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "CorvantisSearch.h"
+
 class AtomicFile;
 class GFFWriter;
 class PWM;
@@ -46,6 +48,15 @@ class CorvantisOutputs {
   // value holds a line break or the file cannot be written.
   static bool WriteSettingsFile(const std::string& path, const std::string& header,
                                 const std::vector<std::pair<std::string, std::string>>& lines);
+
+  // The settings of a complete run, for the tools that read its results:
+  // "# settings of a complete Corvantis run", then width, strand (0 one
+  // strand, 1 both, as the options files of the report have it), runs,
+  // prior, threshold (each number as it reads back exactly), seed, fasta,
+  // list, root, gff and matrix ("-" for standard output and for none).
+  static bool WriteRunSettings(const std::string& path, const CorvantisSearch::Parameters& search,
+                               int runs, long long seed, const std::string& listFile,
+                               const std::string& gffFile, const std::string& matrixFile);
 
  private:
   std::string _GffName() const;

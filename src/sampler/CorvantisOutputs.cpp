@@ -9,6 +9,7 @@
 #include "GFFWriter.h"
 #include "PWM.h"
 #include "PWMIO.h"
+#include "TextFormat.h"
 
 namespace {
 
@@ -117,4 +118,22 @@ bool CorvantisOutputs::WriteSettingsFile(
   out.close();
   if (!out) return WriteFailed(path, errno);
   return file.Commit() || Failed(file.ErrorText());
+}
+
+bool CorvantisOutputs::WriteRunSettings(const std::string& path,
+                                        const CorvantisSearch::Parameters& search, int runs,
+                                        long long seed, const std::string& listFile,
+                                        const std::string& gffFile, const std::string& matrixFile) {
+  return WriteSettingsFile(path, "# settings of a complete Corvantis run",
+                           {{"width", std::to_string(search.wLength)},
+                            {"strand", search.bStrand == plus_strand ? "0" : "1"},
+                            {"runs", std::to_string(runs)},
+                            {"prior", VELUMTRIX::FormatExact(search.priorValue)},
+                            {"threshold", VELUMTRIX::FormatExact(search.T)},
+                            {"seed", std::to_string(seed)},
+                            {"fasta", search.fastaFile},
+                            {"list", listFile},
+                            {"root", search.rootID},
+                            {"gff", gffFile.empty() ? std::string("-") : gffFile},
+                            {"matrix", matrixFile.empty() ? std::string("-") : matrixFile}});
 }
