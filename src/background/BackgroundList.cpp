@@ -57,7 +57,7 @@ bool BackgroundList::Load(std::istream& in, const std::string& name, Mode mode,
                           const std::function<bool(const ListLine&)>& visit) {
   LineReader reader(in, MAX_LINE);
   const auto fail = [&](long number, const std::string& what) {
-    std::cerr << "--Error-- BackgroundList: " << name << ", line " << number << ": " << what
+    std::cerr << "--Error-- The background list " << name << ", line " << number << ": " << what
               << std::endl;
     return false;
   };

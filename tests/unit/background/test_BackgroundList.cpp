@@ -219,7 +219,7 @@ TEST(BackgroundListLoad, DevZeroEndsAtTheLineLimit) {
     EXPECT_FALSE(BackgroundList::Load(zero, "/dev/zero", mode,
                                       [](const BackgroundList::ListLine&) { return true; }));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "--Error-- BackgroundList: /dev/zero, line 1: line longer than 65536 bytes\n");
+              "--Error-- The background list /dev/zero, line 1: line longer than 65536 bytes\n");
   }
 }
 
