@@ -114,15 +114,33 @@ def is_gzip(path):
         return probe.read(2) == b"\x1f\x8b"
 
 
+def fasta_identifier(header):
+    """The identifier of a header line (bytes, '>' included, line feed removed),
+    as the programs take it: the text after the first byte up to the first
+    blank or tab (the whole line when there is none), without leading '>',
+    blanks and tabs, and without carriage returns and form feeds. So
+    '>  b c' has the empty identifier and '>>seq5 x' the identifier 'seq5'.
+    """
+    cut = min((i for i in (header.find(b" "), header.find(b"\t")) if i >= 0), default=-1)
+    word = header if cut < 0 else header[1:cut]
+    word = word.lstrip(b"> \t")
+    for byte in (b"\r", b"\f", b"\n"):
+        word = word.replace(byte, b"")
+    return word.decode("utf-8", "replace")
+
+
 def read_identifiers(path, limit=100000):
-    """The record identifiers of a FASTA file, plain or gzip (by its first bytes)."""
+    """The record identifiers of a FASTA file, plain or gzip (by its first bytes).
+
+    A header is a line that begins with '>'; one that ends the file without a
+    line feed holds no record, as in the programs.
+    """
     opener = gzip.open if is_gzip(path) else open
     identifiers = []
     with opener(path, "rb") as data:
         for line in data:
-            if line.startswith(b">"):
-                words = line[1:].split(None, 1)
-                identifiers.append(words[0].decode("utf-8", "replace") if words else "")
+            if line.startswith(b">") and line.endswith(b"\n"):
+                identifiers.append(fasta_identifier(line[:-1]))
                 if len(identifiers) > limit:
                     break
     return identifiers
