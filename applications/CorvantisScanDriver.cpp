@@ -37,7 +37,8 @@ void Usage(std::ostream& out) {
       << '\n'
       << " Finds the sites of motifs in DNA sequences. Each window is scored by the\n"
       << " log-odds of the motif against the sequence's Markov background, summed on a\n"
-      << " grid of " << PValueTable::RESOLUTION << " nats; its p-value is exact for that score under the\n"
+      << " grid of " << PValueTable::RESOLUTION
+      << " nats; its p-value is exact for that score under the\n"
       << " background itself up to order " << PValueTable::MAX_EXACT_ORDER
       << " (above it, under its single-nucleotide\n"
       << " frequencies). q-values: Benjamini-Hochberg over every window tested.\n"
@@ -122,7 +123,8 @@ Action ParseOptions(int argc, char* argv[], Options& o) {
         break;
       case kRankOption:
         if (!ParseInt(optarg, s.rank) || s.rank < 1) {
-          return Misuse("the rank (--rank) should be a whole number from 1, not '" + argument + "'");
+          return Misuse("the rank (--rank) should be a whole number from 1, not '" + argument +
+                        "'");
         }
         break;
       case 'f':
@@ -136,7 +138,8 @@ Action ParseOptions(int argc, char* argv[], Options& o) {
       case 'k':
         if (!ParseInt(optarg, s.order) || s.order < 0 || s.order > BackgroundEstimator::MAX_ORDER) {
           return Misuse("the order (-k) should be an integer from 0 to " +
-                        std::to_string(BackgroundEstimator::MAX_ORDER) + ", not '" + argument + "'");
+                        std::to_string(BackgroundEstimator::MAX_ORDER) + ", not '" + argument +
+                        "'");
         }
         o.bOrder = true;
         break;
@@ -189,7 +192,8 @@ bool Validate(const Options& o) {
     Misuse(!o.bMotif ? "no motif file given (-m)" : "no FASTA file given (-f)");
     return false;
   }
-  if (!s.listFile.empty() && o.bOrder) return Error("-b and -k exclude each other: give one of them");
+  if (!s.listFile.empty() && o.bOrder)
+    return Error("-b and -k exclude each other: give one of them");
   if (!s.motifID.empty() && s.rank > 0) {
     return Error("--motif and --rank exclude each other: give one of them");
   }

@@ -35,7 +35,7 @@ class ScanBackground;
 
 class PValueTable {
  public:
-  static constexpr double RESOLUTION = 0.001;
+  static constexpr double RESOLUTION = 0.0001;
   static constexpr std::size_t MAX_CELLS = std::size_t(1) << 22;
   static constexpr int MAX_EXACT_ORDER = 2;
 

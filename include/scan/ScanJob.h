@@ -50,8 +50,7 @@ class ScanJob {
  private:
   bool _Error(const std::string& what);
   bool _LoadBackgrounds(ScanBackgrounds& backgrounds, std::string& fastaPath);
-  bool _Scan(const std::string& fastaPath, const ScanBackgrounds& backgrounds,
-             MotifSearch& search);
+  bool _Scan(const std::string& fastaPath, const ScanBackgrounds& backgrounds, MotifSearch& search);
   bool _Write(const MotifSearch& search, const std::vector<std::string>& names,
               const std::vector<std::string>& notes);
 

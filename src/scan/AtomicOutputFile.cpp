@@ -14,7 +14,9 @@
 // A stream buffer over a file descriptor that keeps the first error.
 class AtomicOutputFile::Buffer : public std::streambuf {
  public:
-  explicit Buffer(int fd) : _fd(fd), _data(1 << 16) { setp(_data.data(), _data.data() + _data.size()); }
+  explicit Buffer(int fd) : _fd(fd), _data(1 << 16) {
+    setp(_data.data(), _data.data() + _data.size());
+  }
   ~Buffer() override { Close(); }
 
   // 0 while every write succeeded, else the errno of the first failure.

@@ -49,7 +49,8 @@ PValueTable::PValueTable(const PWM& motif, const ScanBackground& background)
   if (cells > static_cast<double>(MAX_CELLS)) _resolution *= std::ceil(cells / MAX_CELLS);
 
   _motifTerms.resize(logMotif.size());
-  for (std::size_t i = 0; i < logMotif.size(); ++i) _motifTerms[i] = OnGrid(logMotif[i], _resolution);
+  for (std::size_t i = 0; i < logMotif.size(); ++i)
+    _motifTerms[i] = OnGrid(logMotif[i], _resolution);
   _wordTerms.resize(words);
   _wordTermsReverse.resize(words);
   for (std::size_t w = 0; w < words; ++w) {
@@ -118,7 +119,8 @@ void PValueTable::_Distribute(const ScanBackground& background) {
         const std::size_t w = c * 4 + a;
         const double p = transition[w];
         if (p == 0.0) continue;
-        const std::size_t shift = static_cast<std::size_t>(_motifTerms[j * 4 + a] - backgroundTerm[w] - low[j]);
+        const std::size_t shift =
+            static_cast<std::size_t>(_motifTerms[j * 4 + a] - backgroundTerm[w] - low[j]);
         double* to = &next[(w % C) * B + shift];
         for (std::size_t i = 0; i < used; ++i) to[i] += from[i] * p;
       }
@@ -156,6 +158,7 @@ std::int64_t PValueTable::ScoreFloor(double pValue) const {
   }
   // Scores off the table take the p-value of its nearest end.
   if (first == 0) return std::numeric_limits<std::int64_t>::min();
-  if (first == static_cast<std::int64_t>(_tail.size())) return std::numeric_limits<std::int64_t>::max();
+  if (first == static_cast<std::int64_t>(_tail.size()))
+    return std::numeric_limits<std::int64_t>::max();
   return _minScore + first;
 }

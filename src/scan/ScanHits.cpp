@@ -36,7 +36,8 @@ void ScanHits::Add(std::size_t motif, const std::uint8_t* codes, std::int64_t st
   }
   const std::size_t site = _sites.size();
   for (int p = 0; p < width; ++p) {
-    _sites += strand == plus_strand ? "ACGT"[codes[start + p]] : "TGCA"[codes[start + width - 1 - p]];
+    _sites +=
+        strand == plus_strand ? "ACGT"[codes[start + p]] : "TGCA"[codes[start + width - 1 - p]];
   }
   _hits.push_back(Hit{_records.size() - 1, motif, start, width, strand, score, pValue, 1.0, site});
 }

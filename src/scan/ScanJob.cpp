@@ -19,7 +19,8 @@
 
 namespace {
 
-const double kPseudoCount = 1.0;  // of a model estimated from the scanned file, as CorvantisBackground
+const double kPseudoCount =
+    1.0;  // of a model estimated from the scanned file, as CorvantisBackground
 
 std::string Plural(long long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -78,8 +79,11 @@ bool ScanJob::_LoadBackgrounds(ScanBackgrounds& backgrounds, std::string& fastaP
     if (input.ReadFailed()) {
       return _Error("cannot read the background list " + _s.listFile + ": " + input.ErrorText());
     }
-    _messages << "Read " << Plural(static_cast<long long>(backgrounds.Models()), "background model", "background models")
-              << " for " << Plural(static_cast<long long>(backgrounds.Sequences()), "sequence", "sequences")
+    _messages << "Read "
+              << Plural(static_cast<long long>(backgrounds.Models()), "background model",
+                        "background models")
+              << " for "
+              << Plural(static_cast<long long>(backgrounds.Sequences()), "sequence", "sequences")
               << " from " << _s.listFile << "." << std::endl;
     return true;
   }
@@ -89,7 +93,8 @@ bool ScanJob::_LoadBackgrounds(ScanBackgrounds& backgrounds, std::string& fastaP
   if (_s.fastaFile == "-") {
     spool = std::make_unique<StdinSpool>();
     InputFile input("-");
-    if (!spool->Spool(input.Stream(), StdinSpool::TemporaryFolder())) return _Error(spool->Problem());
+    if (!spool->Spool(input.Stream(), StdinSpool::TemporaryFolder()))
+      return _Error(spool->Problem());
     if (input.ReadFailed()) return _Error("cannot read standard input: " + input.ErrorText());
     fastaPath = spool->Path();
   }
@@ -106,24 +111,25 @@ bool ScanJob::_LoadBackgrounds(ScanBackgrounds& backgrounds, std::string& fastaP
   if (!model) return _Error("cannot estimate a background model from " + _s.fastaFile);
   if (!backgrounds.SetPooled(*model, _s.fastaFile)) return _Error(backgrounds.Problem());
   _messages << "Estimated an order-" << _s.order << " background model from "
-            << Plural(records, "sequence", "sequences") << " of " << _s.fastaFile << "." << std::endl;
+            << Plural(records, "sequence", "sequences") << " of " << _s.fastaFile << "."
+            << std::endl;
   _spool = std::move(spool);
   return true;
 }
 
 bool ScanJob::_Scan(const std::string& fastaPath, const ScanBackgrounds& backgrounds,
                     MotifSearch& search) {
-  const bool scanned = ForEachRecord(
-      fastaPath, _s.fastaFile, _messages,
-      [&](const std::string& id, const std::vector<std::uint8_t>& codes) {
-        const ScanBackground* background = backgrounds.For(id);
-        if (!background) {
-          return _Error("sequence '" + id + "' of " + _s.fastaFile +
-                        " has no background model in " + _s.listFile);
-        }
-        search.ScanRecord(id, codes, *background);
-        return true;
-      });
+  const bool scanned =
+      ForEachRecord(fastaPath, _s.fastaFile, _messages,
+                    [&](const std::string& id, const std::vector<std::uint8_t>& codes) {
+                      const ScanBackground* background = backgrounds.For(id);
+                      if (!background) {
+                        return _Error("sequence '" + id + "' of " + _s.fastaFile +
+                                      " has no background model in " + _s.listFile);
+                      }
+                      search.ScanRecord(id, codes, *background);
+                      return true;
+                    });
   if (!scanned) return false;
   if (search.Records() == 0) {
     return _Error("no sequence could be read from the FASTA file " + _s.fastaFile);
@@ -192,8 +198,9 @@ bool ScanJob::Run() {
 
   const long long hits = static_cast<long long>(search.Hits().Size());
   _messages << "Scanned " << Plural(search.Records(), "sequence", "sequences") << " ("
-            << search.Letters() << " letters) for " << Plural(static_cast<long long>(motifs.Size()), "motif", "motifs")
-            << ": " << Plural(hits, "hit", "hits") << " at p <= " << Number(_s.maxPValue)
+            << search.Letters() << " letters) for "
+            << Plural(static_cast<long long>(motifs.Size()), "motif", "motifs") << ": "
+            << Plural(hits, "hit", "hits") << " at p <= " << Number(_s.maxPValue)
             << (_s.maxQValue < 1.0 ? " and q <= " + Number(_s.maxQValue) : std::string()) << "."
             << std::endl;
   return true;

@@ -60,7 +60,8 @@ bool ScanMotifs::Select(const std::string& id, int rank, int maxWidth) {
       motifs.push_back(std::move(_motifs[i]));
       names.push_back(_names[i]);
     }
-    if (motifs.empty()) return _Fail("no motif '" + id + "' in " + _file + " (it holds: " + all + ")");
+    if (motifs.empty())
+      return _Fail("no motif '" + id + "' in " + _file + " (it holds: " + all + ")");
     _motifs.swap(motifs);
     _names.swap(names);
   } else if (rank > 0) {

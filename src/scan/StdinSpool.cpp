@@ -20,7 +20,8 @@ bool StdinSpool::Spool(std::istream& in, const std::string& folder) {
   std::string pattern = folder + "/CorvantisScan-XXXXXX";
   const int fd = mkstemp(&pattern[0]);
   if (fd < 0) {
-    _problem = "cannot create a temporary file in the folder " + folder + ": " + std::strerror(errno);
+    _problem =
+        "cannot create a temporary file in the folder " + folder + ": " + std::strerror(errno);
     return false;
   }
   _path = pattern;

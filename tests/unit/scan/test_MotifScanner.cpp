@@ -166,11 +166,10 @@ TEST(MotifScanner, ReportsOnlyThePlusStrandWhenAsked) {
   PValueTable table(*motif, background);
   MotifScanner scanner(table);
   int hits = 0;
-  scanner.Scan(codes.data(), 300, 1.0, plus_strand,
-               [&](const MotifScanner::Hit& hit) {
-                 EXPECT_EQ(hit.strand, plus_strand);
-                 ++hits;
-               });
+  scanner.Scan(codes.data(), 300, 1.0, plus_strand, [&](const MotifScanner::Hit& hit) {
+    EXPECT_EQ(hit.strand, plus_strand);
+    ++hits;
+  });
   EXPECT_EQ(hits, 300 - 6 + 1);
 }
 

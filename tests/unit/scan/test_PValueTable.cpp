@@ -31,7 +31,8 @@ std::vector<Word> EnumerateWindows(const PWM& motif, const BackgroundModel& mode
   const double res = table.Resolution();
   const long contexts = 1L << (2 * k);
   double contextTotal = 0.0;
-  for (long c = 0; c < contexts; ++c) contextTotal += k == 0 ? 1.0 : model.GetOligoFrequencyValueAt(c);
+  for (long c = 0; c < contexts; ++c)
+    contextTotal += k == 0 ? 1.0 : model.GetOligoFrequencyValueAt(c);
   std::vector<Word> words;
   for (long index = 0; index < (1L << (2 * (W + k))); ++index) {
     const long context = index >> (2 * W);
@@ -105,7 +106,8 @@ TEST(PValueTable, IsExactOnTheGridForOrders0To2) {
     const std::vector<Word> words = EnumerateWindows(*motif, *model, table);
     const Tails tails(words, [](const Word& w) { return static_cast<double>(w.grid); });
     for (const Word& word : words) {
-      EXPECT_NEAR(table.PValueAt(word.grid), tails.AtOrAbove(static_cast<double>(word.grid)), 1e-13);
+      EXPECT_NEAR(table.PValueAt(word.grid), tails.AtOrAbove(static_cast<double>(word.grid)),
+                  1e-13);
       EXPECT_GT(table.PValueAt(word.grid), 0.0);
     }
   }
