@@ -1,14 +1,8 @@
-// The matrix file of one Corvantis invocation, read for the report: every
-// block's rows exactly as written (the exports carry the file's numbers),
-// with its identifier, consensus and score, and the pairing of each run of
-// the GFF output with its matrix.
-//
-// Refuses, naming the file and line: another first line than
-// "#Velumtrix Motif Model", a row that does not hold four finite
-// non-negative numbers summing to 1 within ROW_SUM_TOLERANCE (a number cut
-// short), a matrix whose rows stop early or that lacks its #W line, a file
-// that ends inside a matrix, and more than MAX_MATRICES matrices or
-// MAX_WIDTH rows.
+// The matrix file of one Corvantis invocation, read for the report with the
+// suite's strict motif-file reader (MotifFileReader: rows as written, damaged
+// and truncated files refused with their line), and the pairing of each run
+// of the GFF output with its matrix. A matrix file that holds its header
+// alone is the file of an invocation that reported no run.
 #ifndef VELUMTRIX_RUNMATRICES_H
 #define VELUMTRIX_RUNMATRICES_H
 
@@ -25,8 +19,7 @@ class RunMatrices {
   struct Entry {
     MotifMatrix matrix;
     double score = 0.0;  // #Score: Corvantis writes the run's ll there
-    bool hasScore = false;
-    long line = 0;  // of the #ID line
+    long line = 0;       // where the matrix begins
   };
 
   // False with error naming the file and line.
@@ -41,11 +34,6 @@ class RunMatrices {
   static bool Match(const std::vector<ReportedRun>& runs, const std::string& gffName,
                     std::vector<Entry>& entries, const std::string& matrixName,
                     std::vector<MotifMatrix>& matrices, std::string& error);
-
-  static constexpr std::size_t MAX_MATRICES = 100000;
-  static constexpr int MAX_WIDTH = 100000;
-  static constexpr std::size_t MAX_LINE = 1 << 16;
-  static constexpr double ROW_SUM_TOLERANCE = 1e-3;
 };
 
 #endif

@@ -6,20 +6,10 @@
 #include <set>
 #include <sstream>
 
-#include "LineReader.h"
+#include "MotifFileReader.h"
 #include "TextFormat.h"
 
 namespace {
-
-// The whole text of a row as four numbers at full precision, and nothing but blanks after.
-bool ReadRow(const std::string& line, std::array<double, 4>& row) {
-  std::istringstream in(line);
-  for (double& v : row) {
-    if (!(in >> v) || !std::isfinite(v)) return false;
-  }
-  std::string rest;
-  return !(in >> rest);
-}
 
 std::string Number(double value) { return VELUMTRIX::FormatG(value); }
 
@@ -27,88 +17,28 @@ std::string Number(double value) { return VELUMTRIX::FormatG(value); }
 
 bool RunMatrices::Read(std::istream& in, const std::string& name, std::vector<Entry>& entries,
                        std::string& error) {
-  LineReader reader(in, MAX_LINE);
-  std::string line;
-  long number = 0;
-  int width = 0;     // of the block being read
-  int rowsLeft = 0;  // rows of that block still expected
-  auto fail = [&](const std::string& what) {
-    error = name + " line " + std::to_string(number) + ": " + what;
+  MotifFileReader reader(in, name);
+  std::vector<MotifMatrix> motifs;
+  const bool read = reader.Read(motifs);
+  const bool matrixFile = reader.DetectedFormat() == MotifFileReader::Format::kMatrix;
+  // Corvantis writes the header alone when no run reported a motif.
+  const bool noRun = !read && matrixFile && reader.Error() == name + ": the file holds no motif";
+  if (!read && !noRun) {
+    error = reader.Error();
     return false;
-  };
-  while (reader.Next(line)) {
-    number = reader.LineNumber();
-    if (number == 1) {
-      if (line.compare(0, 22, "#Velumtrix Motif Model") != 0) {
-        return fail("not a Corvantis matrix file; expected \"#Velumtrix Motif Model\"");
-      }
-      continue;
-    }
-    const bool headerLine = line.size() < 2 || line[0] == '#';
-    if (rowsLeft > 0 && headerLine && rowsLeft < width) {
-      return fail("the matrix ends after " + std::to_string(width - rowsLeft) + " of " +
-                  std::to_string(width) + " rows");
-    }
-    if (rowsLeft > 0 && !headerLine) {
-      std::array<double, 4> row;
-      if (!ReadRow(line, row)) return fail("expected a row of four numbers");
-      double sum = 0.0;
-      for (double v : row) {
-        if (v < 0.0) return fail("negative probability");
-        sum += v;
-      }
-      if (std::fabs(sum - 1.0) > ROW_SUM_TOLERANCE) {
-        return fail("the row sums to " + Number(sum) + ", not 1 (a number cut short?)");
-      }
-      entries.back().matrix.rows.push_back(row);
-      --rowsLeft;
-      continue;
-    }
-    std::string key, value;
-    const bool keyLine = VELUMTRIX::ParseKeyLine(line, key, value, 63, MAX_LINE);
-    if (keyLine && key == "#ID") {
-      if (!entries.empty() && (width == 0 || rowsLeft > 0)) {
-        return fail("the previous matrix has no #W line or no rows");
-      }
-      if (entries.size() >= MAX_MATRICES) return fail("too many matrices");
-      width = 0;
-      entries.emplace_back();
-      entries.back().matrix.id = value;
-      entries.back().line = number;
-      continue;
-    }
-    if (keyLine && !entries.empty() && entries.back().matrix.rows.empty() &&
-        (key == "#Score" || key == "#Consensus")) {
-      if (key == "#Consensus") {
-        entries.back().matrix.consensus = value;
-      } else {
-        char* end = nullptr;
-        entries.back().score = std::strtod(value.c_str(), &end);
-        entries.back().hasScore = end != value.c_str();
-      }
-      continue;
-    }
-    if (keyLine && key == "#W") {
-      if (entries.empty()) return fail("#W line before the first #ID line");
-      if (!VELUMTRIX::ParseDecimalInteger(value, width) || width < 1 || width > MAX_WIDTH) {
-        return fail("the width should be a whole number from 1 to " + std::to_string(MAX_WIDTH));
-      }
-      if (!entries.back().matrix.rows.empty()) return fail("a second #W line in one matrix");
-      rowsLeft = width;
-      continue;
-    }
-    if (headerLine) continue;
-    return fail("unexpected line outside a matrix");
   }
-  number = reader.LineNumber();
-  if (reader.TooLong()) return fail("line too long");
-  if (reader.ReadFailed()) return fail("read error");
-  if (number == 0) {
-    number = 1;
-    return fail("empty file; expected \"#Velumtrix Motif Model\"");
+  if (!matrixFile) {
+    error = name + ": a " + MotifFileReader::FormatName(reader.DetectedFormat()) +
+            " file, not a Corvantis matrix file (\"#Velumtrix Motif Model\")";
+    return false;
   }
-  if (rowsLeft > 0) return fail("the file ends inside a matrix (truncated?)");
-  if (!entries.empty() && width == 0) return fail("the last matrix has no #W line");
+  for (std::size_t i = 0; i < motifs.size(); ++i) {
+    Entry e;
+    e.matrix = std::move(motifs[i]);
+    e.score = reader.Scores()[i];
+    e.line = reader.Lines()[i];
+    entries.push_back(std::move(e));
+  }
   return true;
 }
 
@@ -145,9 +75,9 @@ bool RunMatrices::Match(const std::vector<ReportedRun>& runs, const std::string&
     }
     // The GFF rounds ll to two decimals, the matrix file writes six digits.
     const double tolerance = 0.005 + 1e-9 + 5e-6 * std::fabs(run.ll);
-    if (!e.hasScore || std::fabs(e.score - run.ll) > tolerance) {
-      error = where + " has the score " + (e.hasScore ? Number(e.score) : std::string("(none)")) +
-              ", but the ll " + Number(run.ll) + " in " + gffName + " (files of different runs?)";
+    if (std::fabs(e.score - run.ll) > tolerance) {
+      error = where + " has the score " + Number(e.score) + ", but the ll " + Number(run.ll) +
+              " in " + gffName + " (files of different runs?)";
       return false;
     }
     ordered.push_back(e.matrix);

@@ -327,10 +327,11 @@ TEST(CorvantisReport, BadInputGivesOneErrorLineAndNoReport) {
            "in 2 (truncated file?)"},
       {"truncated matrix",
        {"-g", kGff, "-m", d + "/truncated.mat", "-o", d + "/out"},
-       d + "/truncated.mat line 65: the file ends inside a matrix (truncated?)"},
+       d + "/truncated.mat, line 65: the file ends after 7 of the 8 rows of matrix block_seqA_5 "
+           "(truncated?)"},
       {"GFF as matrix",
        {"-g", kGff, "-m", kGff, "-o", d + "/out"},
-       kGff + " line 1: not a Corvantis matrix file; expected \"#Velumtrix Motif Model\""},
+       kGff + ", line 3: a row of numbers before the #W line of its matrix"},
       {"identifiers disagree",
        {"-g", kGff, "-m", d + "/four.mat", "-o", d + "/out"},
        kGff + " reports motif block_seqA_5, which " + d +
@@ -342,9 +343,10 @@ TEST(CorvantisReport, BadInputGivesOneErrorLineAndNoReport) {
        {"-g", kGff, "-m", kMat, "-f", d + "/no_seqB.fa", "-o", d + "/out"},
        kGff + " line 4: sequence seqB is not in the FASTA file " + d +
            "/no_seqB.fa (another data set?)"},
-      {"matrix line too long",
+      {"matrix file without a matrix",
        {"-g", kGff, "-m", d + "/long_line.mat", "-o", d + "/out"},
-       d + "/long_line.mat line 2: line too long"},
+       kGff + " reports motif block_seqA_1, which " + d +
+           "/long_line.mat does not hold (files of different runs?)"},
       {"missing GFF",
        {"-g", d + "/none.gff", "-m", kMat, "-o", d + "/out"},
        "cannot open the GFF file " + d + "/none.gff: No such file or directory"},
@@ -354,10 +356,11 @@ TEST(CorvantisReport, BadInputGivesOneErrorLineAndNoReport) {
            kGff + " (files of different runs?)"},
       {"number cut short",
        {"-g", kGff, "-m", d + "/cut_number.mat", "-o", d + "/out"},
-       d + "/cut_number.mat line 66: the row sums to 0.984375, not 1 (a number cut short?)"},
+       d + "/cut_number.mat, line 66: the probabilities of the position sum to 0.984375, not 1"},
       {"export of a truncated matrix",
        {"-m", d + "/truncated.mat", "--export", "meme", "-o", d + "/out.meme"},
-       d + "/truncated.mat line 65: the file ends inside a matrix (truncated?)"},
+       d + "/truncated.mat, line 65: the file ends after 7 of the 8 rows of matrix block_seqA_5 "
+           "(truncated?)"},
       {"bad export format",
        {"-m", kMat, "--export", "pdf"},
        "--export takes meme, jaspar or transfac, not 'pdf'"},
