@@ -12,7 +12,7 @@ set -euo pipefail
 
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 bin=$(cd "${1:?usage: test_workflow.sh BUILD_DIR}" && pwd)
-if ! "$bin/Corvantis" --help 2>&1 | grep -q -- --settings; then
+if [[ $("$bin/Corvantis" --help 2>&1 || true) != *--settings* ]]; then
   echo "SKIP: $bin/Corvantis has no --settings option yet"
   exit 77
 fi
@@ -49,7 +49,7 @@ printf '>seqA\nACGTACGTACGTAAAC\n>seqA\nACGTTTTTGGGCCCAA\n' > groups/broken.fa
 # A gzip file cut short: the failure names it.
 gzip -c "$source_dir"/examples/groups/grp04.fa | head -c 300 > groups/cut.fa.gz
 
-echo "== three groups and a broken one"
+echo "== three groups and two broken ones"
 workflow groups=groups results=results
 summary=results/summary.tsv
 [[ $(head -1 "$summary" | cut -f1,2) == $'group\tstatus' ]] || fail "header: $(head -1 "$summary")"
@@ -102,9 +102,13 @@ grep -q "results/grp01/motifs.gff is missing; the group grp01 is computed again"
 
 echo "== a second run into the same results folder is refused"
 # Until the first run ends, and whichever folder the second one starts in.
-flock results/.lock sleep 60 &
+/usr/bin/python3 -c 'import fcntl, time
+lock = open("results/.lock", "a")
+fcntl.flock(lock, fcntl.LOCK_EX)
+open("held", "w").close()
+time.sleep(60)' &
 holder=$!
-for _ in $(seq 100); do [[ -n $(cat /proc/$holder/task/*/children 2>/dev/null) ]] && break; sleep 0.05; done
+for _ in $(seq 200); do [[ -e held ]] && break; sleep 0.05; done
 mkdir elsewhere
 if (cd elsewhere && snakemake -s "$source_dir/workflow/Snakefile" --cores 2 --config bin="$bin" \
   groups=../groups results=../results > "$work/second.log" 2>&1); then
@@ -116,7 +120,7 @@ grep -q "Corvantis workflow: the results folder ../results is in use by another 
 
 echo "== Ctrl-C, then the same command goes on"
 command=(snakemake -s "$source_dir/workflow/Snakefile" --profile "$profile" --cores 2
-  --config bin="$bin" runs=1500 controls=0 batch_size=1 groups=groups results=interrupted)
+  --config bin="$bin" runs=300 controls=0 batch_size=1 groups=groups results=interrupted)
 setsid "${command[@]}" > "$work/interrupted.log" 2>&1 &
 leader=$!
 for _ in $(seq 600); do [[ -s interrupted/grp02/logs/corvantis.log ]] && break; sleep 0.05; done
@@ -124,7 +128,7 @@ for _ in $(seq 600); do [[ -s interrupted/grp02/logs/corvantis.log ]] && break; 
 kill -INT -- -$leader
 wait $leader 2> /dev/null && fail "the interrupted run succeeded" || true
 ! pgrep -g $leader > /dev/null || fail "programs of the interrupted run still run: $(pgrep -g $leader -a)"
-"${command[@]/runs=1500/runs=10}" > "$work/rerun.log" 2>&1 ||
+"${command[@]}" > "$work/rerun.log" 2>&1 ||
   { cat "$work/rerun.log" >&2; fail "the rerun after Ctrl-C failed"; }
 [[ $(column status interrupted/summary.tsv | grep -c '^ok$') -eq 3 ]] ||
   fail "rerun after Ctrl-C: $(cat interrupted/summary.tsv)"
@@ -167,14 +171,14 @@ if "$bin/CorvantisReport" --help 2>&1 | grep -q -- --control; then
   workflow groups=groups results=controls controls=3
   p=$(column p_value controls/summary.tsv)
   [[ $p =~ ^[0-9.e-]+$ ]] || fail "p-value '$p'"
-  [[ -s controls/grp01/controls/control_3.gff ]] || fail "no control GFF"
+  [[ -s controls/grp01/controls/gff/control_3.gff ]] || fail "no control GFF"
   # Each copy with models estimated from itself, of the group's order.
   commands=controls/grp01/commands.txt
   grep -q "CorvantisBackground -f controls/shuffled/shuffle_3.fa -k 2 -o controls/background/copy_3.bg -l controls/background/copy_3.list" \
     "$commands" || fail "no model of copy 3: $(cat "$commands")"
   grep -q -- "-f controls/shuffled/shuffle_3.fa -b controls/background/copy_3.list " "$commands" ||
     fail "control 3 without its own models"
-  [[ $(grep -c '^width 8$' controls/grp01/controls/control_*.gff.options) -eq 3 ]] ||
+  [[ $(cat controls/grp01/controls/gff/control_*.gff.options | grep -c '^width 8$') -eq 3 ]] ||
     fail "control settings"
   [[ ! -e controls/grp01/controls/shuffled ]] || fail "the copies were kept"
   q=$(column q_value controls/summary.tsv)
