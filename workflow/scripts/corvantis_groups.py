@@ -158,9 +158,12 @@ def read_identifiers(path, limit=100000):
 
 
 def write_file_list(folder):
-    """Lists every file under the group's folder but the list and status.tsv."""
+    """Lists the group's results: every file under its folder but the list,
+    status.tsv, the logs and the controls (which only made the report)."""
     paths = []
     for root, folders, files in os.walk(folder):
+        if root == folder:
+            folders[:] = [name for name in folders if name not in ("logs", "controls")]
         folders.sort()
         for name in sorted(files):
             path = os.path.relpath(os.path.join(root, name), folder)
