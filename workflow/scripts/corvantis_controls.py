@@ -396,7 +396,10 @@ class Controls:
     settings in gff/control_i.gff.options, and logs/."""
 
     def __init__(self, runner, settings, count, seed, folder, word_length=2, jobs=1,
-                 shuffle_log=None):
+                 shuffle_log=None, own_models=True):
+        # own_models False: the copies keep the real run's list, for models
+        # that were not fitted to the real sequences (a species' models).
+        self.own_models = own_models
         self.runner = runner
         self.settings = settings
         self.count = count
@@ -423,7 +426,7 @@ class Controls:
         runner.run("CorvantisShuffle", ["-f", self._value("fasta"), "-n", self.count, "-k",
                                         self.word_length, "--seed", self.seed, "-o",
                                         self._file("shuffled")], self.shuffle_log)
-        plan = ModelPlan(runner, self.settings) if self.settings else None
+        plan = ModelPlan(runner, self.settings) if self.settings and self.own_models else None
         if self.jobs == 1 or runner.dry_run:
             for i in range(1, self.count + 1):
                 self._control(plan, i)
@@ -448,7 +451,9 @@ class Controls:
         runner = self.runner
         log = self._file("logs", "control_%d.log" % i)
         prefix = self._file("background", "copy_%d" % i)
-        if plan is None:
+        if not self.own_models:
+            listing = self._value("list")
+        elif plan is None:
             listing = prefix + ".list"
             runner.run("CorvantisBackground", ["-f", self.fastas[i - 1], "-k", "<order>", "-o",
                                                prefix + ".bg", "-l", listing])

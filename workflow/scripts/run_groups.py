@@ -123,8 +123,13 @@ class Group:
             count = int(self.settings["controls"])
             if count > 0:
                 # Copy i runs with seed S+i, as corvantis-controls does.
-                controls = corvantis_controls.Controls(self.runner, real, count, self.seed,
-                                                       "controls", shuffle_log="logs/shuffle.log")
+                # Models of a species were not fitted to this group's sequences:
+                # the copies keep them. Models estimated from the group are
+                # estimated again from each copy.
+                controls = corvantis_controls.Controls(
+                    self.runner, real, count, self.seed, "controls",
+                    shuffle_log="logs/shuffle.log",
+                    own_models=self.settings["background"] != "given")
                 controls.run()
                 report += corvantis_controls.control_arguments(
                     controls, self.settings["report_control_fasta"])
