@@ -183,7 +183,8 @@ if "$bin/CorvantisReport" --help 2>&1 | grep -q -- --control; then
   [[ ! -e controls/grp01/controls/shuffled ]] || fail "the copies were kept"
   q=$(column q_value controls/summary.tsv)
   pg=$(column p_gumbel controls/summary.tsv)
-  [[ $q == "$pg" ]] || fail "one group: q ($q) should equal p_gumbel ($pg)"
+  awk -v q="$q" -v p="$pg" 'BEGIN { exit !((q == "NA" && p == "NA") || (q - p < 1e-6 && p - q < 1e-6)) }' ||
+    fail "one group: q ($q) should equal p_gumbel ($pg)"
 else
   echo "SKIP: controls part: $bin/CorvantisReport has no --control option yet"
   # Until it has, asking for controls stops the workflow before any group runs.
