@@ -128,6 +128,37 @@ class Pipeline(Work):
         for _, model in pairs:
             self.assertIn("#Order = 0\n", read(model))
 
+    def test_models_shared_by_some_sequences_are_estimated_from_those_of_each_copy(self):
+        identifiers = [line[1:].split()[0] for line in read(FASTA).splitlines()
+                       if line.startswith(">")]
+        background = os.path.join(BUILD, "CorvantisBackground")
+        for order in (1, 2):
+            subprocess.run([background, "-f", FASTA, "-k", str(order), "-o",
+                            self.file("m%d.bg" % order)], check=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        listing = self.file("bg.list")
+        with open(listing, "w") as out:
+            for number, identifier in enumerate(identifiers):
+                out.write("%s\t%s\n" % (identifier, self.file("m%d.bg" % (1 + number % 2))))
+        folder = self.file("c")
+        result = controls("-n", 1, "--seed", 3, "-d", folder, "-B", self.bin, "--",
+                          *self.real_options(listing, runs=3))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        prefix = folder + "/background/copy_1"
+        expected = "".join("%s\t%s/share_%d.bg\n" % (identifier, prefix, 1 + number % 2)
+                           for number, identifier in enumerate(identifiers))
+        self.assertEqual(read(prefix + ".list"), expected)
+        copy = read(folder + "/shuffled/shuffle_1.fa")
+        for share in (1, 2):
+            self.assertIn("#Order = %d\n" % share, read("%s/share_%d.bg" % (prefix, share)))
+            part = read("%s/share_%d.fa" % (prefix, share))
+            headers = [line[1:].split()[0] for line in part.splitlines()
+                       if line.startswith(">")]
+            self.assertEqual(headers, identifiers[share - 1::2])
+            # Records of the copy, as they are there.
+            for record in part.split("\n>"):
+                self.assertIn(record.lstrip(">"), copy)
+
     def test_a_complete_real_run_is_used_again_only_with_the_same_options(self):
         listing = self.pooled_list()
         folder = self.file("c")
