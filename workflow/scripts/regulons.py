@@ -213,8 +213,8 @@ def chunk_groups(settings, chunk):
 
 
 def run_compare(settings, queries, targets, out, extra=()):
-    command = [settings["compare"], "-q", queries, "-t", targets, "-o", out, "--evalue",
-               str(settings["evalue"])] + list(extra)
+    command = [settings["compare"], "-q", queries, "-t", targets, "-o", out]
+    command += list(extra) or ["--evalue", str(settings["evalue"])]
     result = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     if result.returncode != 0:
         message = result.stderr.decode("utf-8", "replace").strip().splitlines()
@@ -309,9 +309,10 @@ def alignment_maps(graph, members, reference, widths, order):
             if other not in member_set or other in maps:
                 continue
             edge = graph[known][other]
-            # Query column x lies on target column shift + r * x.
+            # The target's first column (reverse-complemented for "-") faces query column
+            # offset, so query column x faces target column shift + r * x.
             r = 1 if edge["orientation"] == "+" else -1
-            shift = edge["offset"] if r == 1 else widths[edge["target"]] - 1 - edge["offset"]
+            shift = -edge["offset"] if r == 1 else widths[edge["target"]] - 1 + edge["offset"]
             base, sign = maps[known]
             if known == edge["target"]:
                 maps[other] = (base + sign * shift, sign * r)
@@ -433,8 +434,9 @@ def first_svg(page):
 
 
 def write_pages(settings, pages, by_id, choices, matrices):
-    """results/_regulons/<R>.meme (the merged motif, then its members) and <R>.html (their
-    aligned logos, drawn by CorvantisCompare), and results/regulons.html."""
+    """results/_regulons/<R>.meme (the merged motif), <R>_members.meme (the members'
+    motifs) and <R>.html (the merged motif aligned with each member, with logos that
+    CorvantisCompare draws with the report's logo code), and results/regulons.html."""
     results = settings["results"]
     folder = os.path.join(results, PAGES)
     os.makedirs(folder, exist_ok=True)
@@ -454,17 +456,21 @@ def write_pages(settings, pages, by_id, choices, matrices):
            (len(pages), len(pages), MIN_GROUPS, html.escape(str(settings["evalue"])))]
     for name, rows, text, total, members in pages:
         meme = os.path.join(folder, name + ".meme")
-        page = os.path.join(folder, name + ".html")
-        entries = [(name, text, rows, total)] + [
-            (m, by_id[m]["consensus"], matrices[m], int(by_id[m]["sites"])) for m in members]
-        write_text(meme, meme_text(entries))
+        write_text(meme, meme_text([(name, text, rows, total)]))
+        write_text(os.path.join(folder, name + "_members.meme"), meme_text(
+            [(m, by_id[m]["consensus"], matrices[m], int(by_id[m]["sites"])) for m in members]))
         logo = ""
         if rows:
-            run_compare(settings, meme, meme, os.devnull, ["--html", page])
-            logo = first_svg(page)
+            # The merged motif against itself: the page's first logo is the motif alone.
+            scratch = os.path.join(folder, name + ".logo.html")
+            run_compare(settings, meme, meme, os.devnull, ["--evalue", "1e9", "--html", scratch])
+            logo = first_svg(scratch)
+            os.remove(scratch)
+            run_compare(settings, meme, os.path.join(folder, name + "_members.meme"), os.devnull,
+                        ["--evalue", "1e9", "--html", os.path.join(folder, name + ".html")])
         out.append("<h2 id=\"%s\">%s: %d groups</h2>\n<p><span class=\"s\">%s</span>, %d sites "
-                   "(<a href=\"%s/%s.meme\">MEME</a>, <a href=\"%s/%s.html\">aligned "
-                   "logos</a>)</p>\n%s\n<table>\n<thead><tr><th>group</th><th>rank</th>"
+                   "(<a href=\"%s/%s.meme\">MEME</a>; <a href=\"%s/%s.html\">aligned with "
+                   "each member</a>)</p>\n%s\n<table>\n<thead><tr><th>group</th><th>rank</th>"
                    "<th>consensus</th><th>sites</th><th>chosen</th></tr></thead>\n<tbody>\n" %
                    (name, name, len(members), html.escape(text), total, PAGES, name, PAGES, name,
                     logo))
