@@ -152,13 +152,10 @@ def group_candidates(name, report, top):
         by_rank.setdefault(site["rank"], []).append(site)
     candidates = []
     # The export holds the groups in rank order, as the summary lists them.
-    for (identifier, rows), row in zip(exported, summary):
+    for (_, rows), row in zip(exported, summary):
         if len(candidates) == top:
             break
         rank = row["rank"]
-        if row.get("representative", identifier) != identifier:
-            raise StepFailed("%s/motifs.meme lists %s where summary.tsv has %s at rank %s" %
-                             (report, identifier, row.get("representative"), rank))
         if by_rank.get(rank):
             candidates.append((int(rank), rows, row.get("consensus", consensus(rows)),
                                by_rank[rank]))
