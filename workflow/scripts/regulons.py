@@ -181,7 +181,7 @@ def collect(settings, tables):
                 status = "failed: cannot read the report: %s" % problem
             else:
                 if not candidates:
-                    status = "failed: the report holds no motif with sites"
+                    status = "no motif with sites in the report"
         group_rows.append({"group": name, "status": status if status == "ok" else
                            "left out, " + status, "candidates": len(candidates)})
         for rank, rows, text, sites in candidates:
