@@ -223,12 +223,15 @@ def compare(settings, chunk, out):
     folder = work_folder(settings)
     wanted = set(chunk_groups(settings, chunk))
     targets = os.path.join(folder, "motifs.meme")
-    queries = [m for m in read_meme(targets) if m[0].rsplit(":", 1)[0] in wanted]
+    motifs = {m["id"]: m for m in read_rows(os.path.join(folder, "motifs.tsv"))}
+    queries = [(identifier, motifs[identifier]["consensus"], rows,
+                int(motifs[identifier]["sites"])) for identifier, rows in read_meme(targets)
+               if motifs[identifier]["group"] in wanted]
     if not queries:
         write_text(out, COMPARE_HEADER)
         return
     query_file = out + ".queries.meme"
-    write_text(query_file, meme_text([(i, consensus(rows), rows, 20) for i, rows in queries]))
+    write_text(query_file, meme_text(queries))
     try:
         run_compare(settings, query_file, targets, out + ".part")
     finally:
