@@ -90,13 +90,14 @@ if REGULONS:
             os.path.join(REGULON_FOLDER, "compare", "{chunk}.log"),
         params:
             settings=REGULON_SETTINGS,
-        threads: 1
+        # Snakemake lowers this to the cores it was given.
+        threads: 4
         resources:
             mem_mb=int(config["mem_mb"]),
             runtime=60,
         shell:
             "{PYTHON:q} {SCRIPTS:q}/regulons.py compare {params.settings:q} {wildcards.chunk} "
-            "{output:q} 2> {log:q}"
+            "{output:q} {threads} 2> {log:q}"
 
     rule regulons:
         input:

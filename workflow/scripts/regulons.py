@@ -2,7 +2,7 @@
 chooses each group's motif with the other groups' evidence.
 
     regulons.py collect SETTINGS_JSON BATCH_TABLE [BATCH_TABLE ...]
-    regulons.py compare SETTINGS_JSON CHUNK OUT.tsv
+    regulons.py compare SETTINGS_JSON CHUNK OUT.tsv [THREADS]
     regulons.py finish SETTINGS_JSON COMPARE.tsv [COMPARE.tsv ...]
 
 collect reads every group that ran (its report's summary.tsv, sites.tsv and
@@ -209,9 +209,8 @@ def chunk_groups(settings, chunk):
     return names[number * len(names) // count:(number + 1) * len(names) // count]
 
 
-def run_compare(settings, queries, targets, out, extra=()):
-    command = [settings["compare"], "-q", queries, "-t", targets, "-o", out]
-    command += list(extra) or ["--evalue", str(settings["evalue"])]
+def run_compare(settings, queries, targets, out, options):
+    command = [settings["compare"], "-q", queries, "-t", targets, "-o", out] + options
     result = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     if result.returncode != 0:
         message = result.stderr.decode("utf-8", "replace").strip().splitlines()
@@ -219,7 +218,7 @@ def run_compare(settings, queries, targets, out, extra=()):
                                                         (message or [""])[-1]))
 
 
-def compare(settings, chunk, out):
+def compare(settings, chunk, out, threads):
     folder = work_folder(settings)
     wanted = set(chunk_groups(settings, chunk))
     targets = os.path.join(folder, "motifs.meme")
@@ -233,7 +232,8 @@ def compare(settings, chunk, out):
     query_file = out + ".queries.meme"
     write_text(query_file, meme_text(queries))
     try:
-        run_compare(settings, query_file, targets, out + ".part")
+        run_compare(settings, query_file, targets, out + ".part",
+                    ["--evalue", str(settings["evalue"]), "-j", str(threads)])
     finally:
         os.remove(query_file)
     os.replace(out + ".part", out)
@@ -496,7 +496,7 @@ def main(argv):
         if argv[1] == "collect":
             collect(settings, argv[3:])
         elif argv[1] == "compare":
-            compare(settings, argv[3], argv[4])
+            compare(settings, argv[3], argv[4], argv[5] if len(argv) > 5 else "1")
         else:
             finish(settings, argv[3:])
     except (StepFailed, OSError) as problem:
