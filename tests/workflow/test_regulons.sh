@@ -14,7 +14,10 @@
 # - the merged motif's MEME file reads back through CorvantisCompare, and
 #   regulons.html holds one logo per regulon and links every member's report;
 # - a comparison that names a motif never collected stops the step with a
-#   message naming the table.
+#   message naming the table;
+# - the first part, on a report whose rank 2 has no sites (regulons_collect/):
+#   with regulon_top 2 the candidates are ranks 1 and 3; a group with no
+#   motif and a failed group are left out, each saying why.
 #
 #   tests/workflow/test_regulons.sh BUILD_DIR
 set -euo pipefail
@@ -59,4 +62,15 @@ if /usr/bin/python3 "$script" finish "$settings" "$work/stray.tsv" 2> "$work/str
 fi
 grep -q "^regulons: $work/stray.tsv names a motif gA:1 or gZ:1 that was not compared" \
   "$work/stray.err" || fail "message: $(cat "$work/stray.err")"
+echo "== candidates from the reports"
+cp -r "$source_dir/tests/workflow/regulons_collect" "$work/collect"
+/usr/bin/python3 "$script" collect "{\"results\": \"$work/collect\", \"top\": 2}" \
+  "$work/collect/.batches/b00000.tsv" || fail "collect failed"
+for file in motifs.tsv sites.tsv groups.tsv motifs.meme; do
+  diff "$source_dir/tests/workflow/regulons_collect/expected/$file" \
+    "$work/collect/.regulons/$file" || fail "collect: $file differs"
+done
+"$bin/CorvantisCompare" -q "$work/collect/.regulons/motifs.meme" \
+  -t "$work/collect/.regulons/motifs.meme" > /dev/null 2>&1 ||
+  fail "CorvantisCompare cannot read the collected motifs"
 echo "PASS"
