@@ -6,6 +6,9 @@
 # outputs that redo their groups, the lock on the results folder, Ctrl-C and
 # the plain rerun after it, the other background kinds, the groups= hint and,
 # when CorvantisReport takes --control, the controls with their own models.
+# The regulons step runs with the first part: every group that ran has a
+# choice whose rank has sites in its report, the failed groups are left out
+# and say why, and the index shows the choices.
 #
 #   tests/workflow/test_workflow.sh BUILD_DIR
 set -euo pipefail
@@ -26,10 +29,17 @@ fail() {
   exit 1
 }
 
+regulons=true
+if [[ ! -x $bin/CorvantisCompare ]]; then
+  echo "SKIP: regulons part: $bin has no CorvantisCompare yet"
+  regulons=false
+fi
+
 profile=$source_dir/workflow/profiles/default
 workflow() {
   snakemake -s "$source_dir/workflow/Snakefile" --profile "$profile" --cores 2 --quiet \
-    --config bin="$bin" runs=10 controls=0 batch_size=2 "$@" > "$work/snakemake.log" 2>&1 ||
+    --config bin="$bin" runs=10 controls=0 batch_size=2 regulons=$regulons "$@" \
+    > "$work/snakemake.log" 2>&1 ||
     { cat "$work/snakemake.log" >&2; fail "snakemake $* failed"; }
 }
 
@@ -84,9 +94,39 @@ for group in grp01 grp02 grp03; do
 done
 grep -q 'seqA occurs more than once' results/index.html || fail "index lacks the failure"
 
+if [[ $regulons == true ]]; then
+  echo "== the regulons step"
+  choices=results/choices.tsv
+  [[ $(head -1 $choices) == $'group\trank\tregulon\tsupport\tconsensus\tstatus' ]] ||
+    fail "choices header: $(head -1 $choices)"
+  [[ $(column group $choices | tr '\n' ' ') == "broken grp01 grp02 grp03 " ]] ||
+    fail "choices rows: $(column group $choices)"
+  [[ $(value broken rank $choices) == NA && $(value broken regulon $choices) == . ]] ||
+    fail "the failed group has a choice"
+  [[ $(value broken status $choices) == "left out, failed: CorvantisBackground"* ]] ||
+    fail "the failed group's status in choices.tsv: $(value broken status $choices)"
+  for group in grp01 grp02 grp03; do
+    rank=$(value $group rank $choices)
+    [[ $rank =~ ^[1-5]$ && $(value $group status $choices) == ok ]] || fail "$group chose '$rank'"
+    [[ $(column rank results/$group/report/sites.tsv | grep -c "^$rank\$") -gt 0 ]] ||
+      fail "$group chose rank $rank, which has no sites"
+    consensus=$(value $group consensus $choices)
+    [[ $(paste <(column rank results/$group/report/summary.tsv) \
+      <(column consensus results/$group/report/summary.tsv) | grep -c "^$rank	$consensus\$") -eq 1 ]] ||
+      fail "$group's consensus $consensus is not that of rank $rank"
+    grep -q "<td>$rank <span class=\"s\">$consensus</span></td>" results/index.html ||
+      fail "the index lacks $group's choice"
+  done
+  [[ $(head -1 results/regulons.tsv) == $'regulon\tgroups\twidth\tsites\tconsensus\tmembers' ]] ||
+    fail "regulons header: $(head -1 results/regulons.tsv)"
+  grep -q "<h1>Corvantis: $(($(wc -l < results/regulons.tsv) - 1)) regulons</h1>" \
+    results/regulons.html || fail "regulons.html does not count the regulons"
+fi
+
 echo "== a rerun with unchanged inputs does nothing"
 snakemake -s "$source_dir/workflow/Snakefile" --cores 2 -n \
-  --config bin="$bin" runs=10 controls=0 batch_size=2 groups=groups results=results \
+  --config bin="$bin" runs=10 controls=0 batch_size=2 regulons=$regulons groups=groups \
+  results=results \
   > "$work/dry.log" 2>&1
 grep -q "Nothing to be done" "$work/dry.log" || { cat "$work/dry.log"; fail "rerun would do work"; }
 

@@ -1,6 +1,6 @@
 """Merges the batch tables into results/summary.tsv and results/index.html.
 
-    merge_groups.py SUMMARY INDEX BATCH_TABLE [BATCH_TABLE ...]
+    merge_groups.py [--choices CHOICES] SUMMARY INDEX BATCH_TABLE [BATCH_TABLE ...]
 
 The summary gains q_value: Benjamini-Hochberg over the groups' p_gumbel
 (the Gumbel-tail p-value of each group's top motif), counting only the
@@ -14,6 +14,8 @@ Without controls there is no q or p and the order is that of support and ll.
 
 The index is one plain table in the same order (no script, no external
 file), so a browser opens it at once even with tens of thousands of rows.
+With --choices (the regulons step's choices.tsv) it also shows each group's
+chosen motif and its regulon.
 """
 import html
 import math
@@ -23,6 +25,7 @@ import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from run_groups import COLUMNS, read_table, write_rows  # noqa: E402
+import regulon_index  # noqa: E402
 
 SUMMARY_COLUMNS = COLUMNS[:COLUMNS.index("p_gumbel") + 1] + ["q_value"] + COLUMNS[
     COLUMNS.index("p_gumbel") + 1:]
@@ -71,7 +74,7 @@ def significance(row):
             row["group"])
 
 
-def write_index(path, rows):
+def write_index(path, rows, choices=None):
     ok = sum(1 for row in rows if row["status"] == "ok")
     out = [
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -84,8 +87,9 @@ def write_index(path, rows):
         "the groups' Gumbel p-values); the table is "
         "<a href=\"summary.tsv\">summary.tsv</a>.</p>\n<table>\n<thead><tr><th>#</th><th>group"
         "</th><th>status</th><th>q-value</th><th>p (Gumbel)</th><th>p-value</th><th>T</th>"
-        "<th>support</th><th>consensus</th><th>flag</th>"
-        "</tr></thead>\n<tbody>\n" % (len(rows), len(rows), ok, len(rows) - ok)
+        "<th>support</th><th>consensus</th><th>flag</th>%s"
+        "</tr></thead>\n<tbody>\n" % (len(rows), len(rows), ok, len(rows) - ok,
+                                      regulon_index.HEADER if choices is not None else "")
     ]
     for rank, row in enumerate(rows, 1):
         name = html.escape(row["group"])
@@ -100,9 +104,10 @@ def write_index(path, rows):
         numbers = "".join("<td class=\"n\">%s</td>" % html.escape(row.get(key, "NA"))
                           for key in ("q_value", "p_gumbel", "p_value", "T"))
         out.append("<tr><td class=\"n\">%d</td><td>%s</td><td>%s</td>%s"
-                   "<td class=\"n\">%s</td><td class=\"s\">%s</td><td>%s</td></tr>\n" %
+                   "<td class=\"n\">%s</td><td class=\"s\">%s</td><td>%s</td>%s</tr>\n" %
                    (rank, group, status, numbers, html.escape(support),
-                    html.escape(row.get("consensus", "NA")), html.escape(row.get("flag", "NA"))))
+                    html.escape(row.get("consensus", "NA")), html.escape(row.get("flag", "NA")),
+                    regulon_index.cells(choices, row["group"]) if choices is not None else ""))
     out.append("</tbody>\n</table>\n</body>\n</html>\n")
     temporary = path + ".part"
     with open(temporary, "w", encoding="utf-8") as page:
@@ -111,6 +116,10 @@ def write_index(path, rows):
 
 
 def main(argv):
+    choices = None
+    if len(argv) > 2 and argv[1] == "--choices":
+        choices = regulon_index.read_choices(argv[2])
+        argv = argv[:1] + argv[3:]
     if len(argv) < 3:
         sys.stderr.write(__doc__)
         return 2
@@ -121,7 +130,7 @@ def main(argv):
     add_q_values(rows)
     rows.sort(key=significance)
     write_rows(argv[1], rows, SUMMARY_COLUMNS)
-    write_index(argv[2], rows)
+    write_index(argv[2], rows, choices)
     return 0
 
 
