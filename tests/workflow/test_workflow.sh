@@ -99,12 +99,14 @@ if [[ $regulons == true ]]; then
   choices=results/choices.tsv
   [[ $(head -1 $choices) == $'group\trank\tregulon\tsupport\tconsensus\tstatus' ]] ||
     fail "choices header: $(head -1 $choices)"
-  [[ $(column group $choices | tr '\n' ' ') == "broken grp01 grp02 grp03 " ]] ||
+  [[ $(column group $choices | tr '\n' ' ') == "broken cut grp01 grp02 grp03 " ]] ||
     fail "choices rows: $(column group $choices)"
-  [[ $(value broken rank $choices) == NA && $(value broken regulon $choices) == . ]] ||
-    fail "the failed group has a choice"
-  [[ $(value broken status $choices) == "left out, failed: CorvantisBackground"* ]] ||
-    fail "the failed group's status in choices.tsv: $(value broken status $choices)"
+  for failed in broken cut; do
+    [[ $(value $failed rank $choices) == NA && $(value $failed regulon $choices) == . ]] ||
+      fail "the failed group $failed has a choice"
+    [[ $(value $failed status $choices) == "left out, failed: "* ]] ||
+      fail "the failed group's status in choices.tsv: $(value $failed status $choices)"
+  done
   for group in grp01 grp02 grp03; do
     rank=$(value $group rank $choices)
     [[ $rank =~ ^[1-5]$ && $(value $group status $choices) == ok ]] || fail "$group chose '$rank'"
