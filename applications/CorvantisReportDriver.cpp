@@ -54,6 +54,7 @@ void Usage() {
             << "                      p-value and z-score (on T with -f, else on ll).\n"
             << "  --control-fasta <fa> ... With -f: the shuffled copy each control was run\n"
             << "                      on, one per --control in the same order; adds p_gumbel.\n"
+            << "                      Without it, controls leave the motifs unrefined.\n"
             << "  -h, --help          Show this text.\n"
             << "  -v, --version       Show the version.\n"
             << '\n'
@@ -142,10 +143,10 @@ bool Validate(const Settings& s) {
   if (!s.controlFastas.empty() && s.fastaFile.empty()) {
     return Error("--control-fasta needs the real sequences (-f)");
   }
-  if (!s.fastaFile.empty() && s.controlFastas.size() != s.controls.size()) {
+  if (!s.controlFastas.empty() && s.controlFastas.size() != s.controls.size()) {
     return Error(
-        "with -f, give every --control its shuffled sequences with --control-fasta, in "
-        "the same order (" +
+        "give every --control its shuffled sequences with --control-fasta, in the same "
+        "order (" +
         std::to_string(s.controls.size()) + " --control, " +
         std::to_string(s.controlFastas.size()) + " --control-fasta)");
   }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "LineReader.h"
 #include "ReportedRun.h"
 
 class GFFReader {
@@ -47,6 +48,7 @@ class GFFReader {
   bool _CheckComplete(const ReportedRun& run);
 
   std::istream& _in;
+  LineReader _reader;
   std::string _name;
   long _lineNumber;
   long _runLine;  // line of the current run's comment, for the completeness message

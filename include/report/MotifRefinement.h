@@ -27,6 +27,7 @@
 #define VELUMTRIX_MOTIFREFINEMENT_H
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,7 @@ class RefinementData {
 
  private:
   std::vector<std::string> _ids;
+  std::map<std::string, int> _index;  // the first sequence of each identifier
   std::vector<std::vector<unsigned char>> _forward;
   std::vector<std::vector<unsigned char>> _reverse;  // reverse complement
   std::vector<std::array<double, 4>> _composition;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "LineReader.h"
 #include "TextFormat.h"
 
 ControlComparison::RunFile ControlComparison::Summarize(const std::string& file,
@@ -20,45 +21,19 @@ ControlComparison::RunFile ControlComparison::Summarize(const std::string& file,
   return summary;
 }
 
-namespace {
-
-// std::getline with a bound: false at the end, or with tooLong set.
-bool BoundedLine(std::istream& in, std::string& line, bool& tooLong) {
-  line.clear();
-  tooLong = false;
-  std::streambuf* buffer = in.rdbuf();
-  if (!buffer || !in.good()) return false;
-  bool any = false;
-  for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc()) {
-    any = true;
-    if (c == '\n') return true;
-    if (line.size() >= ControlComparison::MAX_OPTIONS_LINE) {
-      tooLong = true;
-      return true;
-    }
-    line.push_back(static_cast<char>(c));
-  }
-  in.setstate(std::ios::eofbit);
-  return any;
-}
-
-}  // namespace
-
 bool ControlComparison::ReadOptions(std::istream& in, const std::string& name, RunFile& target,
                                     std::string& error) {
   int number = 0;
   bool width = false;
   bool strand = false;
   std::string line;
-  bool tooLong = false;
   auto fail = [&](const std::string& what) {
     error = name + " line " + std::to_string(number) + ": " + what;
     return false;
   };
-  while (BoundedLine(in, line, tooLong)) {
+  LineReader reader(in, MAX_OPTIONS_LINE);
+  while (reader.Next(line)) {
     if (++number > MAX_OPTIONS_LINES) return fail("too many lines for an options file");
-    if (tooLong) return fail("line too long");
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
     std::istringstream words(line);
     std::string key, value, rest;
@@ -77,6 +52,10 @@ bool ControlComparison::ReadOptions(std::istream& in, const std::string& name, R
       target.strand = value == "1" ? 1 : 0;
       strand = true;
     }
+  }
+  if (reader.TooLong()) {
+    number = static_cast<int>(reader.LineNumber());
+    return fail("line too long");
   }
   if (!width || !strand) {
     number = std::max(number, 1);

@@ -68,7 +68,7 @@ bool Attribute(const std::string& attributes, const std::string& tag, std::strin
 }  // namespace
 
 GFFReader::GFFReader(std::istream& in, const std::string& name)
-    : _in(in), _name(name), _lineNumber(0), _runLine(0) {}
+    : _in(in), _reader(in, MAX_LINE), _name(name), _lineNumber(0), _runLine(0) {}
 
 bool GFFReader::_Fail(const std::string& what) {
   _error = _name + " line " + std::to_string(_lineNumber) + ": " + what;
@@ -76,27 +76,12 @@ bool GFFReader::_Fail(const std::string& what) {
 }
 
 bool GFFReader::_NextLine(std::string& line) {
-  line.clear();
-  std::streambuf* buffer = _in.rdbuf();
-  if (!buffer || !_in.good()) return false;
-  bool any = false;
-  while (true) {
-    const int c = buffer->sbumpc();
-    if (c == std::char_traits<char>::eof()) {
-      _in.setstate(std::ios::eofbit);
-      break;
-    }
-    any = true;
-    if (c == '\n') break;
-    if (line.size() >= MAX_LINE) {
-      ++_lineNumber;
-      return _Fail("line longer than " + std::to_string(MAX_LINE) + " bytes");
-    }
-    line.push_back(static_cast<char>(c));
+  if (!_reader.Next(line)) {
+    if (!_reader.TooLong()) return false;
+    _lineNumber = _reader.LineNumber();
+    return _Fail("line longer than " + std::to_string(MAX_LINE) + " bytes");
   }
-  if (!any) return false;
-  ++_lineNumber;
-  if (!line.empty() && line.back() == '\r') line.pop_back();  // DOS line end
+  _lineNumber = _reader.LineNumber();
   return true;
 }
 

@@ -117,6 +117,7 @@ double TailOnGrid(const std::vector<std::array<double, 4>>& logOdds, const std::
 }  // namespace
 
 void RefinementData::Add(const std::string& id, const std::string& letters) {
+  _index.emplace(id, static_cast<int>(_ids.size()));
   _ids.push_back(id);
   std::vector<unsigned char> forward(letters.size());
   std::array<double, 4> counts = {1.0, 1.0, 1.0, 1.0};
@@ -143,10 +144,8 @@ void RefinementData::Add(const std::string& id, const std::string& letters) {
 }
 
 int RefinementData::IndexOf(const std::string& id) const {
-  for (std::size_t i = 0; i < _ids.size(); ++i) {
-    if (_ids[i] == id) return static_cast<int>(i);
-  }
-  return -1;
+  auto found = _index.find(id);
+  return found == _index.end() ? -1 : found->second;
 }
 
 std::array<double, 4> RefinementData::Composition() const {

@@ -249,7 +249,15 @@ bool ReportBuilder::MakeReport(const ReportSettings& s) {
       !ReadSequences(s.fastaFile, report.runs, s.gffFile, report.sequences, &data)) {
     return false;
   }
-  report.refined = !s.fastaFile.empty();
+  // Controls without their shuffled sequences cannot be refined, and T is not
+  // comparable with their ll: the report then stays unrefined, and says so.
+  report.refined = !s.fastaFile.empty() && (s.controls.empty() || !s.controlFastas.empty());
+  if (!s.fastaFile.empty() && !report.refined) {
+    std::cerr << "--Warning-- CorvantisReport: the controls come without their shuffled "
+                 "sequences (--control-fasta), so the motifs are not refined and the p-values "
+                 "compare ll"
+              << std::endl;
+  }
   std::vector<ControlComparison::RunFile> controls;
   if (!s.controls.empty() && !ReadControls(s, report, controls, report.controlMaxima)) {
     return false;
@@ -272,8 +280,10 @@ bool ReportBuilder::MakeReport(const ReportSettings& s) {
             << " groups";
   if (report.refined) {
     std::cerr << ", refined and ranked by " << report.rankedBy;
-  } else {
+  } else if (s.fastaFile.empty()) {
     std::cerr << ", not refined (no sequences, -f)";
+  } else {
+    std::cerr << ", not refined (controls without --control-fasta)";
   }
   std::cerr << "; report: " << ReportFiles::InDirectory(s.output, "report.html") << std::endl;
   return true;

@@ -64,9 +64,12 @@ void WriteInputs(std::ostream& out, const MotifReport& r) {
 std::string RankingNote(const MotifReport& r) {
   std::string note;
   if (!r.refined) {
-    note +=
-        " Refinement skipped: without the sequences (-f) every motif is shown as its "
-        "representative run reported it.";
+    note += r.fastaFile.empty()
+                ? " Refinement skipped: without the sequences (-f) every motif is shown as its "
+                  "representative run reported it."
+                : " Refinement skipped: the controls came without their shuffled sequences "
+                  "(--control-fasta), so every motif is shown as its representative run "
+                  "reported it.";
     if (!r.controlFiles.empty()) {
       note +=
           " p_value: the share of the shuffled controls (plus one) whose best ll reached "

@@ -215,8 +215,8 @@ TEST(CorvantisReport, ControlSequencesMustHoldTheControlsSites) {
       {{"--control", kGff, "--control-fasta", other},
        kGff + " line 5: sequence seqC is not in the FASTA file " + other + " (another data set?)"},
       {{"--control", kGff, kGff, "--control-fasta", kFasta},
-       "with -f, give every --control its shuffled sequences with --control-fasta, in the same "
-       "order (2 --control, 1 --control-fasta)"},
+       "give every --control its shuffled sequences with --control-fasta, in the same order (2 "
+       "--control, 1 --control-fasta)"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"-g", kGff, "-m", kMat, "-f", kFasta, "-o", out};
@@ -229,6 +229,15 @@ TEST(CorvantisReport, ControlSequencesMustHoldTheControlsSites) {
   const RunResult r = Report({"-g", kGff, "-m", kMat, "-o", out, "--control-fasta", kFasta});
   EXPECT_EQ(r.status, 255);
   EXPECT_EQ(r.err, "--Error-- CorvantisReport: --control-fasta needs the real sequences (-f)\n");
+  // Controls without their sequences: not refined, compared on ll, and said so.
+  const RunResult old =
+      Report({"-g", kGff, "-m", kMat, "-f", kFasta, "-o", out, "--control", kGff});
+  EXPECT_EQ(old.status, 0) << old.err;
+  EXPECT_NE(old.err.find("--Warning-- CorvantisReport: the controls come without their shuffled "
+                         "sequences (--control-fasta), so the motifs are not refined"),
+            std::string::npos)
+      << old.err;
+  EXPECT_EQ(Lines(ReadFile(out + "/summary.tsv"), 0, 1), kSummaryHeader);
 }
 
 TEST(CorvantisReport, BiopythonReadsEveryExportAsTheMatrixFileHoldsIt) {
