@@ -211,9 +211,14 @@ class Pipeline(Work):
 
     def test_a_failing_control_is_fatal_and_names_its_log(self):
         listing = self.pooled_list()
+        folder = self.file("c")
+        # A report of earlier controls, which must not stay as if it were of these.
+        earlier = controls("-n", 3, "--seed", 1, "-d", folder, "-B", self.bin, "--",
+                           *self.real_options(listing, runs=2))
+        self.assertEqual(earlier.returncode, 0, earlier.stderr)
+        self.assertTrue(os.path.exists(folder + "/report/summary.tsv"))
         self.wrap_corvantis('case "$*" in *shuffle_2.fa*) echo "--Error-- broken" >&2; '
                             'exit 3 ;; esac\nexec "$real" "$@"')
-        folder = self.file("c")
         for jobs in ("1", "2"):
             result = controls("-n", 3, "--seed", 1, "-j", jobs, "-d", folder, "-B", self.bin,
                               "--", *self.real_options(listing, runs=2))

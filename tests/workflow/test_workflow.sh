@@ -162,8 +162,12 @@ grep -q "Corvantis workflow: the results folder ../results is in use by another 
 
 echo "== Ctrl-C, then the same command goes on"
 command=(snakemake -s "$source_dir/workflow/Snakefile" --profile "$profile" --cores 2
-  --config bin="$bin" runs=300 controls=0 batch_size=1 groups=groups results=interrupted)
-setsid "${command[@]}" > "$work/interrupted.log" 2>&1 &
+  --config bin="$bin" runs=150 controls=0 batch_size=1 groups=groups results=interrupted)
+# As from a terminal: a process group of its own that takes SIGINT (a shell
+# starts background commands with SIGINT ignored).
+setsid /usr/bin/python3 -c 'import os, signal, sys
+signal.signal(signal.SIGINT, signal.SIG_DFL)
+os.execvp(sys.argv[1], sys.argv[1:])' "${command[@]}" > "$work/interrupted.log" 2>&1 &
 leader=$!
 for _ in $(seq 600); do [[ -s interrupted/grp02/logs/corvantis.log ]] && break; sleep 0.05; done
 [[ -s interrupted/grp02/logs/corvantis.log ]] || fail "the run to interrupt did not start"

@@ -69,12 +69,13 @@ _stop_signal = []
 
 # A handler that raised could unwind between the start of a child and its
 # registration; this one only marks the stop and passes it on, and every
-# wait checks the mark afterwards.
+# wait checks the mark afterwards. The children get SIGTERM whatever came:
+# one started in the background by a shell ignores SIGINT.
 def _on_signal(signum, frame):
     if not _stop_signal:
         _stop_signal.append(signum)
     for child in list(_children):
-        _stop(child, signum)
+        _stop(child, signal.SIGTERM)
 
 
 def handle_signals():
@@ -140,7 +141,7 @@ class Runner:
                 err.close()
         _children.add(child)
         if _stop_signal:
-            _stop(child, _stop_signal[0])
+            _stop(child, signal.SIGTERM)
         try:
             status = child.wait()
         finally:
