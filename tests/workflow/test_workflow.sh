@@ -99,14 +99,18 @@ if [[ $regulons == true ]]; then
   choices=results/choices.tsv
   [[ $(head -1 $choices) == $'group\trank\tregulon\tsupport\tconsensus\tstatus' ]] ||
     fail "choices header: $(head -1 $choices)"
-  [[ $(column group $choices | tr '\n' ' ') == "broken cut grp01 grp02 grp03 " ]] ||
+  # One row per group, in name order; each failed group is left out with its reason.
+  [[ $(column group $choices) == "$(column group "$summary" | sort)" ]] ||
     fail "choices rows: $(column group $choices)"
-  for failed in broken cut; do
-    [[ $(value $failed rank $choices) == NA && $(value $failed regulon $choices) == . ]] ||
-      fail "the failed group $failed has a choice"
-    [[ $(value $failed status $choices) == "left out, failed: "* ]] ||
-      fail "the failed group's status in choices.tsv: $(value $failed status $choices)"
+  for group in $(paste <(column group "$summary") <(column status "$summary") |
+    awk -F'\t' '$2 != "ok" { print $1 }'); do
+    [[ $(value $group rank $choices) == NA && $(value $group regulon $choices) == . ]] ||
+      fail "the failed group $group has a choice"
+    [[ $(value $group status $choices) == "left out, $(value $group status "$summary")" ]] ||
+      fail "$group's status in choices.tsv: $(value $group status $choices)"
   done
+  [[ $(value broken status $choices) == "left out, failed: CorvantisBackground"* ]] ||
+    fail "the broken group's status in choices.tsv: $(value broken status $choices)"
   for group in grp01 grp02 grp03; do
     rank=$(value $group rank $choices)
     [[ $rank =~ ^[1-5]$ && $(value $group status $choices) == ok ]] || fail "$group chose '$rank'"
