@@ -148,7 +148,7 @@ TEST(CorvantisScan, BadInputEndsWithAClearErrorAndStatus255) {
   const ErrorCase cases[] = {
       {"malformed_matrix",
        {"-m", "malformed_row.mat", "-f", "planted.fa"},
-       "--Error-- CorvantisScan: the matrix file malformed_row.mat is malformed"},
+       "--Error-- CorvantisScan: malformed_row.mat, line 8: expected 4 values, found 3\n"},
       {"unknown_motif",
        {"-m", "planted.mat", "--motif", "nope", "-f", "planted.fa"},
        "--Error-- CorvantisScan: no motif 'nope' in planted.mat (it holds: planted)"},
@@ -164,7 +164,7 @@ TEST(CorvantisScan, BadInputEndsWithAClearErrorAndStatus255) {
        "not 'small'"},
       {"malformed_meme",
        {"-m", "planted.fa", "-f", "planted.fa"},
-       "--Error-- CorvantisScan: the motif file planted.fa is neither a Corvantis matrix file"},
+       "--Error-- CorvantisScan: planted.fa, line 2: "},
       {"missing_fasta",
        {"-m", "dos_line_ends.meme", "-f", "missing.fa"},
        "--Error-- CorvantisScan: cannot open the FASTA file missing.fa"},
@@ -176,6 +176,10 @@ TEST(CorvantisScan, BadInputEndsWithAClearErrorAndStatus255) {
        {"-m", "planted.mat", "-f", "planted.fa", "-b", "planted.list", "-k", "1"},
        "-b and -k exclude each other"},
       {"no_motif_file", {"-f", "planted.fa"}, "no motif file given (-m)"},
+      {"truncated_motif_file",
+       {"-m", "truncated_last_number.meme", "-f", "planted.fa"},
+       "--Error-- CorvantisScan: truncated_last_number.meme, line 23: the last row of motif "
+       "planted has no line end; the file may be truncated\n"},
       {"rank_past_the_end",
        {"-m", "planted.mat", "--rank", "2", "-f", "planted.fa"},
        "--Error-- CorvantisScan: no motif of rank 2 in planted.mat: it holds 1 motif"},
