@@ -290,6 +290,39 @@ TEST(CorvantisScan, AFullDiskEndsTheRunWithTheReason) {
   EXPECT_EQ(listing.out, "big.fa\nhits.gff\nout.err\nspool.err\n");
 }
 
+TEST(CorvantisScan, EmptyIdentifierIsRefused) {
+  TempDir dir;
+  dir.Write("empty_id.fa", ">a\nACGTACGTACGTACGT\n> no identifier\nACGTACGTACGTAC\n");
+  const RunResult result =
+      testsupport::Run(kScan, {"-m", Data("planted.mat"), "-f", dir.File("empty_id.fa")});
+  EXPECT_EQ(result.status, 255);
+  EXPECT_NE(result.err.find("--Error-- CorvantisScan: record 2 of " + dir.File("empty_id.fa") +
+                            " has an empty identifier\n"),
+            std::string::npos)
+      << result.err;
+}
+
+// Above order 2 the p-values come from the single-nucleotide frequencies:
+// said once on standard error and once in each output.
+TEST(CorvantisScan, OrderAboveTwoFallsBackToOrder0AndSaysSo) {
+  TempDir dir;
+  const RunResult result =
+      testsupport::Run(kScan, {"-m", Data("planted.mat"), "-f", Data("planted.fa"), "-k", "3", "-o",
+                               dir.File("hits.gff"), "--tsv", dir.File("hits.tsv")});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string note =
+      "p-values of background models above order 2 are computed under their order-0 frequencies";
+  EXPECT_EQ(result.err.find("--Warning-- CorvantisScan: " + note + ".\n"),
+            result.err.rfind("--Warning-- CorvantisScan: " + note + ".\n"));
+  EXPECT_NE(result.err.find(note), std::string::npos) << result.err;
+  EXPECT_EQ(ReadFile(dir.File("hits.tsv")).find("# " + note + "\n"), 0u);
+  EXPECT_NE(ReadFile(dir.File("hits.gff")).find("\n# " + note + "\n"), std::string::npos);
+  // Order 2 is exact: no note.
+  const RunResult exact =
+      testsupport::Run(kScan, {"-m", Data("planted.mat"), "-f", Data("planted.fa"), "-k", "2"});
+  EXPECT_EQ(exact.err.find("--Warning--"), std::string::npos) << exact.err;
+}
+
 TEST(CorvantisScan, RankPicksTheMotifAtThatPlaceInTheFile) {
   TempDir dir;
   const std::string meme = ReadFile(Data("planted.meme"));
