@@ -68,7 +68,7 @@ class MotifScanner {
   std::vector<std::uint32_t> _tested;
   std::vector<std::uint64_t> _carried;
   std::uint64_t _sinceCarry = 0;  // windows counted in _tested
-  double _floorPValue = -1.0;  // the threshold _floor was found for
+  double _floorPValue = -1.0;     // the threshold _floor was found for
   std::int64_t _floor = 0;
   // Chunk tables, relative to the chunk's first position.
   std::vector<std::int64_t> _plusPrefix;   // sums of the plus-strand background terms
