@@ -267,9 +267,9 @@ TEST(CorvantisScan, AFullDiskEndsTheRunWithTheReason) {
   dir.Write("big.fa", RandomFasta(300, 1000));  // about 300 KB
   testsupport::WriteFile(dir.File("hits.gff"), "old gff\n");
   const std::string scan = "'" + kScan + "' -m '" + Data("planted.mat") + "' ";
-  // ulimit -f counts blocks of 512 bytes in sh: 200 KB.
+  // ulimit -f counts blocks of 512 bytes in dash, of 1024 in bash: 125 or 250 KB.
   const std::string limit =
-      "cd '" + dir.path() + "' && ulimit -f 400 && TMPDIR='" + dir.path() + "' ";
+      "cd '" + dir.path() + "' && ulimit -f 250 && TMPDIR='" + dir.path() + "' ";
   const std::string spooled = limit + scan + "-k 1 -f - -o hits.gff < big.fa 2> spool.err";
   EXPECT_NE(std::system(("sh -c \"" + spooled + "\"").c_str()), 0);
   EXPECT_NE(ReadFile(dir.File("spool.err"))
