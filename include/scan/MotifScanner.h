@@ -51,7 +51,7 @@ class MotifScanner {
 
   // Windows tested so far, one count per grid score of the table from its
   // MinScore() (scores off the table at its nearest end).
-  const std::vector<std::uint64_t>& Tested() const { return _tested; }
+  std::vector<std::uint64_t> Tested() const;
 
  private:
   // Fills the tables of the positions first .. last - 1.
@@ -63,8 +63,12 @@ class MotifScanner {
   int _groups;                             // look-ups per window: ceil(W / 4)
   std::vector<std::int32_t> _plusGroups;   // _groups x 256, by the 4 letters at a group's start
   std::vector<std::int32_t> _minusGroups;  // the same for the reverse complement of the motif
-  std::vector<std::uint64_t> _tested;
-  double _floorPValue = -1.0;  // the threshold _floor was found for
+  // The counts, 32 bits each to halve the cache they take in the scan's
+  // inner loop, carried into _carried before any of them could overflow.
+  std::vector<std::uint32_t> _tested;
+  std::vector<std::uint64_t> _carried;
+  std::uint64_t _sinceCarry = 0;  // windows counted in _tested
+  double _floorPValue = -1.0;     // the threshold _floor was found for
   std::int64_t _floor = 0;
   // Chunk tables, relative to the chunk's first position.
   std::vector<std::int64_t> _plusPrefix;   // sums of the plus-strand background terms

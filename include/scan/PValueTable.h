@@ -21,7 +21,8 @@
 // table; a grid score outside the table's range takes the nearest end.
 //
 // The resolution is RESOLUTION nats, coarser only when the table would need
-// more than MAX_CELLS cells (grid points times contexts).
+// more than MAX_CELLS cells (grid points times contexts) or more than
+// MAX_WORK cell updates to fill.
 #ifndef VELUMTRIX_PVALUETABLE_H
 #define VELUMTRIX_PVALUETABLE_H
 
@@ -37,6 +38,7 @@ class PValueTable {
  public:
   static constexpr double RESOLUTION = 0.0001;
   static constexpr std::size_t MAX_CELLS = std::size_t(1) << 22;
+  static constexpr std::size_t MAX_WORK = std::size_t(1) << 27;  // cell updates
   static constexpr int MAX_EXACT_ORDER = 2;
 
   // The motif must hold values above 0, the background be valid; both are

@@ -1,6 +1,7 @@
-// The motifs a scan looks for: read from a motif file (a Corvantis matrix
-// file or a MEME motif file, told apart by their first line), then narrowed
-// to one identifier or one position in the file.
+// The motifs a scan looks for: read by the strict motif-file reader (MEME,
+// JASPAR, TRANSFAC or a Corvantis matrix file, told apart by their content;
+// a malformed or truncated file is refused with its line), then narrowed to
+// one identifier or one position in the file.
 #ifndef VELUMTRIX_SCANMOTIFS_H
 #define VELUMTRIX_SCANMOTIFS_H
 
@@ -14,8 +15,6 @@
 
 class ScanMotifs {
  public:
-  static constexpr std::size_t MAX_FILE = std::size_t(64) << 20;  // motif files are small
-
   // Reads every motif of `in`; `name` appears in messages. False with
   // Problem() set for an unknown or malformed file, or one without motifs.
   bool Read(std::istream& in, const std::string& name);

@@ -96,6 +96,12 @@ void MotifScanner::_Prepare(const std::uint8_t* codes, std::int64_t length, std:
   }
 }
 
+std::vector<std::uint64_t> MotifScanner::Tested() const {
+  std::vector<std::uint64_t> counts(_tested.begin(), _tested.end());
+  for (std::size_t i = 0; i < _carried.size(); ++i) counts[i] += _carried[i];
+  return counts;
+}
+
 void MotifScanner::Scan(const std::uint8_t* codes, std::int64_t length, double maxPValue,
                         strand_modes strands, const std::function<void(const Hit&)>& report) {
   const int W = _width;
@@ -108,7 +114,16 @@ void MotifScanner::Scan(const std::uint8_t* codes, std::int64_t length, double m
   const std::int64_t floor = _floor;
   const std::int64_t minScore = table.MinScore();
   const std::int64_t top = static_cast<std::int64_t>(_tested.size()) - 1;
-  std::uint64_t* tested = _tested.data();
+  // Each window adds at most 2 to one count: carry before 2^32 could be reached.
+  const std::uint64_t windowCounts = 2 * static_cast<std::uint64_t>(length);
+  if (_sinceCarry + windowCounts >= (std::uint64_t(1) << 32)) {
+    if (_carried.empty()) _carried.assign(_tested.size(), 0);
+    for (std::size_t i = 0; i < _tested.size(); ++i) _carried[i] += _tested[i];
+    std::fill(_tested.begin(), _tested.end(), 0);
+    _sinceCarry = 0;
+  }
+  _sinceCarry += windowCounts;
+  std::uint32_t* tested = _tested.data();
   const std::int64_t windows = length - W + 1;
   const bool minus = strands != plus_strand;
   const std::int32_t* plusGroups = _plusGroups.data();

@@ -39,7 +39,7 @@ void MotifSearch::ScanRecord(const std::string& id, const std::vector<std::uint8
 void MotifSearch::Finish(double maxQValue) {
   for (const auto& byBackground : _pairs) {
     for (const Pair& pair : byBackground.second) {
-      const std::vector<std::uint64_t>& tested = pair.scanner->Tested();
+      const std::vector<std::uint64_t> tested = pair.scanner->Tested();
       const std::int64_t low = pair.table->MinScore();
       for (std::size_t i = 0; i < tested.size(); ++i) {
         if (tested[i] > 0) {

@@ -46,7 +46,12 @@ PValueTable::PValueTable(const PWM& motif, const ScanBackground& background)
   }
   const double contexts = static_cast<double>(std::size_t(1) << (2 * _nullOrder));
   const double cells = (span / _resolution + 2.0 * W + 1.0) * contexts;
-  if (cells > static_cast<double>(MAX_CELLS)) _resolution *= std::ceil(cells / MAX_CELLS);
+  // Both the table's memory and the work of filling it (4 W passes over its
+  // cells) stay bounded; a coarser grid is the price.
+  const double work = 4.0 * W * cells;
+  const double coarser = std::max(std::ceil(cells / static_cast<double>(MAX_CELLS)),
+                                  std::ceil(work / static_cast<double>(MAX_WORK)));
+  if (coarser > 1.0) _resolution *= coarser;
 
   _motifTerms.resize(logMotif.size());
   for (std::size_t i = 0; i < logMotif.size(); ++i)

@@ -122,6 +122,11 @@ bool ScanJob::_Scan(const std::string& fastaPath, const ScanBackgrounds& backgro
   const bool scanned =
       ForEachRecord(fastaPath, _s.fastaFile, _messages,
                     [&](const std::string& id, const std::vector<std::uint8_t>& codes) {
+                      if (id.empty()) {
+                        // A GFF line needs a sequence identifier.
+                        return _Error("record " + std::to_string(search.Records() + 1) + " of " +
+                                      _s.fastaFile + " has an empty identifier");
+                      }
                       const ScanBackground* background = backgrounds.For(id);
                       if (!background) {
                         return _Error("sequence '" + id + "' of " + _s.fastaFile +

@@ -1,9 +1,13 @@
 #include "ScanMotifs.h"
 
-#include <sstream>
+#include "MotifFileReader.h"
+#include "MotifMatrix.h"
 
-#include "MemeReader.h"
-#include "PWMIO.h"
+namespace {
+
+const double kPseudoCount = 0.0001;  // per cell, as the matrix file reader adds
+
+}  // namespace
 
 bool ScanMotifs::_Fail(const std::string& what) {
   _problem = what;
@@ -14,38 +18,20 @@ bool ScanMotifs::Read(std::istream& in, const std::string& name) {
   _file = name;
   _motifs.clear();
   _names.clear();
-  // The whole (small) file first, so that its format can be told before a
-  // reader takes it.
-  std::string text;
-  char block[1 << 14];
-  while (in.read(block, sizeof block), in.gcount() > 0) {
-    text.append(block, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > MAX_FILE) {
-      return _Fail("the motif file " + name + " is larger than " + std::to_string(MAX_FILE >> 20) +
-                   " MB");
-    }
+  MotifFileReader reader(in, name);
+  std::vector<MotifMatrix> motifs;
+  if (!reader.Read(motifs)) return _Fail(reader.Error());
+  if (motifs.empty()) return _Fail("no motif could be read from " + name);
+  // Smoothed as Corvantis smooths the matrices it reads, so that a zero in
+  // the file does not forbid a letter outright.
+  const double pseudo[4] = {kPseudoCount, kPseudoCount, kPseudoCount, kPseudoCount};
+  for (const MotifMatrix& motif : motifs) {
+    auto matrix = std::make_unique<PWM>(motif.Width(), motif.rows, pseudo);
+    const std::string id = motif.id.empty() ? "box" : motif.id;
+    matrix->SetID(&id);
+    _motifs.push_back(std::move(matrix));
+    _names.push_back(id);
   }
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  const std::string start = first == std::string::npos ? "" : text.substr(first, 12);
-  std::istringstream body(text);
-  if (start.compare(0, 10, "#Velumtrix") == 0) {
-    PWMIO reader(body, name);
-    while (PWM* matrix = reader.ReadMatrix()) _motifs.emplace_back(matrix);
-    // The matrix reader goes on past a row it cannot read; a scan must not.
-    if (reader.BadRows() > 0 || reader.ReadFailed()) {
-      return _Fail("the matrix file " + name + " is malformed");
-    }
-  } else if (start.compare(0, 12, "MEME version") == 0) {
-    MemeReader reader(body, name);
-    while (PWM* motif = reader.ReadMatrix()) _motifs.emplace_back(motif);
-    if (reader.Failed()) return _Fail("cannot read the motifs of " + name);
-  } else {
-    return _Fail("the motif file " + name +
-                 " is neither a Corvantis matrix file (\"#Velumtrix\") nor a MEME motif file "
-                 "(\"MEME version\")");
-  }
-  if (_motifs.empty()) return _Fail("no motif could be read from " + name);
-  for (const auto& motif : _motifs) _names.push_back(motif->GetID() ? *motif->GetID() : "box");
   return true;
 }
 

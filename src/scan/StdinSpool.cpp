@@ -27,10 +27,12 @@ bool StdinSpool::Spool(std::istream& in, const std::string& folder) {
   _path = pattern;
   std::vector<char> block(1 << 16);
   int error = 0;
-  while (error == 0 && in.read(block.data(), static_cast<std::streamsize>(block.size())),
-         in.gcount() > 0) {
+  while (error == 0) {
+    in.read(block.data(), static_cast<std::streamsize>(block.size()));
+    const std::streamsize got = in.gcount();
+    if (got <= 0) break;
     const char* from = block.data();
-    const char* const to = from + in.gcount();
+    const char* const to = from + got;
     while (from < to) {
       const ssize_t written = write(fd, from, static_cast<std::size_t>(to - from));
       if (written < 0) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -19,6 +20,22 @@ const std::string kScan = CORVANTIS_SCAN_BINARY;
 const std::string kData = std::string(CORVANTIS_TEST_DATA_DIR) + "/scan";
 
 std::string Data(const std::string& name) { return kData + "/" + name; }
+
+// Records of random letters (a fixed linear congruential sequence), seqA,
+// seqB, seqC over and over, so that planted.list pairs each with a model.
+std::string RandomFasta(int records, int length) {
+  std::string text;
+  unsigned state = 12345;
+  for (int r = 0; r < records; ++r) {
+    text += std::string(">seq") + "ABC"[r % 3] + "\n";
+    for (int i = 0; i < length; ++i) {
+      state = state * 1103515245u + 12345u;
+      text += "ACGT"[(state >> 16) & 3];
+    }
+    text += '\n';
+  }
+  return text;
+}
 
 // (sequence, first, last, strand) of every GFF site line.
 std::set<std::tuple<std::string, long, long, char>> Sites(const std::string& gff) {
@@ -131,7 +148,7 @@ TEST(CorvantisScan, BadInputEndsWithAClearErrorAndStatus255) {
   const ErrorCase cases[] = {
       {"malformed_matrix",
        {"-m", "malformed_row.mat", "-f", "planted.fa"},
-       "--Error-- CorvantisScan: the matrix file malformed_row.mat is malformed"},
+       "--Error-- CorvantisScan: malformed_row.mat, line 8: expected 4 values, found 3\n"},
       {"unknown_motif",
        {"-m", "planted.mat", "--motif", "nope", "-f", "planted.fa"},
        "--Error-- CorvantisScan: no motif 'nope' in planted.mat (it holds: planted)"},
@@ -147,7 +164,7 @@ TEST(CorvantisScan, BadInputEndsWithAClearErrorAndStatus255) {
        "not 'small'"},
       {"malformed_meme",
        {"-m", "planted.fa", "-f", "planted.fa"},
-       "--Error-- CorvantisScan: the motif file planted.fa is neither a Corvantis matrix file"},
+       "--Error-- CorvantisScan: planted.fa, line 2: "},
       {"missing_fasta",
        {"-m", "dos_line_ends.meme", "-f", "missing.fa"},
        "--Error-- CorvantisScan: cannot open the FASTA file missing.fa"},
@@ -159,6 +176,29 @@ TEST(CorvantisScan, BadInputEndsWithAClearErrorAndStatus255) {
        {"-m", "planted.mat", "-f", "planted.fa", "-b", "planted.list", "-k", "1"},
        "-b and -k exclude each other"},
       {"no_motif_file", {"-f", "planted.fa"}, "no motif file given (-m)"},
+      {"truncated_motif_file",
+       {"-m", "truncated_last_number.meme", "-f", "planted.fa"},
+       "--Error-- CorvantisScan: truncated_last_number.meme, line 23: the last row of motif "
+       "planted has no line end; the file may be truncated\n"},
+      {"rank_past_the_end",
+       {"-m", "planted.mat", "--rank", "2", "-f", "planted.fa"},
+       "--Error-- CorvantisScan: no motif of rank 2 in planted.mat: it holds 1 motif"},
+      {"rank_zero",
+       {"-m", "planted.mat", "--rank", "0", "-f", "planted.fa"},
+       "the rank (--rank) should be a whole number from 1, not '0'"},
+      {"rank_and_motif",
+       {"-m", "planted.mat", "--rank", "1", "--motif", "planted", "-f", "planted.fa"},
+       "--motif and --rank exclude each other"},
+      {"qvalue_zero",
+       {"-m", "planted.mat", "-f", "planted.fa", "--qvalue", "0"},
+       "the q-value (--qvalue) should be a number above 0 and at most 1, not '0'"},
+      {"output_folder_missing",
+       {"-m", "planted.mat", "-f", "planted.fa", "-o", "no/such/folder/hits.gff"},
+       "--Error-- CorvantisScan: cannot create a temporary file in the folder no/such/folder/ for "
+       "no/such/folder/hits.gff: No such file or directory"},
+      {"output_device_full",
+       {"-m", "planted.mat", "-f", "planted.fa", "--pvalue", "1", "-o", "/dev/full"},
+       "--Error-- CorvantisScan: cannot write /dev/full: No space left on device"},
       {"order_too_high",
        {"-m", "planted.mat", "-f", "planted.fa", "-k", "9"},
        "the order (-k) should be an integer from 0 to 8, not '9'"},
@@ -168,6 +208,136 @@ TEST(CorvantisScan, BadInputEndsWithAClearErrorAndStatus255) {
     EXPECT_EQ(result.status, 255) << c.name;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << c.name << ": " << result.err;
   }
+}
+
+// Misuse: the reason on a --Error-- line, then the usage, all on standard
+// error, with status 255; nothing on standard output.
+TEST(CorvantisScan, MisuseShowsTheUsageOnStandardErrorWithStatus255) {
+  const ErrorCase cases[] = {
+      {"unknown_option",
+       {"-m", "planted.mat", "-f", "planted.fa", "--nosuch", "1"},
+       "--Error-- CorvantisScan: unknown option --nosuch\n"},
+      {"unknown_letter",
+       {"-m", "planted.mat", "-f", "planted.fa", "-W", "16"},
+       "--Error-- CorvantisScan: unknown option -W\n"},
+      {"missing_value",
+       {"-m", "planted.mat", "-f"},
+       "--Error-- CorvantisScan: the option -f needs a value\n"},
+      {"no_fasta", {"-m", "planted.mat"}, "--Error-- CorvantisScan: no FASTA file given (-f)\n"},
+      {"no_arguments", {}, "--Error-- CorvantisScan: no arguments given\n"},
+  };
+  for (const ErrorCase& c : cases) {
+    const RunResult result = testsupport::Run(kScan, c.args, kData);
+    EXPECT_EQ(result.status, 255) << c.name;
+    EXPECT_EQ(result.out, "") << c.name;
+    EXPECT_EQ(result.err.find(c.message), 0u) << c.name << ": " << result.err;
+    EXPECT_NE(result.err.find("Usage: CorvantisScan <ARGS>"), std::string::npos) << c.name;
+  }
+}
+
+// A run that fails leaves the old outputs as they were and no temporary
+// file: a gzip file cut short fails after many records were scanned.
+TEST(CorvantisScan, AFailedRunLeavesTheOldOutputsUntouched) {
+  TempDir dir;
+  const std::string whole = dir.Write("big.fa", RandomFasta(300, 1000));
+  ASSERT_EQ(std::system(("gzip -c '" + whole + "' > '" + dir.File("whole.gz") + "'").c_str()), 0);
+  const std::string zipped = ReadFile(dir.File("whole.gz"));
+  dir.Write("cut.fa.gz", zipped.substr(0, zipped.size() / 2));
+  std::remove(dir.File("whole.gz").c_str());
+  testsupport::WriteFile(dir.File("hits.gff"), "old gff\n");
+  testsupport::WriteFile(dir.File("hits.tsv"), "old table\n");
+  const RunResult result = testsupport::Run(
+      kScan,
+      {"-m", "planted.mat", "-f", dir.File("cut.fa.gz"), "-b", "planted.list", "--pvalue", "0.5",
+       "-o", dir.File("hits.gff"), "--tsv", dir.File("hits.tsv")},
+      kData);
+  EXPECT_EQ(result.status, 255);
+  EXPECT_NE(result.err.find("--Error-- CorvantisScan: "), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("cut.fa.gz"), std::string::npos) << result.err;
+  EXPECT_EQ(ReadFile(dir.File("hits.gff")), "old gff\n");
+  EXPECT_EQ(ReadFile(dir.File("hits.tsv")), "old table\n");
+  const RunResult listing = testsupport::Run("/bin/ls", {"-A", dir.path()});
+  EXPECT_EQ(listing.out, "big.fa\ncut.fa.gz\nhits.gff\nhits.tsv\n");
+}
+
+// A file-size limit stands in for a full disk: the spool of standard input
+// and the outputs are both checked, and nothing partial is left behind.
+TEST(CorvantisScan, AFullDiskEndsTheRunWithTheReason) {
+  TempDir dir;
+  dir.Write("big.fa", RandomFasta(300, 1000));  // about 300 KB
+  testsupport::WriteFile(dir.File("hits.gff"), "old gff\n");
+  const std::string scan = "'" + kScan + "' -m '" + Data("planted.mat") + "' ";
+  // ulimit -f counts blocks of 512 bytes in dash, of 1024 in bash: 125 or 250 KB.
+  const std::string limit =
+      "cd '" + dir.path() + "' && ulimit -f 250 && TMPDIR='" + dir.path() + "' ";
+  const std::string spooled = limit + scan + "-k 1 -f - -o hits.gff < big.fa 2> spool.err";
+  EXPECT_NE(std::system(("sh -c \"" + spooled + "\"").c_str()), 0);
+  EXPECT_NE(ReadFile(dir.File("spool.err"))
+                .find("--Error-- CorvantisScan: cannot write the temporary file " + dir.path() +
+                      "/CorvantisScan-"),
+            std::string::npos)
+      << ReadFile(dir.File("spool.err"));
+  EXPECT_NE(ReadFile(dir.File("spool.err")).find(": File too large\n"), std::string::npos);
+  // Every window reported: the GFF outgrows the limit.
+  const std::string output = limit + scan + "-k 1 -f big.fa --pvalue 1 -o hits.gff 2> out.err";
+  EXPECT_NE(std::system(("sh -c \"" + output + "\"").c_str()), 0);
+  EXPECT_NE(ReadFile(dir.File("out.err"))
+                .find("--Error-- CorvantisScan: cannot write hits.gff: File too large\n"),
+            std::string::npos)
+      << ReadFile(dir.File("out.err"));
+  EXPECT_EQ(ReadFile(dir.File("hits.gff")), "old gff\n");
+  const RunResult listing = testsupport::Run("/bin/ls", {"-A", dir.path()});
+  EXPECT_EQ(listing.out, "big.fa\nhits.gff\nout.err\nspool.err\n");
+}
+
+TEST(CorvantisScan, EmptyIdentifierIsRefused) {
+  TempDir dir;
+  dir.Write("empty_id.fa", ">a\nACGTACGTACGTACGT\n> no identifier\nACGTACGTACGTAC\n");
+  const RunResult result =
+      testsupport::Run(kScan, {"-m", Data("planted.mat"), "-f", dir.File("empty_id.fa")});
+  EXPECT_EQ(result.status, 255);
+  EXPECT_NE(result.err.find("--Error-- CorvantisScan: record 2 of " + dir.File("empty_id.fa") +
+                            " has an empty identifier\n"),
+            std::string::npos)
+      << result.err;
+}
+
+// Above order 2 the p-values come from the single-nucleotide frequencies:
+// said once on standard error and once in each output.
+TEST(CorvantisScan, OrderAboveTwoFallsBackToOrder0AndSaysSo) {
+  TempDir dir;
+  const RunResult result =
+      testsupport::Run(kScan, {"-m", Data("planted.mat"), "-f", Data("planted.fa"), "-k", "3", "-o",
+                               dir.File("hits.gff"), "--tsv", dir.File("hits.tsv")});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string note =
+      "p-values of background models above order 2 are computed under their order-0 frequencies";
+  EXPECT_EQ(result.err.find("--Warning-- CorvantisScan: " + note + ".\n"),
+            result.err.rfind("--Warning-- CorvantisScan: " + note + ".\n"));
+  EXPECT_NE(result.err.find(note), std::string::npos) << result.err;
+  EXPECT_EQ(ReadFile(dir.File("hits.tsv")).find("# " + note + "\n"), 0u);
+  EXPECT_NE(ReadFile(dir.File("hits.gff")).find("\n# " + note + "\n"), std::string::npos);
+  // Order 2 is exact: no note.
+  const RunResult exact =
+      testsupport::Run(kScan, {"-m", Data("planted.mat"), "-f", Data("planted.fa"), "-k", "2"});
+  EXPECT_EQ(exact.err.find("--Warning--"), std::string::npos) << exact.err;
+}
+
+TEST(CorvantisScan, RankPicksTheMotifAtThatPlaceInTheFile) {
+  TempDir dir;
+  const std::string meme = ReadFile(Data("planted.meme"));
+  const std::size_t motif = meme.find("MOTIF");
+  std::string second = meme.substr(motif);
+  second.replace(0, second.find('\n'), "MOTIF second");
+  dir.Write("two.meme", meme + "\n" + second);
+  const RunResult byRank = testsupport::Run(kScan, {"-m", dir.File("two.meme"), "--rank", "2", "-f",
+                                                    Data("planted.fa"), "--pvalue", "1e-6"});
+  ASSERT_EQ(byRank.status, 0) << byRank.err;
+  const RunResult byName = testsupport::Run(kScan, {"-m", dir.File("two.meme"), "--motif", "second",
+                                                    "-f", Data("planted.fa"), "--pvalue", "1e-6"});
+  EXPECT_EQ(byRank.out, byName.out);
+  EXPECT_NE(byRank.out.find("Name=second;"), std::string::npos);
+  EXPECT_EQ(byRank.out.find("Name=planted;"), std::string::npos);
 }
 
 TEST(CorvantisScan, HelpGoesToStandardOutputWithStatus0) {

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "AtomicOutputFile.h"
+#include "StdinSpool.h"
+#include "TestSupport.h"
+
+namespace {
+
+TEST(StdinSpool, CopiesTheWholeStreamAndRemovesTheCopyAfterwards) {
+  testsupport::TempDir dir;
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += ">r" + std::to_string(i) + "\nACGT\n";
+  std::string path;
+  {
+    std::istringstream in(text);
+    StdinSpool spool;
+    ASSERT_TRUE(spool.Spool(in, dir.path())) << spool.Problem();
+    path = spool.Path();
+    EXPECT_EQ(path.compare(0, dir.path().size() + 15, dir.path() + "/CorvantisScan-"), 0);
+    EXPECT_EQ(spool.Bytes(), static_cast<long long>(text.size()));
+    EXPECT_EQ(testsupport::ReadFile(path), text);
+  }
+  EXPECT_FALSE(testsupport::FileExists(path));
+}
+
+TEST(StdinSpool, AFolderThatCannotHoldTheCopyIsNamed) {
+  std::istringstream in(">a\nACGT\n");
+  StdinSpool spool;
+  EXPECT_FALSE(spool.Spool(in, "/no/such/folder"));
+  EXPECT_EQ(
+      spool.Problem(),
+      "cannot create a temporary file in the folder /no/such/folder: No such file or directory");
+}
+
+TEST(AtomicOutputFile, ReplacesTheTargetOnlyOnCommit) {
+  testsupport::TempDir dir;
+  const std::string target = dir.Write("out.gff", "old\n");
+  {
+    AtomicOutputFile file;
+    ASSERT_TRUE(file.Open(target)) << file.Problem();
+    file.Stream() << "new\n";
+    ASSERT_TRUE(file.Finish()) << file.Problem();
+    EXPECT_EQ(testsupport::ReadFile(target), "old\n");  // written, not yet in place
+  }  // no commit: the temporary file goes, the old file stays
+  EXPECT_EQ(testsupport::ReadFile(target), "old\n");
+  const testsupport::RunResult before = testsupport::Run("/bin/ls", {"-A", dir.path()});
+  EXPECT_EQ(before.out, "out.gff\n");
+  AtomicOutputFile file;
+  ASSERT_TRUE(file.Open(target));
+  file.Stream() << "new\n";
+  ASSERT_TRUE(file.Finish());
+  ASSERT_TRUE(file.Commit()) << file.Problem();
+  EXPECT_EQ(testsupport::ReadFile(target), "new\n");
+  const testsupport::RunResult after = testsupport::Run("/bin/ls", {"-A", dir.path()});
+  EXPECT_EQ(after.out, "out.gff\n");
+}
+
+TEST(AtomicOutputFile, AFailedWriteGivesTheReason) {
+  AtomicOutputFile file;
+  ASSERT_TRUE(file.Open("/dev/full")) << file.Problem();  // a device is written directly
+  file.Stream() << std::string(1 << 17, 'x');
+  EXPECT_FALSE(file.Finish());
+  EXPECT_EQ(file.Problem(), "cannot write /dev/full: No space left on device");
+}
+
+}  // namespace
