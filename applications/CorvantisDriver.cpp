@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "AtomicFile.h"
 #include "BackgroundIO.h"
 #include "BackgroundList.h"
 #include "BackgroundModel.h"
@@ -39,12 +40,13 @@ namespace {
 const char kOptionString[] = "f:b:p:m:o:w:s:i:r:t:v";
 
 // Long options only: every short letter keeps its meaning.
-enum LongOption { kSeedOption = 1000, kQuietOption, kHelpOption, kVersionOption };
+enum LongOption { kSeedOption = 1000, kQuietOption, kHelpOption, kVersionOption, kSettingsOption };
 const option kLongOptions[] = {
     {"seed", required_argument, nullptr, kSeedOption},
     {"quiet", no_argument, nullptr, kQuietOption},
     {"help", no_argument, nullptr, kHelpOption},
     {"version", no_argument, nullptr, kVersionOption},
+    {"settings", required_argument, nullptr, kSettingsOption},
     {nullptr, 0, nullptr, 0},
 };
 const char kVersion[] = CORVANTIS_VERSION_TEXT;
@@ -70,6 +72,7 @@ std::unique_ptr<std::string> bgFile;
 std::unique_ptr<std::string> outputFile;
 std::unique_ptr<std::string> matrixFile;
 std::unique_ptr<std::string> rootID;
+std::unique_ptr<std::string> settingsFile;  // --settings
 
 // Every other setting, with its initial value.
 struct Settings {
@@ -96,6 +99,7 @@ void ResetPathSettings() {
   outputFile.reset();
   matrixFile.reset();
   rootID.reset();
+  settingsFile.reset();
 }
 
 // The printed seed only informs the user; all sampling draws from RandomNumber.
@@ -117,6 +121,10 @@ void LongOptionInstructions() {
       "                      and errors are still printed.",
       "  --help              Print this text.",
       "  --version           Print the version, as -v does.",
+      "  --settings <FILE>   After every run, once the GFF and matrix files are complete,",
+      "                      write the run's effective settings to FILE, one 'key value'",
+      "                      line each: width, strand, runs, prior, threshold, seed,",
+      "                      fasta, list, root, gff and matrix ('-' when none).",
       "",
   };
   for (const char* line : kLines) std::cout << line << '\n';
@@ -252,6 +260,9 @@ int ParseOptions(int argc, char* argv[], Settings& settings) {
       case kQuietOption:
         settings.quiet = true;
         break;
+      case kSettingsOption:
+        settingsFile = std::make_unique<std::string>(optarg);
+        break;
       case kHelpOption:
         instructions();
         LongOptionInstructions();
@@ -262,7 +273,8 @@ int ParseOptions(int argc, char* argv[], Settings& settings) {
         return kExitOk;
       case '?':  // getopt has already named the bad option or missing argument
         instructions();
-        return kExitOk;
+        // -h asks for the usage; a mistyped option must not pass for success.
+        return optopt == 'h' ? kExitOk : kExitFailure;
       default:
         std::cerr << "-- Quenolith: Error in getopt() function" << '\n';
         return kExitFailure;
@@ -275,8 +287,22 @@ bool HasRequiredOptions(const Settings& settings) {
   return settings.bFasta && settings.bBG && settings.bRoot;
 }
 
+void ReportMissingOptions(const Settings& settings) {
+  const std::pair<bool, const char*> required[] = {{settings.bFasta, "-f (the FASTA file)"},
+                                                   {settings.bBG, "-b (the background list)"},
+                                                   {settings.bRoot, "-i (the root sequence)"}};
+  for (const auto& option : required) {
+    if (!option.first)
+      std::cerr << "--Error-- Missing required option " << option.second << "." << '\n';
+  }
+}
+
 // What the program creates after parsing, released in reverse order of creation.
 struct Program {
+  // The output files appear only when the program ends well: until then the
+  // writers fill temporary files beside them, which go away on failure.
+  std::unique_ptr<AtomicFile> matrixOut;
+  std::unique_ptr<AtomicFile> gffOut;
   std::unique_ptr<PWMIO> pwmFile;  // with -m
   std::unique_ptr<GFFWriter> pGffIO;
   std::unique_ptr<CorvantisRun> pMainRunner;
@@ -295,6 +321,13 @@ bool WriteFailed(const std::string& file, int error) {
   return true;
 }
 
+// The driver's own messages read as sentences.
+std::string Sentence(std::string text) {
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+    text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  return text;
+}
+
 std::string GffName() { return outputFile ? *outputFile : std::string("standard output"); }
 
 // False, after the message, when the GFF output could not be written.
@@ -307,11 +340,27 @@ bool GffWritten(const Program& program) {
 // cannot open its file ends the program.
 bool OpenOutputs(const Settings& settings, Program& program) {
   if (settings.bMatrix) {
-    program.pwmFile = std::make_unique<PWMIO>(matrixFile.get(), 1);
+    program.matrixOut = std::make_unique<AtomicFile>(*matrixFile);
+    if (!program.matrixOut->Create()) {
+      std::cerr << "--Error-- PMWIO(): Unable to open file " << *matrixFile << " for writing."
+                << '\n'
+                << "--Error-- " << Sentence(program.matrixOut->ErrorText()) << "." << '\n';
+      return false;
+    }
+    AtomicFile::RemovePendingOnSignals();
+    program.pwmFile = std::make_unique<PWMIO>(&program.matrixOut->WritePath(), 1);
     if (!program.pwmFile->IsOpenWriting()) return false;
   }
   if (settings.bOut) {
-    program.pGffIO = std::make_unique<GFFWriter>(outputFile.get());
+    program.gffOut = std::make_unique<AtomicFile>(*outputFile);
+    if (!program.gffOut->Create()) {
+      std::cerr << "--Error-- GFFWriter(): Unable to open file " << *outputFile << " for writing."
+                << '\n'
+                << "--Error-- " << Sentence(program.gffOut->ErrorText()) << "." << '\n';
+      return false;
+    }
+    AtomicFile::RemovePendingOnSignals();
+    program.pGffIO = std::make_unique<GFFWriter>(&program.gffOut->WritePath());
   } else {
     program.pGffIO = std::make_unique<GFFWriter>();
   }
@@ -574,18 +623,74 @@ bool RunOnce(int r, const Settings& settings, Program& program) {
 }
 
 // Output still buffered (the matrix file's header, when no run reported) must
-// reach its file too.
+// reach its file too; then the finished files take their places.
 bool OutputsClosed(Program& program) {
   if (program.pwmFile && !program.pwmFile->Flush()) {
     return !WriteFailed(*matrixFile, errno != 0 ? errno : EIO);
   }
   std::cout.flush();
   if (!outputFile && std::cout.fail()) return !WriteFailed(GffName(), errno != 0 ? errno : EIO);
+  program.pwmFile.reset();
+  program.pGffIO.reset();
+  for (AtomicFile* file : {program.matrixOut.get(), program.gffOut.get()}) {
+    if (file == nullptr || file->Commit()) continue;
+    std::cerr << "--Error-- " << Sentence(file->ErrorText()) << "." << '\n';
+    return false;
+  }
   return true;
 }
 
+// The shortest text that reads back as the same double.
+std::string ExactReal(double value) {
+  char text[40];
+  for (int digits = 6; digits <= 17; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    if (std::strtod(text, nullptr) == value) break;
+  }
+  return text;
+}
+
+// The effective settings of the run that just ended, for the tools that
+// read its results: width and strand as the options files of the report
+// have them (strand 0 one strand, 1 both).
+bool WriteSettings(const Settings& settings, std::time_t seed) {
+  const std::pair<const char*, std::string> lines[] = {
+      {"width", std::to_string(settings.wLength)},
+      {"strand", settings.bStrand == plus_strand ? "0" : "1"},
+      {"runs", std::to_string(settings.runs)},
+      {"prior", ExactReal(settings.priorValue)},
+      {"threshold", ExactReal(settings.T)},
+      {"seed", std::to_string(static_cast<long long>(seed))},
+      {"fasta", *fastaFile},
+      {"list", *bgFile},
+      {"root", *rootID},
+      {"gff", outputFile ? *outputFile : std::string("-")},
+      {"matrix", matrixFile ? *matrixFile : std::string("-")},
+  };
+  for (const auto& line : lines) {
+    if (line.second.find_first_of("\r\n") == std::string::npos) continue;
+    std::cerr << "--Error-- The settings file " << *settingsFile << " cannot hold the "
+              << line.first << " value, which holds a line break." << '\n';
+    return false;
+  }
+  AtomicFile file(*settingsFile);
+  if (!file.Create()) {
+    std::cerr << "--Error-- " << Sentence(file.ErrorText()) << "." << '\n';
+    return false;
+  }
+  AtomicFile::RemovePendingOnSignals();
+  std::ofstream out(file.WritePath(), std::ios::binary | std::ios::trunc);
+  out << "# settings of a complete Corvantis run\n";
+  for (const auto& line : lines) out << line.first << ' ' << line.second << '\n';
+  out.close();
+  if (!out) return !WriteFailed(*settingsFile, errno != 0 ? errno : EIO);
+  if (file.Commit()) return true;
+  std::cerr << "--Error-- " << Sentence(file.ErrorText()) << "." << '\n';
+  return false;
+}
+
 // The program proper, from the output writers to the last run.
-int RunProgram(Settings& settings) {
+int RunProgram(Settings& settings, std::time_t seed) {
   Program program;
   if (!OpenOutputs(settings, program) || !CreateRun(settings, program) ||
       !LoadBackgroundModels(program)) {
@@ -598,7 +703,7 @@ int RunProgram(Settings& settings) {
       return kExitFailure;
     }
   }
-  const bool written = OutputsClosed(program);
+  const bool written = OutputsClosed(program) && (!settingsFile || WriteSettings(settings, seed));
   cleanup();
   return written ? kExitOk : kExitFailure;
 }
@@ -647,7 +752,8 @@ void cleanup() {
 }
 
 int CorvantisMain(int argc, char* argv[], std::time_t clock) {
-  SeedGenerators(ClockOrSeed(argc, argv, clock));
+  const std::time_t seed = ClockOrSeed(argc, argv, clock);
+  SeedGenerators(seed);
 
   Settings settings;
   ResetPathSettings();
@@ -657,9 +763,12 @@ int CorvantisMain(int argc, char* argv[], std::time_t clock) {
   VELUMTRIX::SetQuietProgress(settings.quiet);
 
   if (!HasRequiredOptions(settings)) {
+    if (argc > 1) ReportMissingOptions(settings);
     instructions();
     cleanup();
     return kExitFailure;
   }
-  return RunProgram(settings);
+  const int status = RunProgram(settings, seed);
+  AtomicFile::RestoreSignals();
+  return status;
 }

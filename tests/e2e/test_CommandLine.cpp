@@ -129,8 +129,12 @@ const std::vector<CommandLineCase>& Cases() {
        {"-x", "-v", "-p", "0"},
        kUsage,
        InvalidOption('x'),
-       0},
-      {"MissingArgument", Required({"-f"}), kUsage, MissingArgument('f'), 0},
+       255},
+      {"UnknownLongOption", Required({"--no-such-option"}), kUsage,
+       std::string(kProgram) + ": unrecognized option '--no-such-option'\n", 255},
+      {"MissingArgument", Required({"-f"}), kUsage, MissingArgument('f'), 255},
+      {"MissingLongArgument", Required({"--settings"}), kUsage,
+       std::string(kProgram) + ": option '--settings' requires an argument\n", 255},
       {"Version", {"-v"}, kBanner, "", 0},
       {"VersionBeforeBadOption", {"-v", "-h"}, kBanner, "", 0},
       {"VersionIgnoresLaterOptions", {"-p", "0", "-v", "-p", "1", "-q"}, kBanner, kPriorWarning, 0},
@@ -200,6 +204,26 @@ const std::vector<CommandLineCase>& Cases() {
 
 class CommandLine : public testing::TestWithParam<CommandLineCase> {};
 
+// A command line that stops for a missing required option names each one
+// missing before the usage text; a bare "Corvantis" shows the usage alone.
+std::string MissingRequired(const CommandLineCase& c) {
+  if (c.out != kUsage || c.status != 255 || c.args.empty()) return "";
+  // A bad option ends parsing before the required options are looked at.
+  for (const char* diagnostic : {"invalid option", "requires an argument", "unrecognized"}) {
+    if (c.err.find(diagnostic) != std::string::npos) return "";
+  }
+  std::string text;
+  const std::pair<const char*, const char*> required[] = {{"-f", "-f (the FASTA file)"},
+                                                          {"-b", "-b (the background list)"},
+                                                          {"-i", "-i (the root sequence)"}};
+  for (const auto& option : required) {
+    bool given = false;
+    for (const std::string& arg : c.args) given = given || arg.rfind(option.first, 0) == 0;
+    if (!given) text += std::string("--Error-- Missing required option ") + option.second + ".\n";
+  }
+  return text;
+}
+
 // Replaces the digits of the leading seed line, which depend on the clock.
 std::string MaskSeedDigits(const std::string& err) {
   const std::string prefix = "Seed = ";
@@ -216,7 +240,8 @@ TEST_P(CommandLine, BinaryPrintsExactOutputAndStatus) {
   const testsupport::TempDir work;
   const testsupport::RunResult result = testsupport::Run(program, c.args, work.path());
   EXPECT_EQ(result.out, c.out);
-  EXPECT_EQ(MaskSeedDigits(result.err), "Seed = N\n" + WithProgram(c.err, program));
+  EXPECT_EQ(MaskSeedDigits(result.err),
+            "Seed = N\n" + WithProgram(c.err, program) + MissingRequired(c));
   EXPECT_EQ(result.status, c.status);
 }
 
@@ -239,7 +264,7 @@ TEST_P(CommandLine, InProcessPrintsExactOutputAndStatus) {
   ASSERT_TRUE(inWork.entered());
   const InProcessResult result = RunInProcess("Corvantis", c.args, kFixedClock);
   EXPECT_EQ(result.out, c.out);
-  EXPECT_EQ(result.err, kFixedSeedLine + WithProgram(c.err, "Corvantis"));
+  EXPECT_EQ(result.err, kFixedSeedLine + WithProgram(c.err, "Corvantis") + MissingRequired(c));
   EXPECT_EQ(result.status, c.status);
 }
 
@@ -284,7 +309,10 @@ TEST(CommandLineState, RepeatedCallsStartParsingAfresh) {
   const InProcessResult stopped = RunInProcess("Corvantis", {"-vx"}, kFixedClock);
   EXPECT_EQ(stopped.out, kBanner);
   const InProcessResult next = RunInProcess("Corvantis", {"-p", "0"}, kFixedClock);
-  EXPECT_EQ(next.err, std::string(kFixedSeedLine) + kPriorWarning);
+  EXPECT_EQ(next.err, std::string(kFixedSeedLine) + kPriorWarning +
+                          "--Error-- Missing required option -f (the FASTA file).\n"
+                          "--Error-- Missing required option -b (the background list).\n"
+                          "--Error-- Missing required option -i (the root sequence).\n");
   EXPECT_EQ(next.status, 255);
 }
 

@@ -12,6 +12,7 @@
 //     CORVANTIS_UPDATE_EXPECTED=1 ./test_CorvantisProgram --gtest_filter='*Golden.Outputs*'
 // rewrites tests/data/program/expected/ and skips the comparison; review the
 // diff before committing it.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -68,6 +69,8 @@ struct Outcome {
   std::string matrix;  // content of the matrix file, empty when it does not exist
   bool gffExists = false;
   bool matrixExists = false;
+  std::string gffPath;  // where the run was asked to write them
+  std::string matrixPath;
 };
 
 std::vector<std::string> WithOutputs(std::vector<std::string> args, const TempDir& dir) {
@@ -88,6 +91,8 @@ Outcome RunProgram(const std::vector<std::string>& args, std::time_t clock = kCl
   outcome.status = run.status;
   outcome.err = run.err;
   outcome.out = run.out;
+  outcome.gffPath = dir.File("out.gff");
+  outcome.matrixPath = dir.File("out.mat");
   outcome.gffExists = FileExists(dir.File("out.gff"));
   outcome.matrixExists = FileExists(dir.File("out.mat"));
   outcome.gff = ReadFile(dir.File("out.gff"));
@@ -383,24 +388,42 @@ TEST(CorvantisProgram, RefusedWideningAddsNothingToTheWidth) {
   }
 }
 
-// A huge run count starts at once and writes each run's results as soon as
-// that run ends. The program runs in a child process, killed once the third
-// run has begun; with the same clock its first two runs are the golden ones.
-TEST(CorvantisProgram, MillionRunsStartAtOnceAndWriteAsTheyGo) {
-  const TempDir dir;
-  std::vector<std::string> words = {"Corvantis"};
-  for (const std::string& arg : WithOutputs(GoldenArgs({"-r", "1000000"}), dir)) {
-    words.push_back(arg);
+// The names in a folder, "." and ".." left out.
+std::set<std::string> FolderEntries(const std::string& folder) {
+  std::set<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.insert(name);
   }
+  closedir(dir);
+  return names;
+}
+
+// The file in `folder` whose name begins with `prefix`, or "".
+std::string FileStartingWith(const std::string& folder, const std::string& prefix) {
+  for (const std::string& name : FolderEntries(folder)) {
+    if (name.compare(0, prefix.size(), prefix) == 0) return folder + "/" + name;
+  }
+  return "";
+}
+
+// Runs the program in a child process until `mark` appears on its standard
+// error, then sends it `signal`. The child's wait status.
+int RunUntilThenSignal(const std::vector<std::string>& args, const std::string& mark, int signal,
+                       std::string& err) {
+  std::vector<std::string> words = {"Corvantis"};
+  words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(&word[0]);
   argv.push_back(nullptr);
 
   int channel[2];
-  ASSERT_EQ(pipe(channel), 0);
+  if (pipe(channel) != 0) return -1;
   std::fflush(nullptr);
   const pid_t child = fork();
-  ASSERT_GE(child, 0);
+  if (child < 0) return -1;
   if (child == 0) {
     close(channel[0]);
     const int null = open("/dev/null", O_WRONLY);
@@ -411,27 +434,129 @@ TEST(CorvantisProgram, MillionRunsStartAtOnceAndWriteAsTheyGo) {
   }
   close(channel[1]);
 
-  const std::string third = "\n---- run: 3\n";
-  std::string err;
   char buffer[4096];
   // The poll limit only guards against a hang; a healthy run gets there in milliseconds.
   pollfd ready = {channel[0], POLLIN, 0};
-  while (err.find(third) == std::string::npos && poll(&ready, 1, 120000) > 0) {
+  while (err.find(mark) == std::string::npos && poll(&ready, 1, 120000) > 0) {
     const ssize_t got = read(channel[0], buffer, sizeof buffer);
     if (got <= 0) break;
     err.append(buffer, static_cast<size_t>(got));
   }
-  kill(child, SIGKILL);
+  kill(child, signal);
   int status = 0;
   waitpid(child, &status, 0);
   close(channel[0]);
+  return status;
+}
 
+// A huge run count starts at once and writes each run's results as soon as
+// that run ends, into the GFF file's temporary file until the program ends.
+// The program runs in a child process, stopped once the third run has begun;
+// with the same clock its first two runs are the golden ones.
+TEST(CorvantisProgram, MillionRunsStartAtOnceAndWriteAsTheyGo) {
+  const TempDir dir;
+  const std::string third = "\n---- run: 3\n";
+  std::string err;
+  const int status =
+      RunUntilThenSignal(WithOutputs(GoldenArgs({"-r", "1000000"}), dir), third, SIGKILL, err);
   EXPECT_NE(err.find(third), std::string::npos) << "the third run never started";
   EXPECT_TRUE(WIFSIGNALED(status)) << "the program ended by itself";
   // Runs 1 and 2 are complete; later ones may have ended before the kill.
   const std::string golden = ReadFile(kExpected + "/plus_strand.gff");
-  const std::string gff = ReadFile(dir.File("out.gff"));
-  EXPECT_EQ(gff.substr(0, golden.size()), golden);
+  const std::string pending = FileStartingWith(dir.path(), ".out.gff.");
+  ASSERT_NE(pending, "") << "no temporary GFF file";
+  EXPECT_EQ(ReadFile(pending).substr(0, golden.size()), golden);
+  EXPECT_FALSE(FileExists(dir.File("out.gff"))) << "an unfinished GFF file took its place";
+}
+
+// SIGTERM or SIGINT in the middle of the runs: the program ends as the signal
+// says, and leaves neither a GFF nor a matrix file, finished or not; files of
+// an earlier run stay as they were.
+TEST(CorvantisProgram, SignalLeavesNoPartialOutputs) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    const TempDir dir;
+    WriteFile(dir.File("out.mat"), "earlier matrix\n");
+    std::string err;
+    const int status = RunUntilThenSignal(WithOutputs(GoldenArgs({"-r", "1000000"}), dir),
+                                          "\n---- run: 3\n", signal, err);
+    ASSERT_TRUE(WIFSIGNALED(status)) << err;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(FolderEntries(dir.path()), std::set<std::string>{"out.mat"});
+    EXPECT_EQ(ReadFile(dir.File("out.mat")), "earlier matrix\n");
+  }
+}
+
+// A fatal error after the outputs were opened leaves the files of an
+// earlier run as they were and no temporary file.
+TEST(CorvantisProgram, FatalErrorKeepsEarlierOutputs) {
+  const TempDir dir;
+  WriteFile(dir.File("out.gff"), "earlier gff\n");
+  const WorkingDirectory here(kFixtures);
+  ASSERT_TRUE(here.entered());
+  const testsupport::RunResult run =
+      testsupport::RunDriver(WithOutputs(GoldenArgs({"-i", "nosuch"}), dir), kClock);
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(FolderEntries(dir.path()), std::set<std::string>{"out.gff"});
+  EXPECT_EQ(ReadFile(dir.File("out.gff")), "earlier gff\n");
+}
+
+// --settings writes the effective settings after the outputs are complete;
+// nothing else of the run changes.
+TEST(CorvantisProgram, SettingsFileHoldsTheEffectiveSettings) {
+  const Outcome plain = RunProgram(GoldenArgs({"-s", "1"}));
+  const TempDir dir;
+  const std::string settings = dir.File("run.settings");
+  for (const std::string& spelling : {std::string("--settings"), std::string("--settings=")}) {
+    SCOPED_TRACE(spelling);
+    std::vector<std::string> more = {"-s", "1"};
+    if (spelling == "--settings") {
+      more.insert(more.end(), {"--settings", settings});
+    } else {
+      more.push_back(spelling + settings);
+    }
+    const Outcome withSettings = RunProgram(GoldenArgs(more));
+    EXPECT_EQ(withSettings.status, 0);
+    EXPECT_EQ(withSettings.err, plain.err);
+    EXPECT_EQ(withSettings.gff, plain.gff);
+    EXPECT_EQ(withSettings.matrix, plain.matrix);
+    const std::string expected =
+        "# settings of a complete Corvantis run\n"
+        "width 6\nstrand 1\nruns 2\nprior 0.5\nthreshold 1\n"
+        "seed " +
+        std::to_string(kClock) +
+        "\n"
+        "fasta sequences.fa\nlist models.list\nroot root\n"
+        "gff " +
+        withSettings.gffPath + "\nmatrix " + withSettings.matrixPath + "\n";
+    EXPECT_EQ(ReadFile(settings), expected);
+  }
+  // Values as Corvantis takes them: a refused width is the default, -s 0 one strand.
+  const Outcome defaults =
+      RunProgram({"-f", "sequences.fa", "-b", "models.list", "-i", "root", "-w", "1", "-r", "1",
+                  "-p", "0.25", "-t", "0.1", "--seed", "42", "--quiet", "--settings", settings});
+  EXPECT_EQ(defaults.status, 0);
+  EXPECT_EQ(ReadFile(settings),
+            "# settings of a complete Corvantis run\nwidth 8\nstrand 0\nruns 1\nprior 0.25\n"
+            "threshold 0.1\nseed 42\nfasta sequences.fa\nlist models.list\nroot root\n"
+            "gff -\nmatrix -\n");
+}
+
+// A run that fails writes no settings file: the file's presence means a
+// complete run.
+TEST(CorvantisProgram, FailedRunWritesNoSettingsFile) {
+  const TempDir dir;
+  const std::string settings = dir.File("run.settings");
+  const Outcome failed = RunProgram(GoldenArgs({"-i", "nosuch", "--settings", settings}));
+  EXPECT_EQ(failed.status, 255);
+  EXPECT_FALSE(FileExists(settings));
+  const Outcome unwritable =
+      RunProgram(GoldenArgs({"-r", "1", "--settings", dir.File("no_such_dir/run.settings")}));
+  EXPECT_EQ(unwritable.status, 255);
+  EXPECT_NE(unwritable.err.find("--Error-- Cannot create a temporary file in the folder " +
+                                dir.File("no_such_dir") + ": No such file or directory.\n"),
+            std::string::npos)
+      << unwritable.err;
 }
 
 // ---------------------------------------------------------------------------
@@ -483,7 +608,7 @@ struct BadInputCase {
   // pieces that must appear in this order.
   std::vector<std::string> err;
   bool complete;
-  std::string gff = kGffHeader;             // content of the -o file
+  std::string gff = kNoFile;                // content of the -o file
   std::string matrix = kNoFile;             // content of the -m file
   std::string out = "";                     // standard output
   std::vector<std::string> noSitesIn = {};  // sequences that must hold no reported site
@@ -507,9 +632,7 @@ const std::vector<BadInputCase>& BadInputCases() {
        {"Create Quenolith run.\nOpen sequence file for reading.\nNext sequence: only\n"
         "DEBUG:  Root sequence: only\n",
         kDefaultPseudoCounts, kTooFew},
-       true,
-       kGffHeader,
-       kMatrixHeader},
+       true},
       {"NoRecords",
        Args("no_records.fa", "models.list"),
        255,
@@ -553,9 +676,7 @@ const std::vector<BadInputCase>& BadInputCases() {
        255,
        {LoadedFive(), kFivePseudoCounts,
         "--Error-- Root sequence nosuch not found in sequences.fa.\n"},
-       true,
-       kGffHeader,
-       kMatrixHeader},
+       true},
       {"RootIdentifierIsCaseSensitive",
        Args("sequences.fa", "models.list", {"-i", "ROOT"}),
        255,
@@ -582,9 +703,7 @@ const std::vector<BadInputCase>& BadInputCases() {
         kModelPseudoCounts, Pair("seqB", "missing.bg"), ModelNotFound("missing.bg"),
         Pair("ghost", "order1.bg"),
         "--Error-- Problems scoring sequence ghost with bgModel: order1.bg\n"},
-       true,
-       kGffHeader,
-       kMatrixHeader},
+       true},
       // A line that begins with its separator has the empty identifier.
       {"EmptyIdentifier",
        Args("sequences.fa", "empty_identifier.list"),
@@ -643,22 +762,24 @@ const std::vector<BadInputCase>& BadInputCases() {
        {"-f", "sequences.fa", "-b", "models.list", "-i", "root", "-o", "no_such_dir/out.gff", "-m",
         kMatrixPlaceholder},
        255,
-       {"--Error-- GFFWriter(): Unable to open file no_such_dir/out.gff for writing.\n"},
-       true,
-       kNoFile,
-       kMatrixHeader},
+       {"--Error-- GFFWriter(): Unable to open file no_such_dir/out.gff for writing.\n"
+        "--Error-- Cannot create a temporary file in the folder no_such_dir: No such file or "
+        "directory.\n"},
+       true},
       {"MatrixUnopenable",
        Args("sequences.fa", "models.list", {"-m", "no_such_dir/out.mat"}),
        255,
-       {"--Error-- PMWIO(): Unable to open file no_such_dir/out.mat for writing.\n"},
-       true,
-       kNoFile},
+       {"--Error-- PMWIO(): Unable to open file no_such_dir/out.mat for writing.\n"
+        "--Error-- Cannot create a temporary file in the folder no_such_dir: No such file or "
+        "directory.\n"},
+       true},
       {"MatrixUnopenableWithoutOutputFile",
        {"-f", "sequences.fa", "-b", "models.list", "-i", "root", "-m", "no_such_dir/out.mat"},
        255,
-       {"--Error-- PMWIO(): Unable to open file no_such_dir/out.mat for writing.\n"},
-       true,
-       kNoFile},
+       {"--Error-- PMWIO(): Unable to open file no_such_dir/out.mat for writing.\n"
+        "--Error-- Cannot create a temporary file in the folder no_such_dir: No such file or "
+        "directory.\n"},
+       true},
       // seqC and seqE are shorter than the motif and can hold no site.
       {"SequencesShorterThanWidth",
        Args("short_sequences.fa", "models.list", {"-w", "8", "-r", "3"}),

@@ -1,0 +1,56 @@
+// An output file that appears whole or not at all.
+//
+// The writers open WritePath(), a temporary file created next to the final
+// path, in the same folder so that Commit() is one rename on one file
+// system. Until Commit() the final path keeps whatever it held before; the
+// destructor, a failed Commit() and the signal handlers of
+// RemovePendingOnSignals() remove the temporary file, so an interrupted or
+// failed program leaves no partial result that a later one could take for
+// complete.
+//
+// A path that exists and is not a regular file (a device such as /dev/full
+// or /dev/stdout, a pipe) cannot be replaced by a rename: it is written in
+// place, and Commit() has nothing to do.
+#ifndef VELUMTRIX_ATOMICFILE_H
+#define VELUMTRIX_ATOMICFILE_H
+
+#include <string>
+
+class AtomicFile {
+ public:
+  explicit AtomicFile(const std::string& path);
+  ~AtomicFile();
+
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  // Creates the (empty) temporary file. False when it cannot be created;
+  // ErrorText() then names the folder and the system's reason.
+  bool Create();
+  // The file to write: the temporary file, or the path itself when it is
+  // written in place.
+  const std::string& WritePath() const { return _writePath; }
+  const std::string& Path() const { return _path; }
+  // Moves the written temporary file into place. False, with ErrorText(),
+  // when the rename fails (the temporary file is removed).
+  bool Commit();
+  // Removes the temporary file; the final path is left as it was.
+  void Discard();
+  const std::string& ErrorText() const { return _error; }
+
+  // From now on SIGINT, SIGTERM and SIGHUP first remove every temporary file
+  // not yet committed, then end the process as the signal would have.
+  static void RemovePendingOnSignals();
+  // Puts back the handlers that were in force before RemovePendingOnSignals().
+  static void RestoreSignals();
+
+ private:
+  std::string _path;
+  std::string _target;  // the path with links resolved: what the rename replaces
+  std::string _writePath;
+  std::string _error;
+  int _slot = -1;  // this file's entry in the list the signal handlers see
+  bool _pending = false;
+};
+
+#endif
