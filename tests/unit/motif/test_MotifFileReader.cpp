@@ -222,6 +222,8 @@ TEST(MotifFileReader, RefusesBadFilesNamingFileAndLine) {
        "line 4: the row is numbered 03; expected 2"},
       {"transfac_nan", "ID x\nP0 A C G T\n01 1 NaN 0 0\n//\n",
        "line 3: the value NaN is not a number"},
+      {"transfac_one_character_line", "ID x\n/\nP0 A C G T\n01 1 0 0 0\n",
+       "line 1: the file ends inside this motif, before its closing \"//\" (truncated?)"},
       {"transfac_no_rows", "ID x\nP0 A C G T\nXX\n//\n",
        "line 1: motif x has a P0 line but no rows"},
       {"matrix_bad_sum", mat + "0.25\t0.25\t0.25\t0.25\t\n0.25\t0.25\t0.25\t0.2\t\n\n",
