@@ -6,10 +6,13 @@
 #include <array>
 #include <fstream>
 #include <istream>
+#include <memory>
 #include <string>
 #include <vector>
 
 class BackgroundModel;
+
+class LineReader;
 
 class BackgroundIO {
  public:
@@ -51,6 +54,9 @@ class BackgroundIO {
   std::ifstream _ifs;
   std::ofstream _ofs;
   std::istream* _in;  // _ifs, or a stream the caller lent
+  // Every line comes through it, so that a file without line ends (such as
+  // /dev/zero) ends at the line limit instead of filling memory.
+  std::unique_ptr<LineReader> _lines;
   std::string _pLine;
   std::string _name;
   long _lineNumber = 0;

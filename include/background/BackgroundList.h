@@ -6,6 +6,7 @@
 #define VELUMTRIX_BACKGROUNDLIST_H
 
 #include <cstddef>
+#include <functional>
 #include <istream>
 #include <map>
 #include <set>
@@ -15,6 +16,23 @@
 
 class BackgroundList {
  public:
+  // One line of a list file as Load hands it on.
+  struct ListLine {
+    long number = 0;            // from 1
+    bool hasSeparator = false;  // false: no blank or tab; id and path are empty
+    std::string id;             // before the first blank or tab
+    std::string path;           // after that one separator, verbatim
+  };
+
+  // How Load reads a list. kLenient is Corvantis's reading: every line is
+  // handed on, also empty ones and lines without separator, and after a final
+  // line feed (or in an empty file) one more empty line, as a getline loop
+  // reads it; identifiers may be empty or repeated. kStrict skips empty lines
+  // and refuses a line without separator, an empty identifier or path, a
+  // path that ends in a blank or tab, an identifier listed twice and more
+  // than MAX_PAIRS lines.
+  enum class Mode { kStrict, kLenient };
+
   BackgroundList() = default;
 
   // Pairs an identifier with a model path, in the order added. False and a
@@ -31,12 +49,19 @@ class BackgroundList {
   // written on Windows are common. False for a line without a separator.
   static bool ParseLine(const std::string& line, std::string& id, std::string& path);
 
-  // Reads a list: per line an identifier, one blank or tab, and the path up
-  // to the line end, taken verbatim except for the carriage return of a DOS
-  // line end; empty lines are skipped. Replaces the pairs. False and a message
-  // naming `name` and the line for a line without separator, an empty
-  // identifier or path, an identifier listed twice, a line over MAX_LINE bytes
-  // or more than MAX_PAIRS lines.
+  // The one reader of list files: per line an identifier, one blank or tab,
+  // and the path up to the line end, taken verbatim except for the carriage
+  // return of a DOS line end. Calls `visit` for every line in file order and
+  // stops as soon as it returns false (then the result is false and the
+  // message is the visitor's). False and a message naming `name` (and the
+  // line) for a line over MAX_LINE bytes, a read error, a background model
+  // file given where the list belongs (told by its first line), and in
+  // kStrict mode for the lines that mode refuses.
+  static bool Load(std::istream& in, const std::string& name, Mode mode,
+                   const std::function<bool(const ListLine&)>& visit);
+
+  // Reads a list in kStrict mode into the pairs, which it replaces; false
+  // (and no pairs) on every error of Load.
   bool Read(std::istream& in, const std::string& name);
 
   // Writes every pair as "id<TAB>path" and a line feed. False and a message

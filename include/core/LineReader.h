@@ -34,6 +34,10 @@ class LineReader {
   // The number of the last line read, from 1; after TooLong(), that line's number.
   long LineNumber() const { return _lineNumber; }
   bool TooLong() const { return _tooLong; }
+  // True when the last line returned ended with a line feed: the data went on
+  // after it, if only with the end. Formats that count an empty last read
+  // (as getline loops do after a final line feed) ask this.
+  bool LastLineEnded() const { return _lineEnded; }
   // True when the stream reported an error (not the end of the data).
   bool ReadFailed() const { return _in.bad(); }
   std::size_t Limit() const { return _limit; }
@@ -44,6 +48,7 @@ class LineReader {
   long _lineNumber = 0;
   bool _tooLong = false;
   bool _atEnd = false;
+  bool _lineEnded = false;
 };
 
 #endif

@@ -30,6 +30,9 @@ char ComplementLetter(char c);
 
 // The %g form: six significant digits.
 std::string FormatG(double value);
+// The shortest %g form, from 6 up to 17 significant digits, that reads back
+// as exactly `value`.
+std::string FormatExact(double value);
 
 }  // namespace VELUMTRIX
 

@@ -6,9 +6,12 @@
 #include <array>
 #include <fstream>
 #include <istream>
+#include <memory>
 #include <string>
 
 class PWM;
+
+class LineReader;
 
 class PWMIO {
  public:
@@ -54,6 +57,9 @@ class PWMIO {
   std::ifstream _ifs;
   std::ofstream _ofs;
   std::istream* _in;  // _ifs, or a stream the caller lent
+  // Every line comes through it, so that a file without line ends (such as
+  // /dev/zero) ends at the line limit instead of filling memory.
+  std::unique_ptr<LineReader> _lines;
   std::string _pLine;
   std::string _name;
   long _lineNumber = 0;

@@ -1,4 +1,6 @@
-// Reads a FASTA file record by record.
+// Reads a FASTA file record by record, through the suite's one FASTA scanner
+// (FastaScanner: which lines are headers, which bytes are sequence, and that
+// a header ending the file without a line feed holds no record).
 //
 // Accepts: text before the first header (skipped), empty lines anywhere,
 // DOS line ends, blanks and tabs inside sequence lines (removed), a last line
@@ -6,7 +8,9 @@
 // gzip-compressed input (told by its first bytes), and "-" for standard input.
 // A path that opens but cannot be read, such as a directory, counts as a file
 // that cannot be opened. A read error ends the records like the end of the
-// file does; ReadFailed() tells the two apart.
+// file does; ReadFailed() tells the two apart, and so it does for the records
+// that end reading: a header over the scanner's limit, and a record that is
+// not DNA (NucleotideAlphabet::IsNotDna), which is still returned.
 #ifndef VELUMTRIX_FASTAIO_H
 #define VELUMTRIX_FASTAIO_H
 
@@ -14,6 +18,7 @@
 #include <memory>
 #include <string>
 
+class FastaScanner;
 class InputFile;
 class SequenceObject;
 
@@ -41,7 +46,7 @@ class FastaIO {
   std::string ErrorText() const;
   // The first line that was not empty, as read (up to 80 bytes), and whether
   // there was one: what a file without any header holds instead.
-  const std::string& FirstTextLine() const { return _firstTextLine; }
+  const std::string& FirstTextLine() const;
   // What a file without any record holds instead, in words: compressed data
   // of a kind that is not read, binary data, or text without a header.
   std::string DescribeContent() const;
@@ -49,10 +54,6 @@ class FastaIO {
 
  private:
   void _Start();
-  // Reads the next line into _pLine; empty once no line is left.
-  void _ReadLine();
-  // True once no further line can be read: end of file, or a failed read.
-  bool _AtEnd() const { return !_in->good(); }
 
   std::string _name;
   std::unique_ptr<InputFile> _file;  // the file opened by name; null for a borrowed stream
@@ -60,10 +61,11 @@ class FastaIO {
   bool _isOpen;
   bool _hasNext;
   std::string _pLine;  // between calls: the header line of the next record
-  long _lineNumber = 0;
+  std::unique_ptr<FastaScanner> _scanner;
   long _nextHeaderLine = 0;
   long _headerLine = 0;
-  std::string _firstTextLine;
+  long _records = 0;
+  std::string _problem;  // why reading stopped before the end, "" if it did not
 };
 
 #endif

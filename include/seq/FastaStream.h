@@ -1,27 +1,34 @@
 // Reads FASTA records one at a time from a stream into compact nucleotide
 // codes, for scanning long records such as whole genomes.
 //
-// The stream is read in fixed-size blocks, never line by line, so a record
-// written on one line of several megabases is held once, as its codes.
-// Codes: A = 0, C = 1, G = 2, T = 3 (either case), NOT_ACGT for any other
-// letter. Accepts: text before the first header (skipped), empty lines, DOS
-// line ends, blanks and tabs inside sequence lines (removed), a header with no
-// sequence (a record of length 0), a last line without a line end. Refuses,
-// with a message naming the stream and line: a header longer than MAX_HEADER
-// bytes and a record longer than MAX_RECORD letters.
+// Reads the same records as FastaIO, through the same scanner (FastaScanner),
+// which reads the stream in blocks, never line by line, so a record written
+// on one line of several megabases is held once, as its codes.
+// Codes: the suite's alphabet (NucleotideAlphabet::CompactCode): A = 0, C = 1,
+// G = 2, T = 3 (either case), NOT_ACGT for any other letter. Accepts: text
+// before the first header (skipped), empty lines, DOS line ends, blanks and
+// tabs inside sequence lines (removed), a header with no sequence (a record of
+// length 0), a last line without a line end; a header that ends the stream
+// without a line feed holds no record. Refuses, with a message naming the
+// stream and line: a header longer than MAX_HEADER bytes, a record longer than
+// MAX_RECORD letters, a record that is not DNA (NucleotideAlphabet::IsNotDna).
 #ifndef VELUMTRIX_FASTASTREAM_H
 #define VELUMTRIX_FASTASTREAM_H
 
 #include <cstddef>
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "FastaScanner.h"
+#include "NucleotideAlphabet.h"
+
 class FastaStream {
  public:
-  static constexpr std::uint8_t NOT_ACGT = 4;
-  static constexpr std::size_t MAX_HEADER = 1 << 20;
+  static constexpr std::uint8_t NOT_ACGT = NucleotideAlphabet::OTHER;
+  static constexpr std::size_t MAX_HEADER = FastaScanner::MAX_HEADER;
   static constexpr std::size_t MAX_RECORD = std::size_t(1) << 31;  // positions fit an int64 and GFF
 
   // Reads from `in`, which the caller keeps open; `name` appears in messages.
@@ -38,25 +45,13 @@ class FastaStream {
 
   bool Failed() const { return _failed; }
   // Number of the line being read, counted from 1.
-  long LineNumber() const { return _line; }
+  long LineNumber() const { return _scanner.LineNumber(); }
 
  private:
-  // Next byte of the stream, or -1 at its end.
-  int _Get() {
-    if (_pos == _end && !_Fill()) return -1;
-    return static_cast<unsigned char>(_block[_pos++]);
-  }
-  bool _Fill();
-  bool _ReadHeader(std::string& header);
   bool _Fail(const std::string& what);
 
-  std::istream& _in;
+  FastaScanner _scanner;
   std::string _name;
-  std::vector<char> _block;
-  std::size_t _pos = 0;
-  std::size_t _end = 0;
-  long _line = 1;
-  bool _atHeader = false;  // the '>' of the next header has been consumed
   bool _failed = false;
 };
 

@@ -3,20 +3,26 @@
 // into nucleotide codes, which loses an N from an X and the case; tools that
 // write sequences back need the text itself.
 //
-// Accepts the same files as FastaIO: text before the first header (skipped),
-// empty lines anywhere, DOS line ends, blanks and tabs inside sequence lines
-// (removed), a last line without a line end, any other character in a
-// sequence line (kept). A header line loses only its line end. Like FastaIO,
-// a header that is the file's last line and lacks a line end gives no record.
+// Reads the same records as FastaIO, through the same scanner (FastaScanner):
+// text before the first header (skipped), empty lines anywhere, DOS line
+// ends, blanks and tabs inside sequence lines (removed), a last line without
+// a line end, any other character in a sequence line (kept). A header line
+// loses only its line end. A header that is the file's last line and lacks a
+// line end gives no record.
 //
-// Limits: a record may hold at most MaxRecordBytes bytes (or the limit given) (header and
-// sequence), so a file that is one endless line cannot exhaust memory.
+// Refuses, with the line in ErrorText(): a record of more than MaxRecordBytes
+// bytes (or the limit given; header and sequence), so that a file that is
+// one endless line cannot exhaust memory; a header longer than the scanner's
+// limit; a record that is not DNA (NucleotideAlphabet::IsNotDna).
 #ifndef VELUMTRIX_FASTATEXTREADER_H
 #define VELUMTRIX_FASTATEXTREADER_H
 
 #include <cstddef>
 #include <istream>
+#include <memory>
 #include <string>
+
+class FastaScanner;
 
 struct FastaRecord {
   std::string header;    // the whole header line, '>' included, without its line end
@@ -30,6 +36,7 @@ class FastaTextReader {
   // `name` is the file's name for error messages; the stream must outlive the reader.
   FastaTextReader(std::istream& in, const std::string& name,
                   std::size_t maxRecordBytes = MaxRecordBytes);
+  ~FastaTextReader();
 
   FastaTextReader(const FastaTextReader&) = delete;
   FastaTextReader& operator=(const FastaTextReader&) = delete;
@@ -41,25 +48,18 @@ class FastaTextReader {
 
   bool Failed() const { return _failed; }
   const std::string& ErrorText() const { return _error; }
-  // Number of lines read so far.
-  long LineNumber() const { return _lineNumber; }
+  // Number of the line where reading stands.
+  long LineNumber() const;
 
  private:
-  // Reads the next line into _line without its line end; false at the end of
-  // the stream or once the line passes `limit` bytes.
-  bool _ReadLine(std::size_t limit);
   bool _Fail(const std::string& what);
 
-  std::istream& _in;
+  std::unique_ptr<FastaScanner> _scanner;
   std::string _name;
   std::size_t _maxRecordBytes;
-  std::string _line;
-  bool _havePendingHeader = false;  // _line holds the header of the next record
-  bool _atEnd = false;
-  bool _lineEnded = false;  // the line in _line ended with a line end
   bool _failed = false;
   std::string _error;
-  long _lineNumber = 0;
+  long _records = 0;
 };
 
 #endif

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "BackgroundModel.h"
+#include "LineReader.h"
 #include "TextFormat.h"
 
 namespace {
@@ -75,8 +76,10 @@ void BackgroundIO::_CheckFirstLine() {
     _isOpenReading = true;
     return;
   }
-  std::cerr << "--Error-- BackgroundIO(): Uncorrect format of input file: " << _name << std::endl;
-  std::cerr << "--Error-- BackgroundIO(): First line reads: \n" << _pLine << std::endl;
+  if (!_lines->TooLong()) {
+    std::cerr << "--Error-- BackgroundIO(): Uncorrect format of input file: " << _name << std::endl;
+    std::cerr << "--Error-- BackgroundIO(): First line reads: \n" << _pLine << std::endl;
+  }
   if (_ifs.is_open()) _ifs.close();
   _in->setstate(std::ios::failbit);
 }
@@ -87,11 +90,19 @@ BackgroundIO::~BackgroundIO() {
 }
 
 bool BackgroundIO::_ReadLine() {
-  if (std::getline(*_in, _pLine)) {
-    ++_lineNumber;
+  if (!_lines) _lines = std::make_unique<LineReader>(*_in);
+  if (_lines->Next(_pLine)) {
+    _lineNumber = _lines->LineNumber();
     return true;
   }
-  _pLine.clear();  // a read past the end yields an empty line, never the old one
+  // A line over the limit stops reading like a read error does.
+  if (_lines->TooLong()) {
+    std::cerr << "--Error-- " << _name << ", line " << _lines->LineNumber() << ", is longer than "
+              << _lines->Limit() << " bytes: this is not a background model file." << std::endl;
+    _in->setstate(std::ios::badbit);
+  }
+  // As getline does when it extracts nothing: the caller's checks rely on it.
+  _in->setstate(std::ios::failbit);
   return false;
 }
 
@@ -143,6 +154,7 @@ BackgroundModel* BackgroundIO::ReadBackgroundModel() {
     }
   }
   if (_in->bad()) {
+    if (_lines->TooLong()) return nullptr;  // said so already
     std::cerr << "--Error-- BackgroundIO::ReadBackgroundModel(): reading " << _name
               << " failed after line " << _lineNumber << "." << std::endl;
     return nullptr;

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "LineReader.h"
+
 namespace {
 
 bool IsSafeCharacter(char c) {
@@ -51,47 +53,79 @@ bool BackgroundList::ParseLine(const std::string& line, std::string& id, std::st
   return true;
 }
 
-bool BackgroundList::Read(std::istream& in, const std::string& name) {
-  _pairs.clear();
-  std::set<std::string> ids;
-  long lineNumber = 0;
-  const auto fail = [&](const std::string& what) {
-    std::cerr << "--Error-- BackgroundList: " << name << ", line " << lineNumber << ": " << what
+bool BackgroundList::Load(std::istream& in, const std::string& name, Mode mode,
+                          const std::function<bool(const ListLine&)>& visit) {
+  LineReader reader(in, MAX_LINE);
+  const auto fail = [&](long number, const std::string& what) {
+    std::cerr << "--Error-- The background list " << name << ", line " << number << ": " << what
               << std::endl;
-    _pairs.clear();
     return false;
   };
-  std::string line;
-  std::streambuf* buffer = in.rdbuf();
-  for (;;) {
-    // Read through the stream buffer so that a long line stops at the limit.
-    line.clear();
-    bool any = false;
-    int c;
-    while ((c = buffer->sbumpc()) != std::char_traits<char>::eof()) {
-      any = true;
-      if (c == '\n') break;
-      if (line.size() >= MAX_LINE) {
-        ++lineNumber;
-        return fail("line longer than " + std::to_string(MAX_LINE) + " bytes");
+  const bool strict = mode == Mode::kStrict;
+  std::set<std::string> ids;
+  std::size_t pairs = 0;
+  std::string text;
+  ListLine line;
+  while (reader.Next(text)) {
+    line.number = reader.LineNumber();
+    if (line.number == 1 && text.compare(0, 10, "#Velumtrix") == 0) {
+      std::cerr << "--Error-- " << name << " is a background model file, not a background list: "
+                << "give the list of sequence identifiers and model files (as CorvantisBackground "
+                   "-l writes it) instead."
+                << std::endl;
+      return false;
+    }
+    if (strict && text.empty()) continue;
+    line.hasSeparator = ParseLine(text, line.id, line.path);
+    if (!line.hasSeparator) {
+      if (strict) return fail(line.number, "no blank or tab between identifier and path");
+      line.id.clear();
+      line.path.clear();
+    } else if (strict) {
+      if (line.id.empty())
+        return fail(line.number, "the line begins with a blank or tab: no identifier");
+      if (line.path.empty())
+        return fail(line.number, "no path after the identifier '" + line.id + "'");
+      const char last = line.path.back();
+      if (last == ' ' || last == '\t') {
+        return fail(line.number, "the path '" + line.path + "' of identifier '" + line.id +
+                                     "' ends in a blank or tab");
       }
-      line.push_back(static_cast<char>(c));
+      if (!ids.insert(line.id).second) {
+        return fail(line.number, "identifier '" + line.id + "' listed a second time");
+      }
+      if (++pairs > MAX_PAIRS)
+        return fail(line.number, "more than " + std::to_string(MAX_PAIRS) + " lines");
     }
-    if (!any) break;
-    ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
-    std::string id, path;
-    if (!ParseLine(line, id, path)) return fail("no blank or tab between identifier and path");
-    if (id.empty()) return fail("the line begins with a blank or tab: no identifier");
-    if (path.empty()) return fail("no path after the identifier '" + id + "'");
-    if (!ids.insert(id).second) return fail("identifier '" + id + "' listed a second time");
-    if (_pairs.size() >= MAX_PAIRS) {
-      return fail("more than " + std::to_string(MAX_PAIRS) + " lines");
-    }
-    _pairs.emplace_back(id, path);
+    if (!visit(line)) return false;
+  }
+  if (reader.TooLong()) {
+    return fail(reader.LineNumber(), "line longer than " + std::to_string(MAX_LINE) + " bytes");
+  }
+  if (reader.ReadFailed()) {
+    std::cerr << "--Error-- Reading background list file " << name << " failed after line "
+              << reader.LineNumber() << "." << std::endl;
+    return false;
+  }
+  // A getline loop reads one empty line more after a final line feed.
+  if (!strict && (reader.LineNumber() == 0 || reader.LastLineEnded())) {
+    line.number = reader.LineNumber() + 1;
+    line.hasSeparator = false;
+    line.id.clear();
+    line.path.clear();
+    if (!visit(line)) return false;
   }
   return true;
+}
+
+bool BackgroundList::Read(std::istream& in, const std::string& name) {
+  _pairs.clear();
+  const bool read = Load(in, name, Mode::kStrict, [this](const ListLine& line) {
+    _pairs.emplace_back(line.id, line.path);
+    return true;
+  });
+  if (!read) _pairs.clear();
+  return read;
 }
 
 bool BackgroundList::Write(const std::string& fileName) const {

@@ -12,6 +12,7 @@ bool LineReader::Next(std::string& line) {
     return false;
   }
   bool sawByte = false;
+  bool ended = false;
   for (;;) {
     const int c = buffer->sbumpc();
     if (c == std::char_traits<char>::eof()) {
@@ -21,7 +22,10 @@ bool LineReader::Next(std::string& line) {
       break;
     }
     sawByte = true;
-    if (c == '\n') break;
+    if (c == '\n') {
+      ended = true;
+      break;
+    }
     // One byte of slack holds the "\r" of a line that is exactly at the limit.
     if (line.size() > _limit) {
       _tooLong = true;
@@ -39,5 +43,6 @@ bool LineReader::Next(std::string& line) {
     return false;
   }
   ++_lineNumber;
+  _lineEnded = ended;
   return true;
 }

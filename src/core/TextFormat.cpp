@@ -89,4 +89,13 @@ std::string FormatG(double value) {
   return buffer;
 }
 
+std::string FormatExact(double value) {
+  char buffer[40];
+  for (int digits = 6; digits <= 17; ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+    if (std::strtod(buffer, nullptr) == value) break;
+  }
+  return buffer;
+}
+
 }  // namespace VELUMTRIX

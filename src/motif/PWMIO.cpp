@@ -18,6 +18,7 @@
 #include <iostream>
 #include <memory>
 
+#include "LineReader.h"
 #include "PWM.h"
 #include "TextFormat.h"
 
@@ -87,7 +88,9 @@ void PWMIO::_CheckFirstLine() {
     _isOpenReading = true;
     return;
   }
-  std::cerr << "--Error-- PMWIO(): Uncorrect format of matrix file: " << _name << std::endl;
+  if (!_lines->TooLong()) {
+    std::cerr << "--Error-- PMWIO(): Uncorrect format of matrix file: " << _name << std::endl;
+  }
   if (_ifs.is_open()) _ifs.close();
 }
 
@@ -97,16 +100,29 @@ PWMIO::~PWMIO() {
 }
 
 bool PWMIO::_ReadLine() {
-  if (std::getline(*_in, _pLine)) {
-    ++_lineNumber;
+  if (!_lines) _lines = std::make_unique<LineReader>(*_in);
+  if (_lines->Next(_pLine)) {
+    _lineNumber = _lines->LineNumber();
     return true;
   }
-  _pLine.clear();  // a read past the end yields an empty line, never the old one
+  // A line over the limit stops reading like a read error does.
+  if (_lines->TooLong()) {
+    std::cerr << "--Error-- " << _name << ", line " << _lines->LineNumber() << ", is longer than "
+              << _lines->Limit() << " bytes: this is not a motif matrix file." << std::endl;
+    _in->setstate(std::ios::badbit);
+  }
+  // As getline does when it extracts nothing: the caller's checks rely on it.
+  _in->setstate(std::ios::failbit);
   return false;
 }
 
 bool PWMIO::_ReportReadError() {
   if (!_in->bad()) return false;
+  if (_lines && _lines->TooLong()) {  // said so already
+    _isOpenReading = false;
+    _readFailed = true;
+    return true;
+  }
   std::cerr << "--Error-- PWMIO::ReadMatrix(): reading " << _name << " failed after line "
             << _lineNumber << "." << std::endl;
   _isOpenReading = false;

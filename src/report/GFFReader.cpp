@@ -202,6 +202,7 @@ bool GFFReader::Read(std::vector<ReportedRun>& runs) {
     if (++siteCount > MAX_SITES) return _Fail("more than " + std::to_string(MAX_SITES) + " sites");
     ReportedSite site;
     if (!_ReadSite(line, runs.back(), site)) return false;
+    site.line = _lineNumber;
     runs.back().sites.push_back(std::move(site));
   }
   if (!_error.empty()) return false;

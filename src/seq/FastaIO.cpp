@@ -3,28 +3,10 @@
 #include <cstring>
 #include <iostream>
 
+#include "FastaScanner.h"
 #include "InputFile.h"
+#include "NucleotideAlphabet.h"
 #include "SequenceObject.h"
-
-namespace {
-
-bool IsHeader(const std::string& line) { return !line.empty() && line[0] == '>'; }
-
-// Sequence lines may carry blanks, tabs and line-end characters of any platform.
-const char kWhiteSpace[] = " \t\n\r\f";
-
-// Appends the runs between white space whole: sequence lines are mostly one run.
-void AppendWithoutWhiteSpace(std::string& text, const std::string& line) {
-  std::string::size_type from = line.find_first_not_of(kWhiteSpace);
-  while (from != std::string::npos) {
-    const std::string::size_type to = line.find_first_of(kWhiteSpace, from);
-    text.append(line, from, to == std::string::npos ? std::string::npos : to - from);
-    if (to == std::string::npos) break;
-    from = line.find_first_not_of(kWhiteSpace, to);
-  }
-}
-
-}  // namespace
 
 FastaIO::FastaIO(const std::string* fileName)
     : _name(fileName != nullptr ? *fileName : std::string()),
@@ -49,34 +31,30 @@ FastaIO::~FastaIO() = default;
 
 void FastaIO::_Start() {
   _isOpen = true;
-  // Text before the first header is not part of any record.
-  do {
-    _ReadLine();
-  } while (!_AtEnd() && !IsHeader(_pLine));
-  _nextHeaderLine = _lineNumber;
-  // A header that ends the file without a line end gives no record.
-  _hasNext = !_AtEnd();
+  _scanner = std::make_unique<FastaScanner>(*_in);
+  _hasNext = _scanner->NextHeader(_pLine);
+  _nextHeaderLine = _scanner->HeaderLine();
+  if (_scanner->HeaderTooLong()) {
+    _problem = "line " + std::to_string(_scanner->LineNumber()) + " is a header longer than " +
+               std::to_string(FastaScanner::MAX_HEADER) + " bytes";
+  }
 }
 
 bool FastaIO::ReadFailed() const {
+  if (!_problem.empty()) return true;
   if (_file) return _file->ReadFailed();
   return _in->bad();
 }
 
 std::string FastaIO::ErrorText() const {
+  if (!_problem.empty()) return _problem;
   if (_file) return _file->ErrorText();
   return _in->bad() ? "read error" : "";
 }
 
-void FastaIO::_ReadLine() {
-  // getline leaves the string untouched when the stream is already spent;
-  // clearing first guarantees that a stale line is never read twice.
-  _pLine.clear();
-  if (!std::getline(*_in, _pLine) && _pLine.empty()) return;
-  ++_lineNumber;
-  if (_firstTextLine.empty() && _pLine.find_first_not_of(kWhiteSpace) != std::string::npos) {
-    _firstTextLine = _pLine.substr(0, 80);
-  }
+const std::string& FastaIO::FirstTextLine() const {
+  static const std::string kNone;
+  return _scanner ? _scanner->FirstTextLine() : kNone;
 }
 
 SequenceObject* FastaIO::NextSequence() {
@@ -84,18 +62,27 @@ SequenceObject* FastaIO::NextSequence() {
   std::string text;
   const std::string header = _pLine;
   _headerLine = _nextHeaderLine;
-  while (!_AtEnd()) {
-    _ReadLine();
-    if (_pLine.empty()) continue;
-    if (IsHeader(_pLine)) {
-      _nextHeaderLine = _lineNumber;
-      break;  // stays in _pLine for the next record
-    }
-    AppendWithoutWhiteSpace(text, _pLine);
-  }
-  _hasNext = !_AtEnd();
+  ++_records;
+  NucleotideAlphabet::LetterCounts counts;
+  _scanner->ReadSequence([&](const char* run, std::size_t n) {
+    text.append(run, n);
+    counts.Add(run, n);
+    return true;
+  });
+  _hasNext = _scanner->NextHeader(_pLine);
+  _nextHeaderLine = _scanner->HeaderLine();
   SequenceObject* pSeq = new SequenceObject(&text);
   pSeq->SetDescription(&header);
+  if (NucleotideAlphabet::IsNotDna(counts)) {
+    _problem = "record " + std::to_string(_records) + " (" + *pSeq->GetID() + "), line " +
+               std::to_string(_headerLine) +
+               ", is not DNA: most of its letters are not A, C, G, T or N and some are no "
+               "nucleotide code at all";
+    _hasNext = false;
+  } else if (_scanner->HeaderTooLong()) {
+    _problem = "line " + std::to_string(_scanner->LineNumber()) + " is a header longer than " +
+               std::to_string(FastaScanner::MAX_HEADER) + " bytes";
+  }
   return pSeq;
 }
 
@@ -110,12 +97,12 @@ std::string FastaIO::DescribeContent() const {
                      {"\x28\xB5\x2F\xFD", "zstd"},
                      {"PK\x03\x04", "zip"}};
   for (const auto& format : kCompressed) {
-    if (_firstTextLine.compare(0, std::strlen(format.magic), format.magic) == 0) {
+    if (FirstTextLine().compare(0, std::strlen(format.magic), format.magic) == 0) {
       return std::string("it holds ") + format.kind +
              "-compressed data, which is not read; decompress it or compress it with gzip";
     }
   }
-  for (unsigned char c : _firstTextLine) {
+  for (unsigned char c : FirstTextLine()) {
     if (c < 0x20 && c != '\t' && c != '\r') return "it holds binary data, not FASTA text";
   }
   return "its first non-empty line does not start with '>'";

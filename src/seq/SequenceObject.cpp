@@ -2,27 +2,9 @@
 
 #include <iostream>
 
+#include "NucleotideAlphabet.h"
+
 namespace {
-
-// Code of every byte value: A, C, G, T in either case, -1 for anything else.
-struct NucleotideTable {
-  int code[256];
-  NucleotideTable() {
-    for (int& c : code) c = -1;
-    code['A'] = code['a'] = 0;
-    code['C'] = code['c'] = 1;
-    code['G'] = code['g'] = 2;
-    code['T'] = code['t'] = 3;
-  }
-};
-
-int EncodeNucleotide(char c) {
-  static const NucleotideTable table;
-  return table.code[static_cast<unsigned char>(c)];
-}
-
-// A pairs with T, C with G; an unusable position stays unusable.
-int Complement(int code) { return code < 0 || code > 3 ? -1 : 3 - code; }
 
 bool IsLineBreak(char c) { return c == '\r' || c == '\f' || c == '\n'; }
 
@@ -43,12 +25,13 @@ SequenceObject::SequenceObject(const std::string* pSeqStr)
   _sequenceVector.resize(pSeqStr->size());
   _revSequenceVector.resize(pSeqStr->size());
   const char* text = pSeqStr->data();
+  const int* code = NucleotideAlphabet::CodeTable();
   int* plus = _sequenceVector.data();
   int* minus = _revSequenceVector.data();
   // Both strands are kept so that reading either one later is a single index.
   for (int i = 0; i < _length; ++i) {
-    plus[i] = EncodeNucleotide(text[i]);
-    minus[_length - 1 - i] = Complement(plus[i]);
+    plus[i] = code[static_cast<unsigned char>(text[i])];
+    minus[_length - 1 - i] = NucleotideAlphabet::Complement(plus[i]);
   }
 }
 

@@ -17,10 +17,12 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -990,3 +992,43 @@ TEST(Reproducible, StandardOutputOnFullDiskFails) {
             std::string::npos)
       << result.err;
 }
+
+namespace {
+
+// /dev/zero never ends a line: given as the list or as a model, the program
+// must stop with a clear message, quickly and in bounded memory (the shell
+// caps the address space at 100 MB).
+TEST(BoundedInput, DevZeroAsListOrModelEndsQuickly) {
+  struct stat info;
+  if (stat("/dev/zero", &info) != 0 || !S_ISCHR(info.st_mode)) GTEST_SKIP() << "no /dev/zero";
+  const TempDir dir;
+  const std::string zeroModel = dir.Write("zero_model.list", "root /dev/zero\n");
+  const struct {
+    const char* name;
+    std::string list;
+    std::string message;
+  } cases[] = {
+      {"list", "/dev/zero",
+       "--Error-- The background list /dev/zero, line 1: line longer than 65536 bytes\n"},
+      {"model", zeroModel,
+       "--Error-- /dev/zero, line 1, is longer than 1048576 bytes: this is not a background model "
+       "file.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto start = std::chrono::steady_clock::now();
+    const testsupport::RunResult result = testsupport::Run(
+        "/bin/sh",
+        {"-c", "ulimit -v 102400; exec \"$0\" \"$@\"", CORVANTIS_BINARY, "-f", "sequences.fa", "-b",
+         c.list, "-i", "root", "-r", "1", "--quiet", "-o", dir.File("out.gff")},
+        kFixtures);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(result.status, 255);
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_LT(seconds, 5.0);
+    EXPECT_FALSE(FileExists(dir.File("out.gff")));
+  }
+}
+
+}  // namespace

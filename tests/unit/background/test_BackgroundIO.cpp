@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "BackgroundIO.h"
 #include "BackgroundModel.h"
+#include "LineReader.h"
 #include "TestSupport.h"
 
 namespace {
@@ -484,4 +486,45 @@ TEST(BackgroundIO, StreamAndPathReadTheSameModel) {
                 fromStream->GetTransitionMatrixValueAt(i, j));
     }
   }
+}
+
+// A file without line ends, named where a model belongs, ends at the line
+// limit with one clear message instead of filling memory.
+TEST(BackgroundIO, EndlessLineEndsAtTheLimit) {
+  const struct {
+    const char* name;
+    std::string content;
+    std::string err;
+  } cases[] = {
+      {"first_line", std::string(LineReader::kDefaultLimit + 2, '\0'),
+       "--Error-- <stream>, line 1, is longer than 1048576 bytes: this is not a background model "
+       "file.\n--Error-- BackgroundIO::ReadMatrix: Trying to read from file which is not open for "
+       "reading\n"},
+      {"later_line",
+       std::string(kHeader) + "#Order = 0\n" + std::string(LineReader::kDefaultLimit + 2, 'x'),
+       "--Error-- <stream>, line 4, is longer than 1048576 bytes: this is not a background model "
+       "file.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in(c.content);
+    testing::internal::CaptureStderr();
+    BackgroundIO reader(in, "<stream>");
+    std::unique_ptr<BackgroundModel> model(reader.ReadBackgroundModel());
+    EXPECT_EQ(nullptr, model);
+    EXPECT_EQ(c.err, testing::internal::GetCapturedStderr());
+  }
+}
+
+TEST(BackgroundIO, DevZeroIsRefusedQuickly) {
+  struct stat info;
+  if (stat("/dev/zero", &info) != 0 || !S_ISCHR(info.st_mode)) GTEST_SKIP() << "no /dev/zero";
+  testing::internal::CaptureStderr();
+  BackgroundIO reader("/dev/zero", 0);
+  std::unique_ptr<BackgroundModel> model(reader.ReadBackgroundModel());
+  EXPECT_EQ(nullptr, model);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "--Error-- /dev/zero, line 1, is longer than 1048576 bytes: this is not a background "
+            "model file.\n--Error-- BackgroundIO::ReadMatrix: Trying to read from file which is "
+            "not open for reading\n");
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -145,11 +146,16 @@ TEST(BackgroundListRead, TakesThePathVerbatimAfterOneSeparatorAndSkipsEmptyLines
 }
 
 TEST(BackgroundListRead, RefusesBadLinesNamingTheLine) {
+  static const std::string kEndless(BackgroundList::MAX_LINE + 1, 'x');
   const std::pair<const char*, const char*> cases[] = {
       {"seqA a.bg\nnoseparator\n", "bg.list, line 2: no blank or tab"},
       {"\ta.bg\n", "bg.list, line 1: the line begins with a blank or tab"},
       {"seqA a.bg\nseqA b.bg\n", "line 2: identifier 'seqA' listed a second time"},
       {"seqA \n", "line 1: no path after the identifier 'seqA'"},
+      {"seqA a.bg \n", "line 1: the path 'a.bg ' of identifier 'seqA' ends in a blank or tab"},
+      {"#Velumtrix Background Model v1.0\n#\n",
+       "--Error-- bg.list is a background model file, not a background list"},
+      {kEndless.c_str(), "line 1: line longer than 65536 bytes"},
   };
   for (const auto& c : cases) {
     std::istringstream in(c.first);
@@ -159,6 +165,61 @@ TEST(BackgroundListRead, RefusesBadLinesNamingTheLine) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find(c.second), std::string::npos) << err;
     EXPECT_EQ(list.Size(), 0u);
+  }
+}
+
+// Corvantis's reading: every line is handed on, in order, with the empty read
+// after a final line feed; nothing is refused but a model file and a line
+// over the limit.
+TEST(BackgroundListLoad, LenientModeHandsOnEveryLineAsAGetlineLoopReadsIt) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::string> lines;  // "id|path", or "-" for a line without separator
+  } cases[] = {
+      {"empty_file", "", {"-"}},
+      {"final_line_feed", "a x.bg\n", {"a|x.bg", "-"}},
+      {"no_final_line_feed", "a x.bg", {"a|x.bg"}},
+      {"forms",
+       "a\tx.bg\n\nnosep\n b.bg\nc  y.bg \r\na x.bg",
+       {"a|x.bg", "-", "-", "|b.bg", "c| y.bg ", "a|x.bg"}},
+  };
+  for (const auto& c : cases) {
+    std::istringstream in(c.text);
+    std::vector<std::string> lines;
+    std::vector<long> numbers;
+    ASSERT_TRUE(BackgroundList::Load(in, "bg.list", BackgroundList::Mode::kLenient,
+                                     [&](const BackgroundList::ListLine& line) {
+                                       lines.push_back(line.hasSeparator ? line.id + "|" + line.path
+                                                                         : "-");
+                                       numbers.push_back(line.number);
+                                       return true;
+                                     }))
+        << c.name;
+    EXPECT_EQ(lines, c.lines) << c.name;
+    for (std::size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], long(i + 1)) << c.name;
+  }
+}
+
+TEST(BackgroundListLoad, StopsWhenTheVisitorSaysSo) {
+  std::istringstream in("a x.bg\nb y.bg\nc z.bg\n");
+  int visits = 0;
+  EXPECT_FALSE(BackgroundList::Load(in, "bg.list", BackgroundList::Mode::kLenient,
+                                    [&](const BackgroundList::ListLine&) { return ++visits < 2; }));
+  EXPECT_EQ(visits, 2);
+}
+
+// A list that never ends a line is refused at the limit, in either mode,
+// without holding more than the limit.
+TEST(BackgroundListLoad, DevZeroEndsAtTheLineLimit) {
+  for (const auto mode : {BackgroundList::Mode::kLenient, BackgroundList::Mode::kStrict}) {
+    std::ifstream zero("/dev/zero", std::ios::binary);
+    if (!zero) GTEST_SKIP() << "no /dev/zero";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(BackgroundList::Load(zero, "/dev/zero", mode,
+                                      [](const BackgroundList::ListLine&) { return true; }));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "--Error-- The background list /dev/zero, line 1: line longer than 65536 bytes\n");
   }
 }
 

@@ -70,3 +70,24 @@ TEST(LineReader, EndlessLineStopsAtTheLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the data went on after the last line, for formats that count the
+// empty read after a final line feed.
+TEST(LineReader, TellsWhetherTheLastLineEnded) {
+  const struct {
+    const char* text;
+    bool ended;
+  } cases[] = {{"a\nb\n", true}, {"a\nb", false}, {"a\r\n", true}, {"a\nb\r", false}};
+  for (const auto& c : cases) {
+    std::istringstream in(c.text);
+    LineReader reader(in);
+    std::string line;
+    while (reader.Next(line)) {
+    }
+    EXPECT_EQ(reader.LastLineEnded(), c.ended) << c.text;
+  }
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "LineReader.h"
 #include "PWM.h"
 #include "PWMIO.h"
 #include "TestSupport.h"
@@ -323,3 +324,47 @@ TEST(PWMIO, NegativeEntryIsRefusedWithFileMatrixAndLine) {
   EXPECT_EQ(nullptr, third);
   EXPECT_TRUE(reader.ReadFailed());
 }
+
+namespace {
+
+// A file without line ends, named where a matrix file belongs, ends at the
+// line limit with one clear message instead of filling memory.
+TEST(PWMIO, EndlessLineEndsAtTheLimit) {
+  const struct {
+    const char* name;
+    std::string content;
+    std::string err;
+  } cases[] = {
+      {"first_line", std::string(LineReader::kDefaultLimit + 2, '\0'),
+       "--Error-- <stream>, line 1, is longer than 1048576 bytes: this is not a motif matrix "
+       "file.\n"},
+      {"in_a_matrix",
+       "#Velumtrix Motif Model\n#ID = m\n#W = 2\n" +
+           std::string(LineReader::kDefaultLimit + 2, '1'),
+       "--Error-- <stream>, line 4, is longer than 1048576 bytes: this is not a motif matrix "
+       "file.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in(c.content);
+    testing::internal::CaptureStderr();
+    PWMIO reader(in, "<stream>");
+    std::unique_ptr<PWM> matrix(reader.ReadMatrix());
+    EXPECT_EQ(nullptr, matrix);
+    EXPECT_EQ(c.err, testing::internal::GetCapturedStderr());
+  }
+}
+
+TEST(PWMIO, DevZeroIsRefusedQuickly) {
+  const std::string zero = "/dev/zero";
+  testing::internal::CaptureStderr();
+  PWMIO reader(&zero, 0);
+  std::unique_ptr<PWM> matrix(reader.ReadMatrix());
+  EXPECT_EQ(nullptr, matrix);
+  EXPECT_FALSE(reader.IsOpenReading());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "--Error-- /dev/zero, line 1, is longer than 1048576 bytes: this is not a motif "
+            "matrix file.\n");
+}
+
+}  // namespace

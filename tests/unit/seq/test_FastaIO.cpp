@@ -95,6 +95,19 @@ std::string ReferenceDescription(const std::string& header) {
 // An independent model of the format: split the content at line feeds; a
 // header opens a record only when a line feed follows it; the record holds
 // the cleaned lines up to the next header.
+// The "not DNA" rule, written out: fewer than half the letters are A, C, G,
+// T, U or N (either case), and some letter is no IUPAC code at all.
+bool ReferenceNotDna(const std::string& letters) {
+  const std::string nucleotides = "ACGTUNacgtun";
+  const std::string iupac = nucleotides + "RYKMSWBDHVrykmswbdhv";
+  size_t plain = 0, foreign = 0;
+  for (char c : letters) {
+    plain += nucleotides.find(c) != std::string::npos;
+    foreign += iupac.find(c) == std::string::npos;
+  }
+  return foreign > 0 && 2 * plain < letters.size();
+}
+
 std::vector<Record> ReferenceParse(const std::string& content) {
   std::vector<std::string> pieces(1);
   for (char c : content) {
@@ -105,15 +118,20 @@ std::vector<Record> ReferenceParse(const std::string& content) {
     }
   }
   std::vector<Record> records;
+  std::string letters;  // of the open record, as written
   bool open = false;
   for (size_t i = 0; i < pieces.size(); ++i) {
     const std::string& piece = pieces[i];
     const bool lastPiece = i + 1 == pieces.size();
     if (!piece.empty() && piece[0] == '>') {
+      // A record that is not DNA is the last one read.
+      if (open && ReferenceNotDna(letters)) return records;
       open = !lastPiece;
+      letters.clear();
       if (open) records.push_back({ReferenceId(piece), ReferenceDescription(piece), ""});
     } else if (open) {
       for (char c : Clean(piece)) {
+        letters.push_back(c);
         const char up = c == 'a' ? 'A' : c == 'c' ? 'C' : c == 'g' ? 'G' : c == 't' ? 'T' : c;
         records.back().text.push_back(up == 'A' || up == 'C' || up == 'G' || up == 'T' ? up : 'N');
       }
@@ -225,8 +243,12 @@ TEST(FastaIO, BinaryJunkFollowsTheSameRules) {
     std::string content;
     for (int i = 0; i < 4000; ++i) {
       const int which = pick(gen);
-      // Enough line feeds and arrows that records form among the junk.
-      content.push_back(which == 0 ? '\n' : which == 1 ? '>' : static_cast<char>(byte(gen)));
+      // Enough line feeds and arrows that records form among the junk, and
+      // enough nucleotides that the records still count as DNA.
+      content.push_back(which == 0   ? '\n'
+                        : which == 1 ? '>'
+                        : which < 8  ? "ACGT"[byte(gen) % 4]
+                                     : static_cast<char>(byte(gen)));
     }
     SCOPED_TRACE(seed);
     const ReadResult result = ReadAll(dir.Write("junk.bin", content));

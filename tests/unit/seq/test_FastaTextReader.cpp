@@ -65,7 +65,7 @@ TEST(FastaTextReader, CountsLines) {
   EXPECT_EQ(reader.LineNumber(), 4);  // the next header has been read
   ASSERT_TRUE(reader.Next(record));
   EXPECT_FALSE(reader.Next(record));
-  EXPECT_EQ(reader.LineNumber(), 5);
+  EXPECT_EQ(reader.LineNumber(), 6);  // after the last line feed
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ TEST(FastaTextReader, RecordOverTheLimitStopsReadingWithTheLine) {
   EXPECT_EQ(record.sequence, "ACGT");
   EXPECT_FALSE(reader.Next(record));
   EXPECT_TRUE(reader.Failed());
-  EXPECT_EQ(reader.ErrorText(), "record at line 5 of big.fa is longer than 10 bytes");
+  EXPECT_EQ(reader.ErrorText(), "record at line 3 of big.fa is longer than 10 bytes");
   EXPECT_FALSE(reader.Next(record));
 }
 
@@ -89,7 +89,7 @@ TEST(FastaTextReader, EndlessLineIsRefusedAtTheLimit) {
   FastaTextReader reader(in, "endless.fa", 50);
   FastaRecord record;
   EXPECT_FALSE(reader.Next(record));
-  EXPECT_EQ(reader.ErrorText(), "record at line 2 of endless.fa is longer than 50 bytes");
+  EXPECT_EQ(reader.ErrorText(), "record at line 1 of endless.fa is longer than 50 bytes");
 }
 
 }  // namespace

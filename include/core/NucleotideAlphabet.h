@@ -1,0 +1,72 @@
+// The one nucleotide alphabet of the suite: what each byte of a sequence
+// means. A or a = 0, C or c = 1, G or g = 2, T or t = 3, every other byte -1
+// (no usable nucleotide). The FASTA white space (blank, tab, line feed,
+// carriage return, form feed) is what readers remove from sequence lines.
+// The IUPAC codes (U, N and the ambiguity letters R Y K M S W B D H V, either
+// case) are told apart from foreign letters, so that text which is not DNA
+// (protein, compressed bytes) can be refused.
+#ifndef VELUMTRIX_NUCLEOTIDEALPHABET_H
+#define VELUMTRIX_NUCLEOTIDEALPHABET_H
+
+#include <cstddef>
+#include <cstdint>
+
+class NucleotideAlphabet {
+ public:
+  // Code of a byte: 0 to 3 for A, C, G, T (either case), -1 for anything else.
+  static int Code(char c) { return _Table().code[static_cast<unsigned char>(c)]; }
+  // The same code in one byte, with OTHER for -1, for compact storage.
+  static constexpr std::uint8_t OTHER = 4;
+  static std::uint8_t CompactCode(char c) {
+    return _Table().compact[static_cast<unsigned char>(c)];
+  }
+  // The whole tables, indexed by unsigned byte, for loops over long texts.
+  static const int* CodeTable() { return _Table().code; }
+  static const std::uint8_t* CompactTable() { return _Table().compact; }
+  static const bool* SpaceTable() { return _Table().space; }
+  // A pairs with T, C with G; -1 stays -1.
+  static int Complement(int code) { return code < 0 || code > 3 ? -1 : 3 - code; }
+  // Blank, tab, line feed, carriage return or form feed.
+  static bool IsSpace(char c) { return _Table().space[static_cast<unsigned char>(c)]; }
+  // A, C, G, T, U or N, either case.
+  static bool IsNucleotide(char c) { return _Table().nucleotide[static_cast<unsigned char>(c)]; }
+  // A nucleotide or an IUPAC ambiguity letter (R Y K M S W B D H V), either case.
+  static bool IsIupac(char c) { return _Table().iupac[static_cast<unsigned char>(c)]; }
+
+  // Counts of the letters of one record, for the "not DNA" rule.
+  struct LetterCounts {
+    std::size_t letters = 0;      // every byte of the sequence text
+    std::size_t nucleotides = 0;  // A, C, G, T, U, N
+    std::size_t foreign = 0;      // outside the IUPAC codes
+    void Add(const char* text, std::size_t n) {
+      const std::uint8_t* kind = _Table().kind;
+      std::size_t byKind[3] = {0, 0, 0};
+      for (std::size_t i = 0; i < n; ++i) ++byKind[kind[static_cast<unsigned char>(text[i])]];
+      letters += n;
+      nucleotides += byKind[kNucleotide];
+      foreign += byKind[kForeign];
+    }
+    void Clear() { letters = nucleotides = foreign = 0; }
+  };
+  // A record is not DNA when fewer than half of its letters are A, C, G, T,
+  // U or N and some letter is not an IUPAC code at all: protein, or bytes
+  // that were never text. A record of ambiguity codes is still DNA.
+  static bool IsNotDna(const LetterCounts& counts) {
+    return counts.foreign > 0 && 2 * counts.nucleotides < counts.letters;
+  }
+
+ private:
+  enum Kind : std::uint8_t { kNucleotide = 0, kAmbiguity = 1, kForeign = 2 };
+  struct Table {
+    std::uint8_t kind[256];
+    int code[256];
+    std::uint8_t compact[256];
+    bool space[256];
+    bool nucleotide[256];
+    bool iupac[256];
+    Table();
+  };
+  static const Table& _Table();
+};
+
+#endif

@@ -1,0 +1,87 @@
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "AtomicFile.h"
+#include "TestSupport.h"
+
+namespace {
+
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+std::set<std::string> Entries(const std::string& folder) {
+  std::set<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  while (dir != nullptr) {
+    const dirent* entry = readdir(dir);
+    if (entry == nullptr) break;
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.insert(name);
+  }
+  if (dir != nullptr) closedir(dir);
+  return names;
+}
+
+TEST(AtomicFile, AppearsOnlyOnCommit) {
+  const TempDir dir;
+  const std::string path = dir.File("out.gff");
+  AtomicFile file(path);
+  ASSERT_TRUE(file.Create());
+  EXPECT_NE(file.WritePath(), path);
+  EXPECT_EQ(file.WritePath().rfind(dir.path() + "/.out.gff.", 0), 0u) << file.WritePath();
+  WriteFile(file.WritePath(), "whole\n");
+  EXPECT_FALSE(testsupport::FileExists(path));
+  ASSERT_TRUE(file.Commit());
+  EXPECT_EQ(ReadFile(path), "whole\n");
+  EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"out.gff"});
+}
+
+TEST(AtomicFile, UncommittedFileGoesAndTheOldOneStays) {
+  const TempDir dir;
+  const std::string path = dir.Write("out.gff", "earlier\n");
+  {
+    AtomicFile file(path);
+    ASSERT_TRUE(file.Create());
+    WriteFile(file.WritePath(), "partial");
+  }
+  EXPECT_EQ(ReadFile(path), "earlier\n");
+  EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"out.gff"});
+}
+
+TEST(AtomicFile, KeepsTheModeOfTheFileItReplaces) {
+  const TempDir dir;
+  const std::string path = dir.Write("out.gff", "earlier\n");
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  AtomicFile file(path);
+  ASSERT_TRUE(file.Create());
+  ASSERT_TRUE(file.Commit());
+  struct stat info;
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST(AtomicFile, DevicesAreWrittenInPlace) {
+  struct stat info;
+  if (stat("/dev/full", &info) != 0 || !S_ISCHR(info.st_mode)) GTEST_SKIP() << "no /dev/full";
+  AtomicFile file("/dev/full");
+  ASSERT_TRUE(file.Create());
+  ASSERT_EQ(file.WritePath(), "/dev/full");
+  EXPECT_TRUE(file.Commit());
+}
+
+TEST(AtomicFile, NamesTheFolderWhenNoTemporaryFileCanBeMade) {
+  const TempDir dir;
+  AtomicFile file(dir.File("missing/out.gff"));
+  EXPECT_FALSE(file.Create());
+  EXPECT_EQ(file.ErrorText(), "cannot create a temporary file in the folder " +
+                                  dir.File("missing") + ": No such file or directory");
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+"""The workflow reads FASTA identifiers as the programs do: the same table of
+tricky inputs as the C++ readers' test (tests/data/fasta/identifiers.tsv).
+
+Usage: /usr/bin/python3 tests/workflow/test_identifiers.py
+"""
+import os
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "workflow", "scripts"))
+
+import corvantis_groups  # noqa: E402
+
+ESCAPES = {"n": b"\n", "r": b"\r", "t": b"\t", "f": b"\f", "\\": b"\\"}
+
+
+def unescape(field):
+    text = bytearray()
+    i = 0
+    while i < len(field):
+        if field[i] == "\\" and i + 1 < len(field):
+            text += ESCAPES.get(field[i + 1], field[i + 1].encode())
+            i += 2
+        else:
+            text += field[i].encode()
+            i += 1
+    return bytes(text)
+
+
+def cases():
+    table = os.path.join(ROOT, "tests", "data", "fasta", "identifiers.tsv")
+    with open(table, encoding="utf-8") as lines:
+        for line in lines:
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            name, text, ids = line.split("\t")
+            yield name, unescape(text), [] if ids == "-" else ids.split("|")
+
+
+def main():
+    failures = 0
+    count = 0
+    with tempfile.TemporaryDirectory() as folder:
+        for name, text, expected in cases():
+            count += 1
+            path = os.path.join(folder, name + ".fa")
+            with open(path, "wb") as out:
+                out.write(text)
+            got = corvantis_groups.read_identifiers(path)
+            if got != expected:
+                failures += 1
+                print("FAIL %s: expected %r, got %r" % (name, expected, got))
+    if count < 10:
+        print("FAIL: only %d cases in the table" % count)
+        return 1
+    print("%d cases, %d failed" % (count, failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
