@@ -26,8 +26,8 @@ using toolcommandline::Action;
 using toolcommandline::kExitFailure;
 using toolcommandline::kExitSuccess;
 
-const int kMaxThreads = 256;
-const int kMaxOverlap = MotifFileReader::MAX_WIDTH;
+const int kMaxThreads = 64;
+const int kMaxOverlap = MotifComparer::MAX_WIDTH;
 // Below this many query-target pairs every pair is aligned in full: the
 // prefilter only pays, and only then leaves out weak matches, on large sets.
 const double kPrefilterPairs = 1e6;
@@ -112,7 +112,7 @@ Action ParseOptions(int argc, char* argv[], Settings& s) {
         s.targetFile = argument;
         break;
       case 'o':
-        s.outputFile = argument;
+        s.outputFile = argument == "-" ? "" : argument;  // "-": standard output
         break;
       case kHtml:
         s.htmlFile = argument;
@@ -168,6 +168,7 @@ bool Validate(const Settings& s) {
   if (s.queryFile == "-" && s.targetFile == "-") {
     return Error("only one of the query and target files can be standard input (-)");
   }
+  if (s.htmlFile == "-") return Error("the page (--html) needs a file name, not -");
   if (!s.outputFile.empty() && s.outputFile == s.htmlFile) {
     return Error("the table (-o) and the page (--html) cannot be the same file");
   }
@@ -177,6 +178,13 @@ bool Validate(const Settings& s) {
 bool ReadMotifs(const std::string& path, const char* what, std::vector<MotifMatrix>& motifs) {
   std::string error;
   if (!MotifFileReader::ReadFile(path, motifs, error)) return Error(error);
+  for (const MotifMatrix& m : motifs) {
+    if (m.Width() > MotifComparer::MAX_WIDTH) {
+      return Error("motif " + m.id + " of " + path + " is " + std::to_string(m.Width()) +
+                   " positions wide; at most " + std::to_string(MotifComparer::MAX_WIDTH) +
+                   " can be compared");
+    }
+  }
   std::cerr << "Read " << motifs.size() << " " << what
             << (motifs.size() == 1 ? " motif" : " motifs") << " from " << path << "." << std::endl;
   return true;

@@ -51,6 +51,10 @@ class MotifComparer {
     int hits = 2;
   };
 
+  // The widest motif compared: a query's null holds a table for every run of
+  // its columns, some W^3 / 6 x 40 numbers (14 MB at this width).
+  static constexpr int MAX_WIDTH = 64;
+
   // Target columns (each also on the other strand) the null is built from:
   // all of them up to this number, else this many taken at even steps.
   static constexpr std::size_t NULL_COLUMNS = 2500;

@@ -586,7 +586,7 @@ bool MotifFileReader::_ReadTransfac(std::string& line, std::vector<MotifMatrix>&
     }
     rowsOpen = false;
     const std::string code = line.substr(0, 2);
-    const std::vector<std::string> rest = Words(line.substr(2));
+    const std::vector<std::string> rest = Words(line.size() > 2 ? line.substr(2) : std::string());
     if (code == "//") {
       if (hasMatrix) {
         motif.id = !id.empty() ? id : accession;

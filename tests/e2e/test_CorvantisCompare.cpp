@@ -126,6 +126,23 @@ TEST(CorvantisCompare, RefusesBadMotifFilesWithFileLineAndStatus255) {
   }
 }
 
+TEST(CorvantisCompare, RefusesMotifsWiderThanItCompares) {
+  std::string rows;
+  for (const char* letter : {"A", "C", "G", "T"}) {
+    rows += std::string(letter) + " [";
+    for (int i = 0; i < 65; ++i) rows += " 1";
+    rows += " ]\n";
+  }
+  TempDir dir;
+  const std::string wide = dir.Write("wide.jaspar", ">wide\n" + rows);
+  const RunResult r = Compare({"-q", wide, "-t", kTargets});
+  EXPECT_EQ(r.status, 255);
+  EXPECT_NE(r.err.find("--Error-- CorvantisCompare: motif wide of " + wide +
+                       " is 65 positions wide; at most 64 can be compared"),
+            std::string::npos)
+      << r.err;
+}
+
 TEST(CorvantisCompare, RefusesBadCommandLinesWithStatus255) {
   struct Case {
     std::vector<std::string> args;
@@ -137,7 +154,7 @@ TEST(CorvantisCompare, RefusesBadCommandLinesWithStatus255) {
       {{"-q", "-", "-t", "-"}, "only one of the query and target files can be standard input"},
       {{"-q", kQueries, "-t", kTargets, "--evalue", "abc"}, "(--evalue) should be a number"},
       {{"-q", kQueries, "-t", kTargets, "--min-overlap", "0"}, "(--min-overlap) should be"},
-      {{"-q", kQueries, "-t", kTargets, "-j", "0"}, "(-j) should be an integer from 1 to 256"},
+      {{"-q", kQueries, "-t", kTargets, "-j", "0"}, "(-j) should be an integer from 1 to 64"},
       {{"-q", kQueries, "-t", kTargets, "--bogus"}, "unknown option --bogus"},
       {{"-q", kQueries, "-t"}, "the option -t needs a value"},
       {{"-q", kQueries, "-t", "/nonexistent/x.meme"},

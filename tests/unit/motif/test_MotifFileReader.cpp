@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "MatrixExport.h"
 #include "MotifFileReader.h"
 #include "TestSupport.h"
 
@@ -119,6 +120,32 @@ TEST(MotifFileReader, ToleratesDosLineEndsBlankLinesAndTheMemeSuiteExtras) {
   EXPECT_TRUE(ReadText("ID x\nP0 A C G T\n01 1 0 0 0\n//").read);
 }
 
+// The report's exports read back: MEME to its six decimals, JASPAR and
+// TRANSFAC as counts of `sites` per position.
+TEST(MotifFileReader, ReadsBackWhatTheExportsWrite) {
+  const Outcome source = ReadText(testsupport::ReadFile(FixturePath("two_motifs.meme")));
+  ASSERT_TRUE(source.read) << source.error;
+  for (MatrixExport::Format format : {MatrixExport::Format::kMeme, MatrixExport::Format::kJaspar,
+                                      MatrixExport::Format::kTransfac}) {
+    std::ostringstream out;
+    ASSERT_TRUE(MatrixExport::Write(out, format, source.motifs, {0.25, 0.25, 0.25, 0.25}));
+    const Outcome back = ReadText(out.str());
+    ASSERT_TRUE(back.read) << back.error << "\n" << out.str();
+    ASSERT_EQ(back.motifs.size(), source.motifs.size());
+    for (std::size_t k = 0; k < back.motifs.size(); ++k) {
+      EXPECT_EQ(back.motifs[k].id, source.motifs[k].id);
+      EXPECT_EQ(back.motifs[k].sites, source.motifs[k].sites);
+      ASSERT_EQ(back.motifs[k].Width(), source.motifs[k].Width());
+      for (int i = 0; i < back.motifs[k].Width(); ++i) {
+        for (int j = 0; j < 4; ++j) {
+          // 20 sites: every probability of the fixture is a whole number of sites.
+          EXPECT_NEAR(back.motifs[k].rows[i][j], source.motifs[k].rows[i][j], 1e-9);
+        }
+      }
+    }
+  }
+}
+
 TEST(MotifFileReader, ReadsGzipAndNamesTheFileItCannotOpen) {
   testsupport::TempDir dir;
   const std::string plain = dir.path() + "/m.meme";
@@ -195,6 +222,8 @@ TEST(MotifFileReader, RefusesBadFilesNamingFileAndLine) {
        "line 4: the row is numbered 03; expected 2"},
       {"transfac_nan", "ID x\nP0 A C G T\n01 1 NaN 0 0\n//\n",
        "line 3: the value NaN is not a number"},
+      {"transfac_one_character_line", "ID x\n/\nP0 A C G T\n01 1 0 0 0\n",
+       "line 1: the file ends inside this motif, before its closing \"//\" (truncated?)"},
       {"transfac_no_rows", "ID x\nP0 A C G T\nXX\n//\n",
        "line 1: motif x has a P0 line but no rows"},
       {"matrix_bad_sum", mat + "0.25\t0.25\t0.25\t0.25\t\n0.25\t0.25\t0.25\t0.2\t\n\n",
