@@ -49,40 +49,40 @@ using toolcommandline::Action;
 using toolcommandline::ParseInt;
 using toolcommandline::ParseReal;
 
-void Usage() {
-  std::cout << '\n'
-            << "Usage: CorvantisBackground <ARGS>\n"
-            << '\n'
-            << " Estimates Markov background models from the sequences of a FASTA file and\n"
-            << " writes the background list that Corvantis reads with -b.\n"
-            << '\n'
-            << " Required Arguments\n"
-            << "  -f <fastaFile>      Sequences in FASTA format\n"
-            << " and one of\n"
-            << "  -o <modelFile>      Write one model estimated from all sequences together.\n"
-            << "  -d <directory>      Write one model per sequence into <directory> (created\n"
-            << "                      if missing), named after the sequence identifier: <id>.bg\n"
-            << "  -a <modelFile>      Pair every sequence with this existing model (needs -l).\n"
-            << '\n'
-            << " Optional Arguments\n"
-            << "  -l <listFile>       Write the background list for Corvantis: one line per\n"
-            << "                      sequence, its identifier, a tab and its model file.\n"
-            << "  -k <order>          Order of the Markov model, 0 to "
-            << BackgroundEstimator::MAX_ORDER << " (default 3).\n"
-            << "  -c <value>          Pseudo-count added to every count (default 1; above 0).\n"
-            << "  -s <0|1>            Select strand. (default 1)\n"
-            << "                      0 counts only the input sequences, 1 also their reverse\n"
-            << "                      complement, so the model is strand-symmetric.\n"
-            << "  -h                  Show this text.\n"
-            << "  -v                  Show the version.\n"
-            << '\n'
-            << " Examples\n"
-            << "  CorvantisBackground -f seqs.fa -k 2 -o seqs.bg -l seqs.list\n"
-            << "  CorvantisBackground -f seqs.fa -k 3 -d models -l seqs.list\n"
-            << "  CorvantisBackground -f seqs.fa -a promoters.bg -l seqs.list\n"
-            << '\n'
-            << "Version " << kVersion << '\n'
-            << '\n';
+void Usage(std::ostream& out) {
+  out << '\n'
+      << "Usage: CorvantisBackground <ARGS>\n"
+      << '\n'
+      << " Estimates Markov background models from the sequences of a FASTA file and\n"
+      << " writes the background list that Corvantis reads with -b.\n"
+      << '\n'
+      << " Required Arguments\n"
+      << "  -f <fastaFile>      Sequences in FASTA format\n"
+      << " and one of\n"
+      << "  -o <modelFile>      Write one model estimated from all sequences together.\n"
+      << "  -d <directory>      Write one model per sequence into <directory> (created\n"
+      << "                      if missing), named after the sequence identifier: <id>.bg\n"
+      << "  -a <modelFile>      Pair every sequence with this existing model (needs -l).\n"
+      << '\n'
+      << " Optional Arguments\n"
+      << "  -l <listFile>       Write the background list for Corvantis: one line per\n"
+      << "                      sequence, its identifier, a tab and its model file.\n"
+      << "  -k <order>          Order of the Markov model, 0 to " << BackgroundEstimator::MAX_ORDER
+      << " (default 3).\n"
+      << "  -c <value>          Pseudo-count added to every count (default 1; above 0).\n"
+      << "  -s <0|1>            Select strand. (default 1)\n"
+      << "                      0 counts only the input sequences, 1 also their reverse\n"
+      << "                      complement, so the model is strand-symmetric.\n"
+      << "  -h                  Show this text.\n"
+      << "  -v                  Show the version.\n"
+      << '\n'
+      << " Examples\n"
+      << "  CorvantisBackground -f seqs.fa -k 2 -o seqs.bg -l seqs.list\n"
+      << "  CorvantisBackground -f seqs.fa -k 3 -d models -l seqs.list\n"
+      << "  CorvantisBackground -f seqs.fa -a promoters.bg -l seqs.list\n"
+      << '\n'
+      << "Version " << kVersion << '\n'
+      << '\n';
 }
 
 // The house error line; false so that callers can return it.
