@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "LineReader.h"
 #include "TextFormat.h"
 
 ControlComparison::RunFile ControlComparison::Summarize(const std::string& file,
@@ -20,29 +21,7 @@ ControlComparison::RunFile ControlComparison::Summarize(const std::string& file,
   return summary;
 }
 
-namespace {
-
-// std::getline with a bound: false at the end, or with tooLong set.
-bool BoundedLine(std::istream& in, std::string& line, bool& tooLong) {
-  line.clear();
-  tooLong = false;
-  std::streambuf* buffer = in.rdbuf();
-  if (!buffer || !in.good()) return false;
-  bool any = false;
-  for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc()) {
-    any = true;
-    if (c == '\n') return true;
-    if (line.size() >= ControlComparison::MAX_OPTIONS_LINE) {
-      tooLong = true;
-      return true;
-    }
-    line.push_back(static_cast<char>(c));
-  }
-  in.setstate(std::ios::eofbit);
-  return any;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool ControlComparison::ReadOptions(std::istream& in, const std::string& name, RunFile& target,
                                     std::string& error) {
@@ -50,19 +29,21 @@ bool ControlComparison::ReadOptions(std::istream& in, const std::string& name, R
   bool width = false;
   bool strand = false;
   std::string line;
-  bool tooLong = false;
+  LineReader lines(in, MAX_OPTIONS_LINE);
   auto fail = [&](const std::string& what) {
     error = name + " line " + std::to_string(number) + ": " + what;
     return false;
   };
-  while (BoundedLine(in, line, tooLong)) {
+  while (lines.Next(line) || lines.TooLong()) {
     if (++number > MAX_OPTIONS_LINES) return fail("too many lines for an options file");
-    if (tooLong) return fail("line too long");
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (lines.TooLong()) return fail("line too long");
     if (line.empty() || line[0] == '#') continue;
     std::istringstream words(line);
     std::string key, value, rest;
     words >> key >> value;
+    // Keys other than these two are skipped whatever their values hold: a
+    // run's settings file names paths, which may hold blanks.
+    if (key != "width" && key != "strand") continue;
     if (words >> rest) return fail("expected a key and one value");
     if (key == "width") {
       int w = 0;
