@@ -7,8 +7,8 @@
 FastaStream::FastaStream(std::istream& in, const std::string& name) : _scanner(in), _name(name) {}
 
 bool FastaStream::_Fail(const std::string& what) {
-  std::cerr << "--Error-- FastaStream: " << _name << ", line " << _scanner.LineNumber() << ": "
-            << what << std::endl;
+  std::cerr << "--Error-- " << _name << ", line " << _scanner.LineNumber() << ": " << what
+            << std::endl;
   _failed = true;
   return false;
 }
