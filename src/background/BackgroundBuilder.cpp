@@ -64,7 +64,8 @@ long ForEachSequence(const std::string& program, const std::string& fastaFile,
   long count = 0;
   while (reader.HasNext()) {
     std::unique_ptr<SequenceObject> pSeq(reader.NextSequence());
-    if (!pSeq) break;
+    // A record that ended in a read error, or is not DNA, gets no model.
+    if (!pSeq || reader.ReadFailed()) break;
     if (!watch.See(*pSeq->GetID()) || !visit(*pSeq)) return -1;
     ++count;
   }

@@ -55,6 +55,7 @@ TEST(BackgroundBuilder, RefusesRepeatedIdentifiersAndEmptyData) {
   } cases[] = {
       {">a\nACGT\n>a\nACGT\n", "--Error-- Sequence identifier a occurs more than once in "},
       {"", "--Error-- Tool: no sequence could be read from the FASTA file "},
+      {">p\nMEEPQSDPSVEPPLSQETFSDLWKLL\n", "--Error-- Tool: reading "},
   };
   for (const auto& c : cases) {
     const std::string fasta = dir.Write("bad.fa", c.fasta);
@@ -63,6 +64,22 @@ TEST(BackgroundBuilder, RefusesRepeatedIdentifiersAndEmptyData) {
     EXPECT_FALSE(builder.WritePooled(dir.File("bad.bg")));
     EXPECT_EQ(testing::internal::GetCapturedStderr().rfind(c.err, 0), 0u) << c.err;
   }
+}
+
+// A record that is not DNA gets no model file, even when earlier records did.
+TEST(BackgroundBuilder, NoModelForARecordThatIsNotDna) {
+  TempDir dir;
+  const std::string fasta =
+      dir.Write("mixed.fa", ">a\nACGTACGTAA\n>p\nMEEPQSDPSVEPPLSQETFSDLWKLL\n>b\nACGT\n");
+  BackgroundBuilder builder(SettingsFor(fasta, ""), "Tool");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(builder.WritePerSequence(dir.File("per")));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "--Error-- Tool: reading " + fasta +
+                " failed: record 2 (p), line 3, is not DNA: most of its letters are not A, C, G, "
+                "T or N and some are no nucleotide code at all\n");
+  EXPECT_TRUE(testsupport::FileExists(dir.File("per/a.bg")));
+  EXPECT_FALSE(testsupport::FileExists(dir.File("per/p.bg")));
 }
 
 }  // namespace
