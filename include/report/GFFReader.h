@@ -15,19 +15,15 @@
 
 #include <cstddef>
 #include <istream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "ReportedRun.h"
 
-class LineReader;
-
 class GFFReader {
  public:
   // The reader borrows the stream; name is used in messages only.
   GFFReader(std::istream& in, const std::string& name);
-  ~GFFReader();
 
   GFFReader(const GFFReader&) = delete;
   GFFReader& operator=(const GFFReader&) = delete;
@@ -51,7 +47,6 @@ class GFFReader {
   bool _CheckComplete(const ReportedRun& run);
 
   std::istream& _in;
-  std::unique_ptr<LineReader> _lines;  // every line comes through it, bounded
   std::string _name;
   long _lineNumber;
   long _runLine;  // line of the current run's comment, for the completeness message

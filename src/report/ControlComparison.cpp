@@ -4,7 +4,6 @@
 #include <cmath>
 #include <sstream>
 
-#include "LineReader.h"
 #include "TextFormat.h"
 
 ControlComparison::RunFile ControlComparison::Summarize(const std::string& file,
@@ -21,7 +20,29 @@ ControlComparison::RunFile ControlComparison::Summarize(const std::string& file,
   return summary;
 }
 
-namespace {}  // namespace
+namespace {
+
+// std::getline with a bound: false at the end, or with tooLong set.
+bool BoundedLine(std::istream& in, std::string& line, bool& tooLong) {
+  line.clear();
+  tooLong = false;
+  std::streambuf* buffer = in.rdbuf();
+  if (!buffer || !in.good()) return false;
+  bool any = false;
+  for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc()) {
+    any = true;
+    if (c == '\n') return true;
+    if (line.size() >= ControlComparison::MAX_OPTIONS_LINE) {
+      tooLong = true;
+      return true;
+    }
+    line.push_back(static_cast<char>(c));
+  }
+  in.setstate(std::ios::eofbit);
+  return any;
+}
+
+}  // namespace
 
 bool ControlComparison::ReadOptions(std::istream& in, const std::string& name, RunFile& target,
                                     std::string& error) {
@@ -29,14 +50,15 @@ bool ControlComparison::ReadOptions(std::istream& in, const std::string& name, R
   bool width = false;
   bool strand = false;
   std::string line;
-  LineReader lines(in, MAX_OPTIONS_LINE);
+  bool tooLong = false;
   auto fail = [&](const std::string& what) {
     error = name + " line " + std::to_string(number) + ": " + what;
     return false;
   };
-  while (lines.Next(line) || lines.TooLong()) {
+  while (BoundedLine(in, line, tooLong)) {
     if (++number > MAX_OPTIONS_LINES) return fail("too many lines for an options file");
-    if (lines.TooLong()) return fail("line too long");
+    if (tooLong) return fail("line too long");
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
     std::istringstream words(line);
     std::string key, value, rest;
@@ -118,6 +140,91 @@ bool ControlComparison::OptionsDiffer(const RunFile& real, const RunFile& contro
     return true;
   }
   return false;
+}
+
+double ControlComparison::EmpiricalP(double value, const std::vector<double>& maxima) {
+  int atLeast = 0;
+  for (double m : maxima) atLeast += m >= value;
+  return (1.0 + atLeast) / (1.0 + static_cast<double>(maxima.size()));
+}
+
+bool ControlComparison::ZScoreOf(double value, const std::vector<double>& maxima, double& z) {
+  const std::size_t n = maxima.size();
+  if (n < 2) return false;
+  double sum = 0.0;
+  for (double m : maxima) sum += m;
+  const double mean = sum / static_cast<double>(n);
+  double squares = 0.0;
+  for (double m : maxima) squares += (m - mean) * (m - mean);
+  const double sd = std::sqrt(squares / static_cast<double>(n - 1));
+  if (!(sd > 0.0)) return false;
+  z = (value - mean) / sd;
+  return true;
+}
+
+bool ControlComparison::FitGumbel(const std::vector<double>& maxima, double& location,
+                                  double& scale) {
+  const std::size_t n = maxima.size();
+  if (n < 2) return false;
+  const double low = *std::min_element(maxima.begin(), maxima.end());
+  double mean = 0.0;
+  for (double x : maxima) mean += x;
+  mean /= static_cast<double>(n);
+  double squares = 0.0;
+  for (double x : maxima) squares += (x - mean) * (x - mean);
+  const double sd = std::sqrt(squares / static_cast<double>(n - 1));
+  if (!(sd > 0.0)) return false;
+  // The likelihood equation in the scale b: b = mean - sum x e^(-x/b) / sum e^(-x/b).
+  // Its left side minus its right side rises with b from below 0 to above it.
+  auto excess = [&](double b) {
+    double weights = 0.0;
+    double weighted = 0.0;
+    for (double x : maxima) {
+      const double w = std::exp(-(x - low) / b);  // at most 1: no overflow
+      weights += w;
+      weighted += (x - low) * w;
+    }
+    return b - (mean - low) + weighted / weights;
+  };
+  double lo = sd * 1e-6;
+  double hi = sd;
+  for (int i = 0; i < 200 && excess(hi) < 0.0; ++i) hi *= 2.0;
+  for (int i = 0; i < 200 && hi - lo > 1e-12 * hi; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    (excess(mid) < 0.0 ? lo : hi) = mid;
+  }
+  scale = 0.5 * (lo + hi);
+  double weights = 0.0;
+  for (double x : maxima) weights += std::exp(-(x - low) / scale);
+  location = low - scale * std::log(weights / static_cast<double>(n));
+  return std::isfinite(location) && scale > 0.0;
+}
+
+double ControlComparison::GumbelP(double value, double location, double scale) {
+  return -std::expm1(-std::exp(-(value - location) / scale));
+}
+
+void ControlComparison::CompareRefined(std::vector<MotifGroup>& groups,
+                                       const std::vector<double>& maxima) {
+  double location = 0.0;
+  double scale = 0.0;
+  const bool fitted = FitGumbel(maxima, location, scale);
+  for (MotifGroup& g : groups) {
+    if (!g.refined) continue;
+    const double t = g.refined->T;
+    g.pValue = EmpiricalP(t, maxima);
+    double z = 0.0;
+    if (ZScoreOf(t, maxima, z)) {
+      g.zScore = z;
+    } else {
+      g.zScore.reset();
+    }
+    if (fitted) {
+      g.pGumbel = GumbelP(t, location, scale);
+    } else {
+      g.pGumbel.reset();
+    }
+  }
 }
 
 double ControlComparison::PValue(double ll, const std::vector<RunFile>& controls) {

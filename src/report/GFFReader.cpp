@@ -6,8 +6,6 @@
 #include <set>
 #include <utility>
 
-#include "LineReader.h"
-
 namespace {
 
 const char* const kHeader = "#Velumtrix GFF File";
@@ -72,22 +70,34 @@ bool Attribute(const std::string& attributes, const std::string& tag, std::strin
 GFFReader::GFFReader(std::istream& in, const std::string& name)
     : _in(in), _name(name), _lineNumber(0), _runLine(0) {}
 
-GFFReader::~GFFReader() = default;
-
 bool GFFReader::_Fail(const std::string& what) {
   _error = _name + " line " + std::to_string(_lineNumber) + ": " + what;
   return false;
 }
 
 bool GFFReader::_NextLine(std::string& line) {
-  if (!_lines) _lines = std::make_unique<LineReader>(_in, MAX_LINE);
-  if (_lines->Next(line)) {
-    _lineNumber = _lines->LineNumber();
-    return true;
+  line.clear();
+  std::streambuf* buffer = _in.rdbuf();
+  if (!buffer || !_in.good()) return false;
+  bool any = false;
+  while (true) {
+    const int c = buffer->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      _in.setstate(std::ios::eofbit);
+      break;
+    }
+    any = true;
+    if (c == '\n') break;
+    if (line.size() >= MAX_LINE) {
+      ++_lineNumber;
+      return _Fail("line longer than " + std::to_string(MAX_LINE) + " bytes");
+    }
+    line.push_back(static_cast<char>(c));
   }
-  if (!_lines->TooLong()) return false;
-  _lineNumber = _lines->LineNumber();
-  return _Fail("line longer than " + std::to_string(MAX_LINE) + " bytes");
+  if (!any) return false;
+  ++_lineNumber;
+  if (!line.empty() && line.back() == '\r') line.pop_back();  // DOS line end
+  return true;
 }
 
 bool GFFReader::_ReadComment(const std::string& line, ReportedRun& run) {
@@ -192,6 +202,7 @@ bool GFFReader::Read(std::vector<ReportedRun>& runs) {
     if (++siteCount > MAX_SITES) return _Fail("more than " + std::to_string(MAX_SITES) + " sites");
     ReportedSite site;
     if (!_ReadSite(line, runs.back(), site)) return false;
+    site.line = _lineNumber;
     runs.back().sites.push_back(std::move(site));
   }
   if (!_error.empty()) return false;
