@@ -1,13 +1,18 @@
 #!/bin/sh
-# Times CorvantisReport against the Corvantis run it reports on: 100 runs of a
+# Times CorvantisReport against the Corvantis runs it reports on: 100 runs of a
 # data set of 20 sequences of 1,000 bp (made by bench/planted_data.py with a
-# fixed seed, then cut to that shape), both strands, width 8.
+# fixed seed, then cut to that shape), both strands, width 8; then CONTROLS
+# shuffled copies (CorvantisShuffle -k 2), each with its own order-2
+# background and 100 runs, and the report with every group refined and every
+# control refined on its copy (--control, --control-fasta). CPU seconds
+# (user + system) of each step, so that a busy machine does not count.
 #
-# Usage: sh bench/bench_report.sh [BUILD] [WORKDIR]
+# Usage: sh bench/bench_report.sh [BUILD] [WORKDIR] [CONTROLS]
 set -eu
 
 build=${1:-build}
 work=${2:-$(mktemp -d /tmp/corvantis-bench-report-XXXXXX)}
+controls=${3:-5}
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$work"
 
@@ -36,20 +41,51 @@ PY
 
 "$build/CorvantisBackground" -f "$work/sequences.fa" -k 2 -o "$work/bg.bg" -l "$work/bg.list" 2>/dev/null
 
-now() { date +%s.%N; }
-t0=$(now)
-"$build/Corvantis" -f "$work/sequences.fa" -b "$work/bg.list" -i s01 -s 1 -w 8 -r 100 \
-  -o "$work/motifs.gff" -m "$work/motifs.mat" 2>/dev/null
-t1=$(now)
-"$build/CorvantisReport" -g "$work/motifs.gff" -m "$work/motifs.mat" -f "$work/sequences.fa" \
-  -b "$work/bg.list" -o "$work/report" 2>/dev/null
-t2=$(now)
+# CPU seconds of a command, appended to the file $1.
+cpu() {
+  file=$1
+  shift
+  /usr/bin/time -f "%U %S" -a -o "$file" "$@" 2>/dev/null
+}
+seconds() { awk '{ s += $1 + $2 } END { printf "%.3f", s }' "$1"; }
+
+rm -f "$work"/*.cpu
+cpu "$work/corvantis.cpu" "$build/Corvantis" -f "$work/sequences.fa" -b "$work/bg.list" -i s01 \
+  -s 1 -w 8 -r 100 --seed 1 -o "$work/motifs.gff" -m "$work/motifs.mat"
+cpu "$work/report.cpu" "$build/CorvantisReport" -g "$work/motifs.gff" -m "$work/motifs.mat" \
+  -f "$work/sequences.fa" -b "$work/bg.list" -o "$work/report"
+cpu "$work/unrefined.cpu" "$build/CorvantisReport" -g "$work/motifs.gff" -m "$work/motifs.mat" \
+  -b "$work/bg.list" -o "$work/unrefined"
+
+"$build/CorvantisShuffle" -f "$work/sequences.fa" -n "$controls" -k 2 --seed 7 \
+  -o "$work/shuffled" 2>/dev/null
+gffs=""
+fastas=""
+i=1
+while [ "$i" -le "$controls" ]; do
+  copy="$work/shuffled/shuffle_$i.fa"
+  "$build/CorvantisBackground" -f "$copy" -k 2 -o "$work/c$i.bg" -l "$work/c$i.list" 2>/dev/null
+  cpu "$work/controls.cpu" "$build/Corvantis" -f "$copy" -b "$work/c$i.list" -i s01 -s 1 -w 8 \
+    -r 100 --seed $((1 + i)) -o "$work/c$i.gff"
+  gffs="$gffs $work/c$i.gff"
+  fastas="$fastas $copy"
+  i=$((i + 1))
+done
+# shellcheck disable=SC2086
+cpu "$work/controlled.cpu" "$build/CorvantisReport" -g "$work/motifs.gff" -m "$work/motifs.mat" \
+  -f "$work/sequences.fa" -b "$work/bg.list" -o "$work/controlled" --control $gffs \
+  --control-fasta $fastas
 
 runs=$(grep -c '^#id:' "$work/motifs.gff" || true)
 groups=$(($(wc -l < "$work/report/summary.tsv") - 1))
-awk -v a="$t0" -v b="$t1" -v c="$t2" -v runs="$runs" -v groups="$groups" 'BEGIN {
-  printf "Corvantis, 100 runs of 20 x 1,000 bp: %.2f s (%d motifs reported)\n", b - a, runs
-  printf "CorvantisReport on its output:       %.3f s (%d groups)\n", c - b, groups
-  printf "report / Corvantis:                  %.1f%%\n", 100 * (c - b) / (b - a)
+real=$(seconds "$work/corvantis.cpu")
+all=$(awk -v a="$real" -v b="$(seconds "$work/controls.cpu")" 'BEGIN { print a + b }')
+awk -v real="$real" -v all="$all" -v report="$(seconds "$work/report.cpu")" \
+  -v unrefined="$(seconds "$work/unrefined.cpu")" -v controlled="$(seconds "$work/controlled.cpu")" \
+  -v runs="$runs" -v groups="$groups" -v n="$controls" 'BEGIN {
+  printf "Corvantis, 100 runs of 20 x 1,000 bp:   %.2f s CPU (%d motifs reported)\n", real, runs
+  printf "CorvantisReport without -f:             %.3f s (%.1f%%)\n", unrefined, 100 * unrefined / real
+  printf "CorvantisReport with -f (%d groups):    %.3f s (%.1f%%)\n", groups, report, 100 * report / real
+  printf "Corvantis on %d shuffled copies too:     %.2f s CPU in all\n", n, all
+  printf "CorvantisReport with -f and %d controls: %.3f s (%.1f%% of all the Corvantis runs)\n", n, controlled, 100 * controlled / all
 }'
-ls -l "$work/report"

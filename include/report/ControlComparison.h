@@ -10,6 +10,13 @@
 //       deviation (n - 1); only controls that reported a run take part, and
 //       z is absent when fewer than two did or when their spread is 0.
 //
+// With the sequences (-f), groups are refined and compared on their
+// statistic T instead (MotifRefinement): a control's value is the largest T
+// over its refined groups (0 for a control without a run), and beside the
+// empirical p the report gives the tail of a Gumbel distribution fitted to
+// the controls' values by maximum likelihood, which can go below 1 / (1 + N):
+//   p_gumbel = 1 - exp(-exp(-(T - location) / scale))
+//
 // A control run with another width (-w) or strand (-s) option than the real
 // run answers another question, so the report refuses it. GFF files do not
 // record their options; the rule is in OptionsDiffer.
@@ -59,6 +66,16 @@ class ControlComparison {
   // Sets every group's pValue and zScore from its representative's ll.
   static void Compare(std::vector<MotifGroup>& groups, const std::vector<ReportedRun>& runs,
                       const std::vector<RunFile>& controls);
+
+  // Empirical p and z of a value against the controls' values, as above.
+  static double EmpiricalP(double value, const std::vector<double>& maxima);
+  static bool ZScoreOf(double value, const std::vector<double>& maxima, double& z);
+  // Maximum-likelihood location and scale of a Gumbel (maximum)
+  // distribution; false for fewer than two values or values without spread.
+  static bool FitGumbel(const std::vector<double>& maxima, double& location, double& scale);
+  static double GumbelP(double value, double location, double scale);
+  // Sets every refined group's pValue, zScore and pGumbel from its T.
+  static void CompareRefined(std::vector<MotifGroup>& groups, const std::vector<double>& maxima);
 
   // The ranking step the controls add: groups by increasing p; groups of
   // equal p keep the order they came in (the score's), then ranks renumbered.

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "RefinedMotif.h"
+
 struct MotifGroup {
   int rank = 0;              // 1 for the best group
   std::vector<int> members;  // indexes of the runs, best ll first; members[0] is the representative
@@ -18,6 +20,12 @@ struct MotifGroup {
   // and z also when the controls' best values have no spread.
   std::optional<double> pValue;
   std::optional<double> zScore;
+  // With the sequences (-f): the motif refined from the representative's
+  // sites, and with controls the Gumbel tail of its T.
+  std::optional<RefinedMotif> refined;
+  std::optional<double> pGumbel;
+  // For each refined site: how many members placed a site overlapping it.
+  std::vector<int> refinedSiteSupport;
 
   int Representative() const { return members.front(); }
   int Support() const { return static_cast<int>(members.size()); }

@@ -16,9 +16,10 @@ struct MotifReport {
   std::string commandLine;
   std::string gffFile;
   std::string matrixFile;
-  std::string fastaFile;                  // empty without -f
-  std::string backgroundFile;             // empty without -b
-  std::vector<std::string> controlFiles;  // GFF outputs on shuffled copies (--control)
+  std::string fastaFile;                   // empty without -f
+  std::string backgroundFile;              // empty without -b
+  std::vector<std::string> controlFiles;   // GFF outputs on shuffled copies (--control)
+  std::vector<std::string> controlFastas;  // those copies (--control-fasta)
   std::array<double, 4> background = {0.25, 0.25, 0.25, 0.25};  // A, C, G, T
 
   std::vector<ReportedRun> runs;      // in GFF order
@@ -28,10 +29,28 @@ struct MotifReport {
   // for sequences that hold a site.
   std::map<std::string, std::string> sequences;
 
+  // With -f every group is refined (MotifRefinement). Groups are then ranked
+  // by T (ties: the representative's ll) in data sets of at least
+  // MIN_SEQUENCES_FOR_T sequences, by the representative's ll in smaller ones.
+  bool refined = false;
+  int dataSetSize = 0;   // sequences in the FASTA file
+  std::string rankedBy;  // "T" or "ll" when refined
+  // The controls' largest T, one per control, in their order (refined with controls).
+  std::vector<double> controlMaxima;
+  bool hasGumbel = false;  // a Gumbel fit to controlMaxima exists
+  double gumbelLocation = 0.0;
+  double gumbelScale = 0.0;
+
+  static constexpr int MIN_SEQUENCES_FOR_T = 4;
+
   const ReportedRun& RepresentativeOf(const MotifGroup& g) const {
     return runs[g.Representative()];
   }
   const MotifMatrix& MatrixOf(const MotifGroup& g) const { return matrices[g.Representative()]; }
+  // What the user sees of a group: its refined motif when there is one.
+  const MotifMatrix& ShownMatrixOf(const MotifGroup& g) const {
+    return g.refined ? g.refined->matrix : MatrixOf(g);
+  }
 };
 
 #endif

@@ -1,7 +1,10 @@
 // The report's tables: summary.tsv (one row per group) and sites.tsv (the
-// sites of every group's representative). The summary's columns are listed
-// once, in Columns(), and the HTML page shows the same ones; a new column
-// added there appears in both.
+// sites of every group: its refined motif's with -f, else its
+// representative's). The summary's columns are listed once, in Columns(),
+// and the HTML page shows the same ones; a new column added there appears in
+// both. With refinement, width, consensus and sequences are the refined
+// motif's, p_value and z_score compare T, and T, p_gumbel and ranked_by are
+// appended.
 #ifndef VELUMTRIX_REPORTTABLES_H
 #define VELUMTRIX_REPORTTABLES_H
 
@@ -19,7 +22,7 @@ class ReportTables {
     std::function<std::string(const MotifReport&, const MotifGroup&)> value;
   };
 
-  static const std::vector<Column>& Columns();
+  static const std::vector<Column>& Columns(bool refined);
 
   static void WriteSummary(std::ostream& out, const MotifReport& report);
   static void WriteSites(std::ostream& out, const MotifReport& report);

@@ -13,6 +13,7 @@ struct ReportedSite {
   char strand = '+';
   double score = 0.0;
   std::string text;  // the site's letters read on its own strand
+  long line = 0;     // of its line in the GFF file, for messages
 
   int Length() const { return last - first + 1; }
 };

@@ -1,13 +1,15 @@
-// Scans nucleotide codes for the windows where a motif scores at or above a
-// threshold against a Markov background, on one or both strands.
+// Scans nucleotide codes for the windows of one motif whose p-value against
+// one background is at or below a threshold, on one or both strands, and
+// counts every window it tests by its grid score.
 //
-// The score of a window is ln P(letters | motif) - ln P(letters | background):
-// the motif term of each position and the background term of each position on
-// the window's strand (ScanBackground), the background context reaching
-// before the window. Windows holding a letter other than A, C, G, T are
-// skipped. A record is scanned in chunks of positions; the tables each chunk
-// needs are kept between calls, so scanning allocates nothing once they have
-// grown. The motif terms are summed four positions per look-up.
+// A window's score is the sum of its grid terms (PValueTable): the motif
+// term of each position minus the background term of each position on the
+// window's strand, the background context reaching before the window. Windows
+// holding a letter other than A, C, G, T are skipped and not counted. A
+// record is scanned in chunks of positions; the tables each chunk needs are
+// kept between calls, so scanning allocates nothing once they have grown, and
+// a short record costs little more than its letters. The motif terms are
+// summed four positions per look-up.
 #ifndef VELUMTRIX_MOTIFSCANNER_H
 #define VELUMTRIX_MOTIFSCANNER_H
 
@@ -18,9 +20,7 @@
 
 #include "velumtrix.h"
 
-class PWM;
 class PValueTable;
-class ScanBackground;
 
 class MotifScanner {
  public:
@@ -29,41 +29,48 @@ class MotifScanner {
   struct Hit {
     std::int64_t start;   // 0-based first position on the plus strand
     strand_modes strand;  // plus_strand or minus_strand
-    double score;
+    std::int64_t score;   // grid score (PValueTable::Score gives nats)
     double pValue;
   };
 
-  // The motif must be 1 to MAX_WIDTH wide with values above 0; the caller
-  // keeps it, the scanner copies what it needs.
-  explicit MotifScanner(const PWM& motif);
+  // The table's motif must be 1 to MAX_WIDTH wide; the caller keeps the
+  // table for the scanner's lifetime.
+  explicit MotifScanner(const PValueTable& table);
 
   MotifScanner(const MotifScanner&) = delete;
   MotifScanner& operator=(const MotifScanner&) = delete;
 
   int Width() const { return _width; }
+  const PValueTable& Table() const { return *_pTable; }
 
-  // Calls report for every window of codes[0 .. length) whose p-value
-  // (pValues, from its score) is at most maxPValue, in order of position,
-  // the plus strand first. strands: plus_strand or both.
-  void Scan(const std::uint8_t* codes, std::int64_t length, const ScanBackground& background,
-            const PValueTable& pValues, double maxPValue, strand_modes strands,
+  // Calls report for every window of codes[0 .. length) whose p-value is at
+  // most maxPValue, in order of position, the plus strand first; counts every
+  // window tested. strands: plus_strand or both.
+  void Scan(const std::uint8_t* codes, std::int64_t length, double maxPValue, strand_modes strands,
             const std::function<void(const Hit&)>& report);
+
+  // Windows tested so far, one count per grid score of the table from its
+  // MinScore() (scores off the table at its nearest end).
+  const std::vector<std::uint64_t>& Tested() const { return _tested; }
 
  private:
   // Fills the tables of the positions first .. last - 1.
   void _Prepare(const std::uint8_t* codes, std::int64_t length, std::int64_t first,
-                std::int64_t last, const ScanBackground& background);
+                std::int64_t last);
 
+  const PValueTable* _pTable;
   int _width;
-  int _groups;                       // look-ups per window: ceil(W / 4)
-  std::vector<double> _logMotif;     // W x 4: ln of the motif values
-  std::vector<double> _plusGroups;   // _groups x 256, by the 4 letters at a group's start
-  std::vector<double> _minusGroups;  // the same for the reverse complement of the motif
+  int _groups;                             // look-ups per window: ceil(W / 4)
+  std::vector<std::int32_t> _plusGroups;   // _groups x 256, by the 4 letters at a group's start
+  std::vector<std::int32_t> _minusGroups;  // the same for the reverse complement of the motif
+  std::vector<std::uint64_t> _tested;
+  double _floorPValue = -1.0;  // the threshold _floor was found for
+  std::int64_t _floor = 0;
   // Chunk tables, relative to the chunk's first position.
-  std::vector<double> _plusPrefix;       // sums of the plus-strand background terms
-  std::vector<double> _minusPrefix;      // sums of the minus-strand background terms
-  std::vector<std::int32_t> _badPrefix;  // counts of letters other than A, C, G, T
-  std::vector<std::uint8_t> _words;      // the 4 letters from each position, 2 bits each
+  std::vector<std::int64_t> _plusPrefix;   // sums of the plus-strand background terms
+  std::vector<std::int64_t> _minusPrefix;  // sums of the minus-strand background terms
+  std::vector<std::int32_t> _badPrefix;    // counts of letters other than A, C, G, T
+  std::vector<std::uint8_t> _words;        // the 4 letters from each position, 2 bits each
 };
 
 #endif

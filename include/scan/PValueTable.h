@@ -1,42 +1,89 @@
-// The distribution of a motif's log-odds score over random words drawn from an
-// order-0 background, computed exactly by dynamic programming on a grid.
+// The distribution of a motif's log-odds score over random windows of a
+// Markov background, computed exactly by dynamic programming on an integer
+// grid, and the grid terms a scanner sums to score a window on that grid.
 //
-// Each matrix term ln(p / q) is rounded to a multiple of the resolution
-// (RESOLUTION nats, coarser only when the score range would need more than
-// MAX_BINS grid points); the distribution of the rounded sum over all 4^W
-// words is then exact. A score is placed on the nearest grid point, so a
-// p-value can differ from the one of the unrounded scores only for words whose
-// scores lie within W x resolution / 2 of each other.
+// Every term of a score is rounded to a whole number of resolution units
+// before it is summed: the motif term ln m(j, a) and the background term
+// ln P(a | the k letters before it), each on its own. A window's grid score
+// is the sum of its rounded terms, and the table is the exact distribution of
+// the same sums, so a window's p-value is exactly the table's tail at its grid
+// score ("at or above": ties count), and a p-value threshold and a grid-score
+// threshold select the same windows.
+//
+// The null model draws the k letters before the window from the model's
+// k-letter word frequencies and every letter after them from its
+// transitions, so the context that the score reads is part of the null.
+// This holds for orders up to MAX_EXACT_ORDER; a model of higher order is
+// scored with its own transitions, but its null is the order-0 one of its
+// single-nucleotide frequencies (FellBack() says so). A window whose context
+// holds fewer than k letters A, C, G, T (the start of a record, a letter
+// other than A, C, G, T) is scored as the scanner does and placed on the same
+// table; a grid score outside the table's range takes the nearest end.
+//
+// The resolution is RESOLUTION nats, coarser only when the table would need
+// more than MAX_CELLS cells (grid points times contexts).
 #ifndef VELUMTRIX_PVALUETABLE_H
 #define VELUMTRIX_PVALUETABLE_H
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class PWM;
+class ScanBackground;
 
 class PValueTable {
  public:
-  static constexpr double RESOLUTION = 0.001;
-  static constexpr std::size_t MAX_BINS = std::size_t(1) << 22;
+  static constexpr double RESOLUTION = 0.0001;
+  static constexpr std::size_t MAX_CELLS = std::size_t(1) << 22;
+  static constexpr int MAX_EXACT_ORDER = 2;
 
-  // `snf`: the background's single-nucleotide frequencies, all above 0;
-  // they are normalised to sum to 1.
-  PValueTable(const PWM& motif, const std::array<double, 4>& snf);
+  // The motif must hold values above 0, the background be valid; both are
+  // only read.
+  PValueTable(const PWM& motif, const ScanBackground& background);
 
-  // P(score of a random word >= score), under the order-0 background.
-  double PValue(double score) const;
-  // A score below which no p-value is at or below `pValue`: a cheap first test.
-  double ScoreFloor(double pValue) const;
+  PValueTable(const PValueTable&) = delete;
+  PValueTable& operator=(const PValueTable&) = delete;
+
+  int Width() const { return _width; }
+  int Order() const { return _order; }          // of the background's transitions
+  int NullOrder() const { return _nullOrder; }  // of the null the table was made for
+  bool FellBack() const { return _nullOrder != _order; }
   double Resolution() const { return _resolution; }
 
- private:
-  long long _Index(double score) const;  // grid point, relative to the lowest
+  // Grid terms, in resolution units. Motif: W rows of 4 (A, C, G, T).
+  const std::int32_t* MotifTerms() const { return _motifTerms.data(); }
+  // Indexed as ScanBackground::LogWord and LogWordReverse.
+  const std::int32_t* WordTerms() const { return _wordTerms.data(); }
+  const std::int32_t* WordTermsReverse() const { return _wordTermsReverse.data(); }
+  // Of a letter without its full context: its single-nucleotide frequency.
+  const std::array<std::int32_t, 4>& SnfTerms() const { return _snfTerms; }
 
+  // The range of grid scores the table holds, lowest and highest.
+  std::int64_t MinScore() const { return _minScore; }
+  std::int64_t MaxScore() const { return _minScore + static_cast<std::int64_t>(_tail.size()) - 1; }
+  // P(grid score of a random window >= score): above 0, at most 1.
+  double PValueAt(std::int64_t score) const;
+  // The lowest grid score whose p-value is at most pValue: the lowest int64
+  // when every score's is, the highest when none is.
+  std::int64_t ScoreFloor(double pValue) const;
+  // A grid score in nats.
+  double Score(std::int64_t score) const { return static_cast<double>(score) * _resolution; }
+
+ private:
+  void _Distribute(const ScanBackground& background);
+
+  int _width;
+  int _order;
+  int _nullOrder;
   double _resolution;
-  long long _minSum = 0;      // lowest grid point, in resolution units
-  std::vector<double> _tail;  // _tail[i] = P(grid score >= _minSum + i); one past the top is 0
+  std::vector<std::int32_t> _motifTerms;
+  std::vector<std::int32_t> _wordTerms;
+  std::vector<std::int32_t> _wordTermsReverse;
+  std::array<std::int32_t, 4> _snfTerms{};
+  std::int64_t _minScore = 0;
+  std::vector<double> _tail;  // _tail[i] = P(grid score >= _minScore + i)
 };
 
 #endif

@@ -11,6 +11,7 @@
 #define VELUMTRIX_SCANBACKGROUND_H
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -43,12 +44,19 @@ class ScanBackground {
   const std::array<double, 4>& LogSnf() const { return _logSnf; }
   // The single-nucleotide frequencies as the model holds them.
   const std::array<double, 4>& Snf() const { return _snf; }
+  // The transition probability of a (k + 1)-letter word, indexed as LogWord.
+  double Transition(std::size_t word) const { return _transition[word]; }
+  // The frequency of a k-letter word (base 4, first letter most significant)
+  // as the model holds it; 1 for the one empty word of order 0.
+  double ContextFrequency(std::size_t context) const { return _contextFrequency[context]; }
 
  private:
   int _order = 0;
   std::string _problem;
   std::array<double, 4> _snf{};
   std::array<double, 4> _logSnf{};
+  std::vector<double> _transition;
+  std::vector<double> _contextFrequency;
   std::vector<double> _logWord;
   std::vector<double> _logWordReverse;
 };

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "TextFormat.h"
+
 namespace {
 
 std::string Fixed(double value, int decimals) {
@@ -55,10 +57,11 @@ std::string MatrixExport::OneWord(const std::string& id) {
 }
 
 bool MatrixExport::Write(std::ostream& out, Format format, const std::vector<MotifMatrix>& motifs,
-                         const std::array<double, 4>& background) {
+                         const std::array<double, 4>& background,
+                         const std::vector<double>& evalues) {
   switch (format) {
     case Format::kMeme:
-      WriteMeme(out, motifs, background);
+      WriteMeme(out, motifs, background, evalues);
       break;
     case Format::kJaspar:
       WriteJaspar(out, motifs);
@@ -72,17 +75,20 @@ bool MatrixExport::Write(std::ostream& out, Format format, const std::vector<Mot
 }
 
 void MatrixExport::WriteMeme(std::ostream& out, const std::vector<MotifMatrix>& motifs,
-                             const std::array<double, 4>& background) {
+                             const std::array<double, 4>& background,
+                             const std::vector<double>& evalues) {
   out << "MEME version 4\n\n"
       << "ALPHABET= ACGT\n\n"
       << "strands: + -\n\n"
       << "Background letter frequencies\n"
       << "A " << Fixed(background[0], 6) << " C " << Fixed(background[1], 6) << " G "
       << Fixed(background[2], 6) << " T " << Fixed(background[3], 6) << "\n\n";
-  for (const MotifMatrix& m : motifs) {
+  for (std::size_t k = 0; k < motifs.size(); ++k) {
+    const MotifMatrix& m = motifs[k];
     out << "MOTIF " << OneWord(m.id) << ' ' << ConsensusOf(m) << "\n\n"
-        << "letter-probability matrix: alength= 4 w= " << m.Width() << " nsites= " << m.sites
-        << " E= 0\n";
+        << "letter-probability matrix: alength= 4 w= " << m.Width() << " nsites= " << m.sites;
+    if (k < evalues.size()) out << " E= " << VELUMTRIX::FormatG(evalues[k]);
+    out << '\n';
     for (const std::array<double, 4>& row : m.rows) {
       out << ' ' << Fixed(row[0], 6) << "  " << Fixed(row[1], 6) << "  " << Fixed(row[2], 6) << "  "
           << Fixed(row[3], 6) << '\n';

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "HtmlText.h"
 #include "ReportTables.h"
 #include "SequenceLogo.h"
 #include "TextFormat.h"
@@ -19,7 +20,8 @@ const char* const kStyle =
     "pre.sites{background:#f8f8f8;padding:.5em;overflow-x:auto}"
     "section.group{border-top:2px solid #999;margin-top:1.5em}"
     "figure{display:inline-block;margin:0 2em 0 0}figcaption{font-size:.9em;color:#555}"
-    ".note{color:#555}";
+    ".note{color:#555}"
+    ".wide{overflow-x:auto;max-width:100%}";
 
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
@@ -47,7 +49,56 @@ void WriteInputs(std::ostream& out, const MotifReport& r) {
                                      : std::to_string(r.controlFiles.size()) + " GFF files, " +
                                            r.controlFiles.front() + " first",
               true)
-      << "</tr></table>\n</section>\n";
+      << "</tr>";
+  if (!r.controlFastas.empty()) {
+    out << "<tr><th class=\"text\">shuffled sequences</th>"
+        << Cell(std::to_string(r.controlFastas.size()) + " FASTA files, " +
+                    r.controlFastas.front() + " first",
+                true)
+        << "</tr>";
+  }
+  out << "</table>\n</section>\n";
+}
+
+// How the groups were refined, ranked and tested, in words.
+std::string RankingNote(const MotifReport& r) {
+  std::string note;
+  if (!r.refined) {
+    note +=
+        " Refinement skipped: without the sequences (-f) every motif is shown as its "
+        "representative run reported it.";
+    if (!r.controlFiles.empty()) {
+      note +=
+          " p_value: the share of the shuffled controls (plus one) whose best ll reached "
+          "the group's best; ranked by p_value first, then by score.";
+    }
+    return note;
+  }
+  note +=
+      " Each motif was refined from its representative's sites (one site per sequence, "
+      "widened and trimmed, then zero or one site per sequence where the best window is "
+      "significant); T is the sum over the " +
+      std::to_string(r.dataSetSize) + " sequences of -ln of their p-values.";
+  if (r.rankedBy == "T") {
+    note += " Ranked by T (ties: ll).";
+  } else {
+    note += " Ranked by the representative's ll: with fewer than " +
+            std::to_string(MotifReport::MIN_SEQUENCES_FOR_T) + " sequences T ranks worse.";
+  }
+  if (!r.controlFiles.empty()) {
+    note += " Against " + std::to_string(r.controlFiles.size()) +
+            " shuffled controls: p_value is the share of controls (plus one) whose largest T "
+            "reached the group's T; p_gumbel is the tail of a Gumbel distribution fitted to the "
+            "controls' largest T";
+    if (r.hasGumbel) {
+      note += " (location " + ReportTables::Number(r.gumbelLocation) + ", scale " +
+              ReportTables::Number(r.gumbelScale) + ")";
+    } else {
+      note += " (no fit: the controls' values have no spread)";
+    }
+    note += ".";
+  }
+  return note;
 }
 
 void WriteSummary(std::ostream& out, const MotifReport& r) {
@@ -61,20 +112,17 @@ void WriteSummary(std::ostream& out, const MotifReport& r) {
       << " reported, in " << r.groups.size() << (r.groups.size() == 1 ? " group" : " groups")
       << " of runs that found the same sites. Score: support times the ic of the representative "
          "run; support: runs in the group."
-      << (r.controlFiles.empty()
-              ? ""
-              : " p_value: the share of the shuffled controls (plus one) whose best ll reached "
-                "the group's best; ranked by p_value first, then by score.")
-      << "</p>\n"
-      << "<table id=\"groups\"><thead><tr>";
-  for (const ReportTables::Column& c : ReportTables::Columns()) {
+      << RankingNote(r) << "</p>\n"
+      << "<div class=\"wide\"><table id=\"groups\"><thead><tr>";
+  const std::vector<ReportTables::Column>& columns = ReportTables::Columns(r.refined);
+  for (const ReportTables::Column& c : columns) {
     out << (IsTextColumn(c.header) ? "<th class=\"text\">" : "<th>") << ReportHtml::Escape(c.header)
         << "</th>";
   }
   out << "</tr></thead><tbody>\n";
   for (const MotifGroup& g : r.groups) {
     out << "<tr class=\"group-row\">";
-    for (const ReportTables::Column& c : ReportTables::Columns()) {
+    for (const ReportTables::Column& c : columns) {
       const std::string value = c.value(r, g);
       if (c.header == "rank") {
         out << "<td><a href=\"#group-" << g.rank << "\">" << value << "</a></td>";
@@ -84,7 +132,7 @@ void WriteSummary(std::ostream& out, const MotifReport& r) {
     }
     out << "</tr>\n";
   }
-  out << "</tbody></table>\n</section>\n";
+  out << "</tbody></table></div>\n</section>\n";
 }
 
 void WriteMatrix(std::ostream& out, const MotifMatrix& m) {
@@ -99,21 +147,36 @@ void WriteMatrix(std::ostream& out, const MotifMatrix& m) {
   out << "</tbody></table>\n";
 }
 
-void WriteSites(std::ostream& out, const MotifReport& r, const MotifGroup& g) {
-  const ReportedRun& run = r.RepresentativeOf(g);
+// One line per site: sequence, coordinates, strand, runs with an
+// overlapping site, (refined) the site's and sequence's p-values, the site.
+struct SiteLine {
+  const ReportedSite* site;
+  int runs;
+  const RefinedSite* refined;
+};
+
+void WriteSites(std::ostream& out, const MotifReport& r, const std::vector<SiteLine>& lines) {
   std::size_t nameWidth = 8;
-  for (const ReportedSite& s : run.sites) nameWidth = std::max(nameWidth, s.sequence.size());
+  for (const SiteLine& l : lines) nameWidth = std::max(nameWidth, l.site->sequence.size());
+  const bool refined = !lines.empty() && lines.front().refined;
   std::string text = "sequence";
-  text += std::string(nameWidth - 8 + 2, ' ') + "   first    last str  runs  site";
+  text += std::string(nameWidth - 8 + 2, ' ') + "   first    last str  runs  ";
+  if (refined) text += "  site_p     seq_p  ";
+  text += "site";
   if (!r.sequences.empty()) text += " (flanks in lower case)";
   text += '\n';
-  for (std::size_t i = 0; i < run.sites.size(); ++i) {
-    const ReportedSite& s = run.sites[i];
+  for (const SiteLine& l : lines) {
+    const ReportedSite& s = *l.site;
     auto found = r.sequences.find(s.sequence);
     const std::string* seq = found == r.sequences.end() ? nullptr : &found->second;
-    char numbers[96];
-    std::snprintf(numbers, sizeof numbers, "%8d%8d  %c  %4d  ", s.first, s.last, s.strand,
-                  g.siteSupport[i]);
+    char numbers[160];
+    if (l.refined) {
+      std::snprintf(numbers, sizeof numbers, "%8d%8d  %c  %4d  %8.2g  %8.2g  ", s.first, s.last,
+                    s.strand, l.runs, l.refined->siteP, l.refined->sequenceP);
+    } else {
+      std::snprintf(numbers, sizeof numbers, "%8d%8d  %c  %4d  ", s.first, s.last, s.strand,
+                    l.runs);
+    }
     text += s.sequence + std::string(nameWidth - s.sequence.size() + 2, ' ') + numbers +
             ReportHtml::SiteInContext(s, seq, ReportHtml::FLANK) + '\n';
   }
@@ -122,52 +185,49 @@ void WriteSites(std::ostream& out, const MotifReport& r, const MotifGroup& g) {
 
 void WriteGroup(std::ostream& out, const MotifReport& r, const MotifGroup& g) {
   const ReportedRun& run = r.RepresentativeOf(g);
-  const MotifMatrix& m = r.MatrixOf(g);
+  const MotifMatrix& m = r.ShownMatrixOf(g);
   const MotifMatrix rc = m.ReverseComplement();
   out << "<section class=\"group\" id=\"group-" << g.rank << "\"><h2>" << g.rank << ". "
-      << ReportHtml::Escape(run.consensus) << "</h2>\n"
+      << ReportHtml::Escape(m.consensus.empty() ? run.consensus : m.consensus) << "</h2>\n"
       << "<p>Representative run <span class=\"mono\">" << ReportHtml::Escape(run.id)
       << "</span>; found by " << g.Support() << " of " << r.runs.size() << " runs; width "
       << run.Width() << ", " << run.instances << " sites in " << run.sequences << " sequences; ll "
       << ReportTables::TwoDecimals(run.ll) << ", cs " << ReportTables::TwoDecimals(run.cs)
-      << ", ic " << ReportTables::TwoDecimals(run.ic) << ".</p>\n<div class=\"logos\"><figure>"
+      << ", ic " << ReportTables::TwoDecimals(run.ic) << ".";
+  std::vector<SiteLine> lines;
+  if (g.refined) {
+    const RefinedMotif& f = *g.refined;
+    out << " Refined: width " << f.Width() << ", " << f.sites.size() << " sites in "
+        << f.sites.size() << " of " << f.sequenceP.size() << " sequences"
+        << (f.trimmed ? "" : " (widening found no significant column: the run's width kept)")
+        << "; T " << ReportTables::TwoDecimals(f.T);
+    if (g.pValue) out << "; p_value " << ReportTables::Number(*g.pValue);
+    if (!r.controlFiles.empty()) {
+      out << ", p_gumbel " << (g.pGumbel ? ReportTables::Number(*g.pGumbel) : std::string("NA"))
+          << " (" << r.controlFiles.size() << " controls)";
+    }
+    out << ".";
+    for (std::size_t i = 0; i < f.sites.size(); ++i) {
+      lines.push_back({&f.sites[i].site, g.refinedSiteSupport[i], &f.sites[i]});
+    }
+  } else {
+    for (std::size_t i = 0; i < run.sites.size(); ++i) {
+      lines.push_back({&run.sites[i], g.siteSupport[i], nullptr});
+    }
+  }
+  out << "</p>\n<div class=\"logos\"><figure>"
       << SequenceLogo::Svg(m, "Logo of " + run.id + ", forward")
       << "<figcaption>forward</figcaption></figure><figure>"
       << SequenceLogo::Svg(rc, "Logo of " + run.id + ", reverse complement")
       << "<figcaption>reverse complement</figcaption></figure></div>\n";
   WriteMatrix(out, m);
-  WriteSites(out, r, g);
+  WriteSites(out, r, lines);
   out << "</section>\n";
 }
 
 }  // namespace
 
-std::string ReportHtml::Escape(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
+std::string ReportHtml::Escape(const std::string& text) { return HtmlText::Escape(text); }
 
 std::string ReportHtml::SiteInContext(const ReportedSite& site, const std::string* sequence,
                                       int flank) {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <numeric>
 
-#include "ReportHtml.h"
+#include "HtmlText.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ std::string SequenceLogo::Svg(const MotifMatrix& m, const std::string& title) {
   const int base = kTop + plot;  // y of zero bits
   std::string svg = "<svg class=\"logo\" width=\"" + std::to_string(width) + "\" height=\"" +
                     std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + ' ' +
-                    std::to_string(height) + "\" role=\"img\"><title>" + ReportHtml::Escape(title) +
+                    std::to_string(height) + "\" role=\"img\"><title>" + HtmlText::Escape(title) +
                     "</title>";
   // Axis: 0, 1 and 2 bits.
   svg += "<g class=\"axis\" font-size=\"10\" fill=\"#444\">";

@@ -4,8 +4,6 @@
 #include <cmath>
 
 #include "PValueTable.h"
-#include "PWM.h"
-#include "ScanBackground.h"
 
 namespace {
 
@@ -15,26 +13,26 @@ const int kGroupWords = 256;
 
 }  // namespace
 
-MotifScanner::MotifScanner(const PWM& motif)
-    : _width(motif.Length()), _groups((motif.Length() + kGroupLetters - 1) / kGroupLetters) {
+MotifScanner::MotifScanner(const PValueTable& table)
+    : _pTable(&table),
+      _width(table.Width()),
+      _groups((table.Width() + kGroupLetters - 1) / kGroupLetters),
+      _tested(static_cast<std::size_t>(table.MaxScore() - table.MinScore() + 1), 0) {
   const int W = _width;
-  _logMotif.resize(static_cast<std::size_t>(W) * 4);
-  for (int j = 0; j < W; ++j)
-    for (int a = 0; a < 4; ++a) _logMotif[j * 4 + a] = std::log(motif.GetValueAt(j, a));
-
+  const std::int32_t* motifTerms = table.MotifTerms();
   // Minus strand: position p of the window, read on the plus strand, meets
   // motif row W - 1 - p with the complement of its letter.
-  _plusGroups.assign(static_cast<std::size_t>(_groups) * kGroupWords, 0.0);
-  _minusGroups.assign(static_cast<std::size_t>(_groups) * kGroupWords, 0.0);
+  _plusGroups.assign(static_cast<std::size_t>(_groups) * kGroupWords, 0);
+  _minusGroups.assign(static_cast<std::size_t>(_groups) * kGroupWords, 0);
   for (int g = 0; g < _groups; ++g) {
     for (int word = 0; word < kGroupWords; ++word) {
-      double plus = 0.0, minus = 0.0;
+      std::int32_t plus = 0, minus = 0;
       for (int t = 0; t < kGroupLetters; ++t) {
         const int p = g * kGroupLetters + t;
         if (p >= W) break;  // a short last group ignores the letters past the window
         const int a = (word >> (2 * (kGroupLetters - 1 - t))) & 3;
-        plus += _logMotif[p * 4 + a];
-        minus += _logMotif[(W - 1 - p) * 4 + (3 - a)];
+        plus += motifTerms[p * 4 + a];
+        minus += motifTerms[(W - 1 - p) * 4 + (3 - a)];
       }
       _plusGroups[g * kGroupWords + word] = plus;
       _minusGroups[g * kGroupWords + word] = minus;
@@ -49,19 +47,20 @@ MotifScanner::MotifScanner(const PWM& motif)
 // the plus strand) and its 4-letter word 3 letters later. Positions past the
 // end of the record read as letters other than A, C, G, T.
 void MotifScanner::_Prepare(const std::uint8_t* codes, std::int64_t length, std::int64_t first,
-                            std::int64_t last, const ScanBackground& background) {
-  const int k = background.Order();
+                            std::int64_t last) {
+  const PValueTable& table = *_pTable;
+  const int k = table.Order();
   const std::size_t n = static_cast<std::size_t>(last - first);
   _plusPrefix.resize(n + 1);
   _minusPrefix.resize(n + 1);
   _badPrefix.resize(n + 1);
   _words.resize(n);
-  _plusPrefix[0] = _minusPrefix[0] = 0.0;
+  _plusPrefix[0] = _minusPrefix[0] = 0;
   _badPrefix[0] = 0;
 
-  const double* logWord = background.LogWord();
-  const double* logWordReverse = background.LogWordReverse();
-  const std::array<double, 4>& logSnf = background.LogSnf();
+  const std::int32_t* wordTerms = table.WordTerms();
+  const std::int32_t* wordTermsReverse = table.WordTermsReverse();
+  const std::array<std::int32_t, 4>& snfTerms = table.SnfTerms();
   const std::uint32_t wordMask = (std::uint32_t(1) << (2 * (k + 1))) - 1;
   const int lookahead = std::max(k, kGroupLetters - 1);
 
@@ -76,7 +75,8 @@ void MotifScanner::_Prepare(const std::uint8_t* codes, std::int64_t length, std:
 
     if (q >= first && q < last) {
       const std::size_t i = static_cast<std::size_t>(q - first);
-      const double term = fullContext ? logWord[recent & wordMask] : (acgt ? logSnf[x] : 0.0);
+      const std::int32_t term =
+          fullContext ? wordTerms[recent & wordMask] : (acgt ? snfTerms[x] : 0);
       _plusPrefix[i + 1] = _plusPrefix[i] + term;
       _badPrefix[i + 1] = _badPrefix[i] + (acgt ? 0 : 1);
     }
@@ -84,8 +84,8 @@ void MotifScanner::_Prepare(const std::uint8_t* codes, std::int64_t length, std:
     if (back >= first && back < last) {
       const std::size_t i = static_cast<std::size_t>(back - first);
       const std::uint8_t y = codes[back];
-      const double term =
-          fullContext ? logWordReverse[recent & wordMask] : (y < 4 ? logSnf[3 - y] : 0.0);
+      const std::int32_t term =
+          fullContext ? wordTermsReverse[recent & wordMask] : (y < 4 ? snfTerms[3 - y] : 0);
       _minusPrefix[i + 1] = _minusPrefix[i] + term;
     }
     const std::int64_t wordStart = q - (kGroupLetters - 1);
@@ -96,43 +96,51 @@ void MotifScanner::_Prepare(const std::uint8_t* codes, std::int64_t length, std:
   }
 }
 
-void MotifScanner::Scan(const std::uint8_t* codes, std::int64_t length,
-                        const ScanBackground& background, const PValueTable& pValues,
-                        double maxPValue, strand_modes strands,
-                        const std::function<void(const Hit&)>& report) {
+void MotifScanner::Scan(const std::uint8_t* codes, std::int64_t length, double maxPValue,
+                        strand_modes strands, const std::function<void(const Hit&)>& report) {
   const int W = _width;
   if (length < W) return;
+  const PValueTable& table = *_pTable;
+  if (maxPValue != _floorPValue) {  // found once per threshold, not once per record
+    _floor = table.ScoreFloor(maxPValue);
+    _floorPValue = maxPValue;
+  }
+  const std::int64_t floor = _floor;
+  const std::int64_t minScore = table.MinScore();
+  const std::int64_t top = static_cast<std::int64_t>(_tested.size()) - 1;
+  std::uint64_t* tested = _tested.data();
   const std::int64_t windows = length - W + 1;
-  const double floor = pValues.ScoreFloor(maxPValue);
   const bool minus = strands != plus_strand;
-  const double* plusGroups = _plusGroups.data();
-  const double* minusGroups = _minusGroups.data();
+  const std::int32_t* plusGroups = _plusGroups.data();
+  const std::int32_t* minusGroups = _minusGroups.data();
 
   for (std::int64_t chunk = 0; chunk < windows; chunk += kChunk) {
     const std::int64_t count = std::min(kChunk, windows - chunk);
-    _Prepare(codes, length, chunk, chunk + count + W - 1, background);
-    const double* plusPrefix = _plusPrefix.data();
-    const double* minusPrefix = _minusPrefix.data();
+    _Prepare(codes, length, chunk, chunk + count + W - 1);
+    const std::int64_t* plusPrefix = _plusPrefix.data();
+    const std::int64_t* minusPrefix = _minusPrefix.data();
     const std::int32_t* bad = _badPrefix.data();
     const std::uint8_t* words = _words.data();
 
     for (std::int64_t t = 0; t < count; ++t) {
       if (bad[t + W] != bad[t]) continue;
       const std::uint8_t* word = words + t;
-      double plusMotif = 0.0, minusMotif = 0.0;
+      std::int64_t plusMotif = 0, minusMotif = 0;
       for (int g = 0; g < _groups; ++g) {
         plusMotif += plusGroups[g * kGroupWords + word[g * kGroupLetters]];
         minusMotif += minusGroups[g * kGroupWords + word[g * kGroupLetters]];
       }
-      const double plusScore = plusMotif - (plusPrefix[t + W] - plusPrefix[t]);
+      const std::int64_t plusScore = plusMotif - (plusPrefix[t + W] - plusPrefix[t]);
+      ++tested[std::min(top, std::max<std::int64_t>(0, plusScore - minScore))];
       if (plusScore >= floor) {
-        const double p = pValues.PValue(plusScore);
+        const double p = table.PValueAt(plusScore);
         if (p <= maxPValue) report(Hit{chunk + t, plus_strand, plusScore, p});
       }
       if (!minus) continue;
-      const double minusScore = minusMotif - (minusPrefix[t + W] - minusPrefix[t]);
+      const std::int64_t minusScore = minusMotif - (minusPrefix[t + W] - minusPrefix[t]);
+      ++tested[std::min(top, std::max<std::int64_t>(0, minusScore - minScore))];
       if (minusScore >= floor) {
-        const double p = pValues.PValue(minusScore);
+        const double p = table.PValueAt(minusScore);
         if (p <= maxPValue) report(Hit{chunk + t, minus_strand, minusScore, p});
       }
     }

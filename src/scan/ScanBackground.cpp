@@ -37,6 +37,7 @@ ScanBackground::ScanBackground(const BackgroundModel& model) : _order(model.GetO
   }
   const std::size_t words = std::size_t(1) << (2 * (_order + 1));
   _logWord.resize(words);
+  _transition.resize(words);
   for (std::size_t w = 0; w < words; ++w) {
     // Order 0 reads row 0, as the Markov terms of Corvantis do.
     const double p = model.GetTransitionMatrixValueAt(static_cast<int>(w >> 2), w & 3);
@@ -44,7 +45,27 @@ ScanBackground::ScanBackground(const BackgroundModel& model) : _order(model.GetO
       _problem = "a transition probability is not above 0";
       return;
     }
+    _transition[w] = p;
     _logWord[w] = std::log(p);
+  }
+  // The k letters before a window are drawn from these in the p-value's null.
+  const std::size_t contexts = words / 4;
+  _contextFrequency.assign(contexts, 1.0);
+  if (_order > 0) {
+    double total = 0.0;
+    for (std::size_t c = 0; c < contexts; ++c) {
+      const double f = model.GetOligoFrequencyValueAt(static_cast<int>(c));
+      if (!(f >= 0.0) || !std::isfinite(f)) {
+        _problem = "a word frequency is negative or not a number";
+        return;
+      }
+      _contextFrequency[c] = f;
+      total += f;
+    }
+    if (!(total > 0.0)) {
+      _problem = "the word frequencies sum to 0";
+      return;
+    }
   }
   _logWordReverse.resize(words);
   for (std::size_t w = 0; w < words; ++w) {

@@ -59,7 +59,7 @@ void WriteDistinctRuns(const TempDir& dir, int n) {
       gff += std::string(seq) + "\tCorvantis\tmisc_feature\t" + std::to_string(10 * r) + "\t" +
              std::to_string(10 * r + 3) + "\t1\t+\t.\tid \"" + id + "\"; site \"AACC\"; \n";
     }
-    mat += "#ID = " + id + "\n#Score = 1\n#W = 4\n#Consensus = AACC\n";
+    mat += "#ID = " + id + "\n#Score = " + std::to_string(r) + "\n#W = 4\n#Consensus = AACC\n";
     mat +=
         "0.7\t0.1\t0.1\t0.1\t\n0.7\t0.1\t0.1\t0.1\t\n0.1\t0.7\t0.1\t0.1\t\n0.1\t0.7\t0.1\t0."
         "1\t\n\n";
@@ -80,12 +80,13 @@ TEST(CorvantisReport, HelpAndVersion) {
   EXPECT_NE(v.out.find("CorvantisReport"), std::string::npos);
 }
 
-TEST(CorvantisReport, WritesRankedTablesOfTheFixture) {
+TEST(CorvantisReport, WithoutSequencesTheRunsAreShownUnrefined) {
   TempDir dir;
   const std::string out = dir.File("report");
-  const RunResult r = Report({"-g", kGff, "-m", kMat, "-f", kFasta, "-o", out});
+  const RunResult r = Report({"-g", kGff, "-m", kMat, "-o", out});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "CorvantisReport: 5 runs in 3 groups; report: " + out + "/report.html\n");
+  EXPECT_EQ(r.err, "CorvantisReport: 5 runs in 3 groups, not refined (no sequences, -f); report: " +
+                       out + "/report.html\n");
   EXPECT_EQ(ReadFile(out + "/summary.tsv"),
             kSummaryHeader +
                 "1\t3.60\t3\t5\tblock_seqA_1\t8\tCTACAATA\t30.50\t1.50\t1.20\t3\t.\tNA\tNA\n"
@@ -96,14 +97,138 @@ TEST(CorvantisReport, WritesRankedTablesOfTheFixture) {
             "1\tblock_seqA_1\tseqA\t11\t18\t+\tCTACACTG\t100\t3\t3\n"
             "1\tblock_seqA_1\tseqB\t21\t28\t+\tGTAGGATA\t100\t3\t3\n");
   const std::string html = ReadFile(out + "/report.html");
-  // The minus-strand site of seqC read on its own strand, with five flanking bases.
-  EXPECT_NE(html.find("gcccaCCCTCTCCatgca"), std::string::npos) << html;
+  EXPECT_NE(html.find("Refinement skipped: without the sequences (-f)"), std::string::npos);
   EXPECT_EQ(ReadFile(out + "/motifs.meme")
                 .rfind("MEME version 4\n\nALPHABET= ACGT\n\nstrands: + -\n\n"
                        "Background letter frequencies\n"
                        "A 0.250000 C 0.250000 G 0.250000 T 0.250000\n",
                        0),
             0u);
+}
+
+// The refined motifs of the fixture, one site per sequence, each with its
+// site and sequence p-values; the root's site (seqA) on the + strand.
+TEST(CorvantisReport, SequencesRefineEveryGroupAndRankByT) {
+  TempDir dir;
+  const std::string out = dir.File("report");
+  const RunResult r = Report({"-g", kGff, "-m", kMat, "-f", kFasta, "-o", out});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "CorvantisReport: 5 runs in 3 groups, refined and ranked by T; report: " + out +
+                       "/report.html\n");
+  const std::string header = kSummaryHeader.substr(0, kSummaryHeader.size() - 1);
+  EXPECT_EQ(ReadFile(out + "/summary.tsv"), header + "\tT\tp_gumbel\tranked_by\n" +
+                                                "1\t3.60\t3\t5\tblock_seqA_1\t8\tnGAGAGGG\t30."
+                                                "50\t1.50\t1.20\t3\t.\tNA\tNA\t15.25\tNA\tT\n"
+                                                "2\t1.50\t1\t5\tblock_seqA_4\t8\tTCTACACT\t45."
+                                                "75\t1.80\t1.50\t2\t.\tNA\tNA\t14.66\tNA\tT\n"
+                                                "3\t1.30\t1\t5\tblock_seqA_2\t8\tATCACAGT\t20."
+                                                "25\t1.60\t1.30\t1\t.\tNA\tNA\t2.14\tNA\tT\n");
+  EXPECT_EQ(
+      ReadFile(out + "/sites.tsv"),
+      "rank\tmotif\tsequence\tfirst\tlast\tstrand\tsite\tscore\truns_with_site\tsupport\tsite_p\t"
+      "sequence_p\n"
+      "1\tblock_seqA_1\tseqA\t48\t55\t+\tGGAGAGGG\t7.57783\t0\t3\t5.06243e-05\t0.00535193\n"
+      "1\tblock_seqA_1\tseqC\t31\t38\t+\tGGAGAGGG\t7.6562\t3\t3\t4.80736e-05\t0.00508296\n"
+      "1\tblock_seqA_1\tseqD\t45\t52\t+\tAGAGAGGG\t6.24494\t0\t3\t0.000412444\t0.0427858\n"
+      "2\tblock_seqA_4\tseqA\t10\t17\t+\tTCTACACT\t7.92868\t0\t1\t7.81688e-06\t0.000828249\n"
+      "2\tblock_seqA_4\tseqD\t40\t47\t-\tTCTACACT\t7.69067\t1\t1\t9.91747e-06\t0.0010507\n"
+      "3\tblock_seqA_2\tseqA\t3\t10\t+\tATCACAGT\t0.224428\t0\t1\t0.154341\t1\n");
+  const std::string html = ReadFile(out + "/report.html");
+  EXPECT_NE(html.find("Ranked by T (ties: ll)."), std::string::npos);
+  // The wide table of groups scrolls sideways instead of being cut off.
+  EXPECT_NE(html.find("<div class=\"wide\"><table id=\"groups\">"), std::string::npos);
+  EXPECT_NE(html.find(".wide{overflow-x:auto"), std::string::npos);
+  // The site of seqC read on the refined motif's strand, with five flanking bases.
+  EXPECT_NE(html.find("tgcatGGAGAGGGtgggc"), std::string::npos) << html;
+  // The exports hold the refined motifs in rank order, without an E-value.
+  const std::string meme = ReadFile(out + "/motifs.meme");
+  EXPECT_NE(meme.find("MOTIF block_seqA_1 nGAGAGGG\n\nletter-probability matrix: alength= 4 w= 8 "
+                      "nsites= 3\n"),
+            std::string::npos)
+      << meme;
+  EXPECT_LT(meme.find("block_seqA_1"), meme.find("block_seqA_4"));
+  EXPECT_EQ(meme.find("E="), std::string::npos);
+}
+
+// The part of text from `from` up to the next `next` (or the end).
+std::string Block(const std::string& text, const std::string& from, const std::string& next) {
+  const std::size_t at = text.find(from);
+  const std::size_t end = text.find(next, at + 1);
+  return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+// Two or three sequences: the groups keep the ll order.
+TEST(CorvantisReport, FewSequencesRankByLl) {
+  TempDir dir;
+  const std::string gff = ReadFile(kGff);
+  const std::string mat = ReadFile(kMat);
+  const std::string fasta = ReadFile(kFasta);
+  // The runs whose sites lie in seqA, seqB and seqD.
+  dir.Write("three.gff", "#Velumtrix GFF File\n" + Block(gff, "#id: block_seqA_2", "#id: ") +
+                             Block(gff, "#id: block_seqA_4", "#id: "));
+  dir.Write("three.mat", "#Velumtrix Motif Model\n#\n" + Block(mat, "#ID = block_seqA_2", "#ID") +
+                             Block(mat, "#ID = block_seqA_4", "#ID"));
+  dir.Write("three.fa", Block(fasta, ">seqA", ">seqC") + Block(fasta, ">seqD", ">"));
+  const std::string out = dir.File("report");
+  const RunResult r = Report({"-g", dir.File("three.gff"), "-m", dir.File("three.mat"), "-f",
+                              dir.File("three.fa"), "-o", out});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string summary = ReadFile(out + "/summary.tsv");
+  EXPECT_NE(summary.find("\n1\t1.50\t1\t2\tblock_seqA_4\t"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("\n2\t1.30\t1\t2\tblock_seqA_2\t"), std::string::npos) << summary;
+  EXPECT_EQ(Count(summary, "\tll\n"), 2u) << summary;
+  EXPECT_NE(ReadFile(out + "/report.html").find("Ranked by the representative's ll"),
+            std::string::npos);
+}
+
+// Controls refined on their own shuffled sequences: each control's value is
+// its largest T; the real run as its own control reaches every group's T.
+TEST(CorvantisReport, RefinedControlsGivePGumbelAndTheMemeEValue) {
+  TempDir dir;
+  const std::string empty = dir.Write("empty.gff", "#Velumtrix GFF File\n");
+  const std::string out = dir.File("report");
+  const RunResult r = Report({"-g", kGff, "-m", kMat, "-f", kFasta, "-o", out, "--control", kGff,
+                              kGff, empty, "--control-fasta", kFasta, kFasta, kFasta});
+  ASSERT_EQ(r.status, 0) << r.err;
+  // Maxima 15.25, 15.25 and 0: the first group ties two controls, p = 3/4.
+  const std::string summary = ReadFile(out + "/summary.tsv");
+  const std::string first = Lines(summary, 1, 1);
+  EXPECT_EQ(first,
+            "1\t3.60\t3\t5\tblock_seqA_1\t8\tnGAGAGGG\t30.50\t1.50\t1.20\t3\t.\t0.75\t0.58\t15.25\t"
+            "0.252661\tT\n");
+  const std::string meme = ReadFile(out + "/motifs.meme");
+  EXPECT_EQ(Count(meme, " E= "), 3u) << meme;
+  const std::string html = ReadFile(out + "/report.html");
+  EXPECT_NE(html.find("Against 3 shuffled controls"), std::string::npos);
+  EXPECT_NE(html.find("p_gumbel"), std::string::npos);
+}
+
+TEST(CorvantisReport, ControlSequencesMustHoldTheControlsSites) {
+  TempDir dir;
+  const std::string fasta = ReadFile(kFasta);
+  const std::string other = dir.Write("other.fa", fasta.substr(0, fasta.find(">seqC")));
+  const std::string out = dir.File("report");
+  const struct {
+    std::vector<std::string> extra;
+    std::string message;
+  } cases[] = {
+      {{"--control", kGff, "--control-fasta", other},
+       kGff + " line 5: sequence seqC is not in the FASTA file " + other + " (another data set?)"},
+      {{"--control", kGff, kGff, "--control-fasta", kFasta},
+       "with -f, give every --control its shuffled sequences with --control-fasta, in the same "
+       "order (2 --control, 1 --control-fasta)"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"-g", kGff, "-m", kMat, "-f", kFasta, "-o", out};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const RunResult r = Report(args);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.err, "--Error-- CorvantisReport: " + c.message + "\n");
+    EXPECT_FALSE(testsupport::FileExists(out + "/summary.tsv"));
+  }
+  const RunResult r = Report({"-g", kGff, "-m", kMat, "-o", out, "--control-fasta", kFasta});
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.err, "--Error-- CorvantisReport: --control-fasta needs the real sequences (-f)\n");
 }
 
 TEST(CorvantisReport, BiopythonReadsEveryExportAsTheMatrixFileHoldsIt) {
@@ -141,8 +266,10 @@ TEST(CorvantisReport, ExportConvertsTheMatrixFileAlone) {
     EXPECT_EQ(ReadFile(file), toStdout.out);
   }
   // Without the GFF every column holds 100 counts; with it, the run's sites.
-  EXPECT_NE(Report({"-m", kMat, "--export", "meme"}).out.find("nsites= 100 E= 0"),
-            std::string::npos);
+  // Without controls there is no E-value to give: the field is left out.
+  const std::string meme = Report({"-m", kMat, "--export", "meme"}).out;
+  EXPECT_NE(meme.find("nsites= 100\n"), std::string::npos) << meme;
+  EXPECT_EQ(meme.find("E="), std::string::npos) << meme;
   const std::string jaspar = Report({"-m", kMat, "-g", kGff, "--export", "jaspar"}).out;
   EXPECT_EQ(Lines(jaspar, 0, 2), ">block_seqA_1 CTACAATA\nA  [ 0 0 2 0 1 1 0 1 ]\n");
 }
@@ -177,6 +304,15 @@ TEST(CorvantisReport, BadInputGivesOneErrorLineAndNoReport) {
   dir.Write("no_seqB.fa", fasta.substr(0, fasta.find(">seqB")));
   dir.Write("nofolder", "a file, not a folder");
   dir.Write("long_line.mat", "#Velumtrix Motif Model\n#" + std::string(70000, '1') + "\n");
+  // Motifs 1 and 2 swapped: equal width, so only their consensus and score tell.
+  std::string swapped = mat;
+  swapped.replace(swapped.find("block_seqA_1"), 12, "block_seqA_X");
+  swapped.replace(swapped.find("block_seqA_2"), 12, "block_seqA_1");
+  swapped.replace(swapped.find("block_seqA_X"), 12, "block_seqA_2");
+  dir.Write("swapped.mat", swapped);
+  // The last number of the file cut short: 0.015625 read as 0.0.
+  const std::size_t cut = mat.rfind("0.015625");
+  dir.Write("cut_number.mat", mat.substr(0, cut + 3) + "\t\n\n");
   const std::vector<ErrorCase> cases = {
       {"empty GFF",
        {"-g", d + "/empty.gff", "-m", kMat, "-o", d + "/out"},
@@ -191,10 +327,11 @@ TEST(CorvantisReport, BadInputGivesOneErrorLineAndNoReport) {
            "in 2 (truncated file?)"},
       {"truncated matrix",
        {"-g", kGff, "-m", d + "/truncated.mat", "-o", d + "/out"},
-       d + "/truncated.mat line 65: the file ends inside a matrix (truncated?)"},
+       d + "/truncated.mat, line 65: the file ends after 7 of the 8 rows of matrix block_seqA_5 "
+           "(truncated?)"},
       {"GFF as matrix",
        {"-g", kGff, "-m", kGff, "-o", d + "/out"},
-       kGff + " line 1: not a Corvantis matrix file; expected \"#Velumtrix Motif Model\""},
+       kGff + ", line 3: a row of numbers before the #W line of its matrix"},
       {"identifiers disagree",
        {"-g", kGff, "-m", d + "/four.mat", "-o", d + "/out"},
        kGff + " reports motif block_seqA_5, which " + d +
@@ -204,13 +341,26 @@ TEST(CorvantisReport, BadInputGivesOneErrorLineAndNoReport) {
        "cannot create the output folder " + d + "/nofolder/out: Not a directory"},
       {"FASTA lacks a sequence",
        {"-g", kGff, "-m", kMat, "-f", d + "/no_seqB.fa", "-o", d + "/out"},
-       "the FASTA file " + d + "/no_seqB.fa lacks sequence seqB, which " + kGff + " names"},
-      {"matrix line too long",
+       kGff + " line 4: sequence seqB is not in the FASTA file " + d +
+           "/no_seqB.fa (another data set?)"},
+      {"matrix file without a matrix",
        {"-g", kGff, "-m", d + "/long_line.mat", "-o", d + "/out"},
-       d + "/long_line.mat line 2: line too long"},
+       kGff + " reports motif block_seqA_1, which " + d +
+           "/long_line.mat does not hold (files of different runs?)"},
       {"missing GFF",
        {"-g", d + "/none.gff", "-m", kMat, "-o", d + "/out"},
        "cannot open the GFF file " + d + "/none.gff: No such file or directory"},
+      {"swapped matrices",
+       {"-g", kGff, "-m", d + "/swapped.mat", "-o", d + "/out"},
+       d + "/swapped.mat line 16: motif block_seqA_1 has the consensus GAGTCCAA, but CTACAATA in " +
+           kGff + " (files of different runs?)"},
+      {"number cut short",
+       {"-g", kGff, "-m", d + "/cut_number.mat", "-o", d + "/out"},
+       d + "/cut_number.mat, line 66: the probabilities of the position sum to 0.984375, not 1"},
+      {"export of a truncated matrix",
+       {"-m", d + "/truncated.mat", "--export", "meme", "-o", d + "/out.meme"},
+       d + "/truncated.mat, line 65: the file ends after 7 of the 8 rows of matrix block_seqA_5 "
+           "(truncated?)"},
       {"bad export format",
        {"-m", kMat, "--export", "pdf"},
        "--export takes meme, jaspar or transfac, not 'pdf'"},
@@ -222,6 +372,7 @@ TEST(CorvantisReport, BadInputGivesOneErrorLineAndNoReport) {
     EXPECT_EQ(r.err, "--Error-- CorvantisReport: " + c.message + "\n") << c.name;
     EXPECT_FALSE(testsupport::FileExists(d + "/out/report.html")) << c.name;
     EXPECT_FALSE(testsupport::FileExists(d + "/out/summary.tsv")) << c.name;
+    EXPECT_FALSE(testsupport::FileExists(d + "/out.meme")) << c.name;
   }
 }
 
@@ -350,6 +501,7 @@ TEST(CorvantisReport, ControlsRunWithOtherOptionsAreRefused) {
     EXPECT_EQ(r.status, 255) << c.name;
     EXPECT_EQ(r.err, "--Error-- CorvantisReport: " + c.message + "\n") << c.name;
     EXPECT_FALSE(testsupport::FileExists(d + "/out/summary.tsv")) << c.name;
+    EXPECT_FALSE(testsupport::FileExists(d + "/out.meme")) << c.name;
   }
   // Matching options files pass.
   const RunResult same = Report(

@@ -13,6 +13,7 @@ Usage: check_exports.py MATRIX_FILE OUTDIR ORDER_OF_IDS SITES_PER_ID
   SITES_PER_ID: comma-separated id=count
 Prints "exports agree" and exits 0, or names the first difference and exits 1.
 """
+import io
 import sys
 
 from Bio import motifs
@@ -55,7 +56,13 @@ def main():
     expected = read_matrix_file(matrix_file)
 
     with open(outdir + "/motifs.meme") as handle:
-        meme = motifs.parse(handle, "minimal")
+        text = handle.read()
+    # MEME's minimal format makes E= optional and the report leaves it out
+    # when it has no p-value to give; Biopython's reader requires the field,
+    # so it reads a copy that carries a neutral one.
+    lines = [line + " E= 1" if line.startswith("letter-probability matrix:") and "E=" not in line
+             else line for line in text.split("\n")]
+    meme = motifs.parse(io.StringIO("\n".join(lines)), "minimal")
     with open(outdir + "/motifs.jaspar") as handle:
         jaspar = motifs.parse(handle, "jaspar")
     with open(outdir + "/motifs.transfac") as handle:

@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
-# The Snakemake workflow end to end, on three example groups and one broken
-# FASTA file: the merged table and the index, the failed group reported while
-# the others run, each group's seed, a rerun that has nothing to do, a
-# changed FASTA that redoes only its group, the other background kinds and,
-# when CorvantisReport takes --control, the p-value from controls.
+# The Snakemake workflow end to end, on three example groups, one broken
+# FASTA file and one broken gzip file: the merged table and the index, the
+# failed groups reported while the others run, each group's seed, a rerun
+# that has nothing to do, a changed FASTA that redoes only its group, deleted
+# outputs that redo their groups, the lock on the results folder, Ctrl-C and
+# the plain rerun after it, the other background kinds, the groups= hint and,
+# when CorvantisReport takes --control, the controls with their own models.
+# The regulons step runs with the first part: every group that ran has a
+# choice whose rank has sites in its report, the failed groups are left out
+# and say why, and the index shows the choices.
 #
 #   tests/workflow/test_workflow.sh BUILD_DIR
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 bin=$(cd "${1:?usage: test_workflow.sh BUILD_DIR}" && pwd)
+if [[ $("$bin/Corvantis" --help 2>&1 || true) != *--settings* ]]; then
+  echo "SKIP: $bin/Corvantis has no --settings option yet"
+  exit 77
+fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/corvantis-workflow.XXXXXX")
 [[ -n ${KEEP_WORK:-} ]] || trap 'rm -rf "$work"' EXIT
 # Snakemake keeps its records in .snakemake/ of the folder it runs in.
@@ -20,9 +29,17 @@ fail() {
   exit 1
 }
 
+regulons=true
+if [[ ! -x $bin/CorvantisCompare ]]; then
+  echo "SKIP: regulons part: $bin has no CorvantisCompare yet"
+  regulons=false
+fi
+
+profile=$source_dir/workflow/profiles/default
 workflow() {
-  snakemake -s "$source_dir/workflow/Snakefile" --cores 2 --quiet \
-    --config bin="$bin" runs=10 controls=0 batch_size=2 "$@" > "$work/snakemake.log" 2>&1 ||
+  snakemake -s "$source_dir/workflow/Snakefile" --profile "$profile" --cores 2 --quiet \
+    --config bin="$bin" runs=10 controls=0 batch_size=2 regulons=$regulons "$@" \
+    > "$work/snakemake.log" 2>&1 ||
     { cat "$work/snakemake.log" >&2; fail "snakemake $* failed"; }
 }
 
@@ -39,16 +56,22 @@ mkdir groups
 cp "$source_dir"/examples/groups/grp0{1,2,3}.fa groups/
 gzip groups/grp03.fa
 printf '>seqA\nACGTACGTACGTAAAC\n>seqA\nACGTTTTTGGGCCCAA\n' > groups/broken.fa
+# A gzip file cut short: the failure names it.
+gzip -c "$source_dir"/examples/groups/grp04.fa | head -c 300 > groups/cut.fa.gz
 
-echo "== three groups and a broken one"
+echo "== three groups and two broken ones"
 workflow groups=groups results=results
 summary=results/summary.tsv
 [[ $(head -1 "$summary" | cut -f1,2) == $'group\tstatus' ]] || fail "header: $(head -1 "$summary")"
-[[ $(tail -n +2 "$summary" | wc -l) -eq 4 ]] || fail "summary should have 4 rows"
-[[ $(column group "$summary" | tail -1) == broken ]] || fail "the failed group should come last"
+[[ $(tail -n +2 "$summary" | wc -l) -eq 5 ]] || fail "summary should have 5 rows"
+[[ $(column group "$summary" | tail -2 | sort | tr '\n' ' ') == "broken cut " ]] ||
+  fail "the failed groups should come last"
 broken_status=$(value broken status "$summary")
 [[ $broken_status == "failed: CorvantisBackground (status 255): "*"seqA occurs more than once"* ]] ||
   fail "broken group's status: $broken_status"
+cut_status=$(value cut status "$summary")
+[[ $cut_status == "failed: cannot read $work/groups/cut.fa.gz: "* ]] ||
+  fail "cut group's status: $cut_status"
 for group in grp01 grp02 grp03; do
   [[ $(value $group status "$summary") == ok ]] || fail "$group not ok"
   for file in motifs.gff motifs.mat report/report.html report/summary.tsv; do
@@ -71,11 +94,86 @@ for group in grp01 grp02 grp03; do
 done
 grep -q 'seqA occurs more than once' results/index.html || fail "index lacks the failure"
 
+if [[ $regulons == true ]]; then
+  echo "== the regulons step"
+  choices=results/choices.tsv
+  [[ $(head -1 $choices) == $'group\trank\tregulon\tsupport\tconsensus\tstatus' ]] ||
+    fail "choices header: $(head -1 $choices)"
+  [[ $(column group $choices | tr '\n' ' ') == "broken cut grp01 grp02 grp03 " ]] ||
+    fail "choices rows: $(column group $choices)"
+  for failed in broken cut; do
+    [[ $(value $failed rank $choices) == NA && $(value $failed regulon $choices) == . ]] ||
+      fail "the failed group $failed has a choice"
+    [[ $(value $failed status $choices) == "left out, failed: "* ]] ||
+      fail "the failed group's status in choices.tsv: $(value $failed status $choices)"
+  done
+  for group in grp01 grp02 grp03; do
+    rank=$(value $group rank $choices)
+    [[ $rank =~ ^[1-5]$ && $(value $group status $choices) == ok ]] || fail "$group chose '$rank'"
+    [[ $(column rank results/$group/report/sites.tsv | grep -c "^$rank\$") -gt 0 ]] ||
+      fail "$group chose rank $rank, which has no sites"
+    consensus=$(value $group consensus $choices)
+    [[ $(paste <(column rank results/$group/report/summary.tsv) \
+      <(column consensus results/$group/report/summary.tsv) | grep -c "^$rank	$consensus\$") -eq 1 ]] ||
+      fail "$group's consensus $consensus is not that of rank $rank"
+    grep -q "<td>$rank <span class=\"s\">$consensus</span></td>" results/index.html ||
+      fail "the index lacks $group's choice"
+  done
+  [[ $(head -1 results/regulons.tsv) == $'regulon\tgroups\twidth\tsites\tconsensus\tmembers' ]] ||
+    fail "regulons header: $(head -1 results/regulons.tsv)"
+  grep -q "<h1>Corvantis: $(($(wc -l < results/regulons.tsv) - 1)) regulons</h1>" \
+    results/regulons.html || fail "regulons.html does not count the regulons"
+fi
+
 echo "== a rerun with unchanged inputs does nothing"
 snakemake -s "$source_dir/workflow/Snakefile" --cores 2 -n \
-  --config bin="$bin" runs=10 controls=0 batch_size=2 groups=groups results=results \
+  --config bin="$bin" runs=10 controls=0 batch_size=2 regulons=$regulons groups=groups \
+  results=results \
   > "$work/dry.log" 2>&1
 grep -q "Nothing to be done" "$work/dry.log" || { cat "$work/dry.log"; fail "rerun would do work"; }
+
+echo "== deleted outputs redo their groups only"
+before=$(stat -c '%n %y' results/grp02/motifs.gff)
+rm results/grp01/motifs.gff results/grp03/report/report.html
+workflow groups=groups results=results
+[[ -s results/grp01/motifs.gff && -s results/grp03/report/report.html ]] ||
+  fail "the deleted outputs were not made again"
+[[ $(stat -c '%n %y' results/grp02/motifs.gff) == "$before" ]] || fail "grp02 was redone"
+grep -q "results/grp01/motifs.gff is missing; the group grp01 is computed again" \
+  "$work/snakemake.log" || fail "no word of the missing file: $(cat "$work/snakemake.log")"
+
+echo "== a second run into the same results folder is refused"
+# Until the first run ends, and whichever folder the second one starts in.
+/usr/bin/python3 -c 'import fcntl, time
+lock = open("results/.lock", "a")
+fcntl.flock(lock, fcntl.LOCK_EX)
+open("held", "w").close()
+time.sleep(60)' &
+holder=$!
+for _ in $(seq 200); do [[ -e held ]] && break; sleep 0.05; done
+mkdir elsewhere
+if (cd elsewhere && snakemake -s "$source_dir/workflow/Snakefile" --cores 2 --config bin="$bin" \
+  groups=../groups results=../results > "$work/second.log" 2>&1); then
+  kill $holder; fail "the second run was not refused"
+fi
+kill $holder; wait $holder 2> /dev/null || true
+grep -q "Corvantis workflow: the results folder ../results is in use by another run of the workflow" \
+  "$work/second.log" || fail "second run's message: $(cat "$work/second.log")"
+
+echo "== Ctrl-C, then the same command goes on"
+command=(snakemake -s "$source_dir/workflow/Snakefile" --profile "$profile" --cores 2
+  --config bin="$bin" runs=300 controls=0 batch_size=1 groups=groups results=interrupted)
+setsid "${command[@]}" > "$work/interrupted.log" 2>&1 &
+leader=$!
+for _ in $(seq 600); do [[ -s interrupted/grp02/logs/corvantis.log ]] && break; sleep 0.05; done
+[[ -s interrupted/grp02/logs/corvantis.log ]] || fail "the run to interrupt did not start"
+kill -INT -- -$leader
+wait $leader 2> /dev/null && fail "the interrupted run succeeded" || true
+! pgrep -g $leader > /dev/null || fail "programs of the interrupted run still run: $(pgrep -g $leader -a)"
+"${command[@]}" > "$work/rerun.log" 2>&1 ||
+  { cat "$work/rerun.log" >&2; fail "the rerun after Ctrl-C failed"; }
+[[ $(column status interrupted/summary.tsv | grep -c '^ok$') -eq 3 ]] ||
+  fail "rerun after Ctrl-C: $(cat interrupted/summary.tsv)"
 
 echo "== a changed FASTA redoes its group only"
 before=$(stat -c '%n %y' results/grp0{1,3}/motifs.gff results/grp02/motifs.gff)
@@ -85,8 +183,17 @@ after=$(stat -c '%n %y' results/grp0{1,3}/motifs.gff results/grp02/motifs.gff)
 [[ $(head -2 <<< "$before") == $(head -2 <<< "$after") ]] || fail "grp01 or grp03 was redone"
 [[ $(tail -1 <<< "$before") != $(tail -1 <<< "$after") ]] || fail "grp02 was not redone"
 
+echo "== groups= at the top of a data set gets a hint"
+mkdir -p top/groups
+cp groups/grp01.fa top/sequences.fa
+cp groups/grp01.fa top/groups/
+snakemake -s "$source_dir/workflow/Snakefile" --cores 2 -n --config bin="$bin" groups=top \
+  results=top_results > "$work/top.log" 2>&1 || { cat "$work/top.log"; fail "dry run on top/"; }
+grep -q "Corvantis workflow: warning: groups=top holds sequences.fa and a folder groups/; the groups are probably in top/groups (give groups=top/groups)" \
+  "$work/top.log" || fail "no hint: $(cat "$work/top.log")"
+
 echo "== per-sequence and given backgrounds"
-rm groups/broken.fa
+rm groups/broken.fa groups/cut.fa.gz
 workflow groups=groups results=per_sequence background=per_sequence order=1
 [[ $(column status per_sequence/summary.tsv | sort -u) == ok ]] || fail "per_sequence run"
 [[ -s per_sequence/grp01/background/models/hsa_grp01.bg ]] || fail "no per-sequence model"
@@ -106,7 +213,20 @@ if "$bin/CorvantisReport" --help 2>&1 | grep -q -- --control; then
   workflow groups=groups results=controls controls=3
   p=$(column p_value controls/summary.tsv)
   [[ $p =~ ^[0-9.e-]+$ ]] || fail "p-value '$p'"
-  [[ -s controls/grp01/controls/control_3.gff ]] || fail "no control GFF"
+  [[ -s controls/grp01/controls/gff/control_3.gff ]] || fail "no control GFF"
+  # Each copy with models estimated from itself, of the group's order.
+  commands=controls/grp01/commands.txt
+  grep -q "CorvantisBackground -f controls/shuffled/shuffle_3.fa -k 2 -o controls/background/copy_3.bg -l controls/background/copy_3.list" \
+    "$commands" || fail "no model of copy 3: $(cat "$commands")"
+  grep -q -- "-f controls/shuffled/shuffle_3.fa -b controls/background/copy_3.list " "$commands" ||
+    fail "control 3 without its own models"
+  [[ $(cat controls/grp01/controls/gff/control_*.gff.options | grep -c '^width 8$') -eq 3 ]] ||
+    fail "control settings"
+  [[ ! -e controls/grp01/controls/shuffled ]] || fail "the copies were kept"
+  q=$(column q_value controls/summary.tsv)
+  pg=$(column p_gumbel controls/summary.tsv)
+  awk -v q="$q" -v p="$pg" 'BEGIN { exit !((q == "NA" && p == "NA") || (q - p < 1e-6 && p - q < 1e-6)) }' ||
+    fail "one group: q ($q) should equal p_gumbel ($pg)"
 else
   echo "SKIP: controls part: $bin/CorvantisReport has no --control option yet"
   # Until it has, asking for controls stops the workflow before any group runs.

@@ -8,10 +8,14 @@ import gzip
 import hashlib
 import os
 import re
+import zlib
 
 # Group names become folder names and HTML links, so they stay plain.
 GROUP_NAME = re.compile(r"^[A-Za-z0-9][A-Za-z0-9._-]*$")
 FASTA_SUFFIXES = (".fa.gz", ".fa")
+# In a group's folder: every file the group wrote, one path a line, written
+# just before its status.tsv.
+FILE_LIST = "files.txt"
 
 
 class GroupError(Exception):
@@ -80,6 +84,17 @@ def groups_from_table(table):
     return [groups[name] for name in sorted(groups)]
 
 
+def misplaced_groups(source):
+    """A warning when the folder looks like a data set's top rather than its
+    folder of groups: a sequences.fa (taken as one group) beside a groups/
+    folder of FASTA files. None otherwise."""
+    inner = os.path.join(source, "groups")
+    if not (os.path.isfile(os.path.join(source, "sequences.fa")) and os.path.isdir(inner)):
+        return None
+    return ("groups=%s holds sequences.fa and a folder groups/; the groups are probably in "
+            "%s (give groups=%s)" % (source, inner, inner))
+
+
 def find_groups(source):
     if os.path.isdir(source):
         return groups_from_folder(source)
@@ -133,14 +148,54 @@ def read_identifiers(path, limit=100000):
     """The record identifiers of a FASTA file, plain or gzip (by its first bytes).
 
     A header is a line that begins with '>'; one that ends the file without a
-    line feed holds no record, as in the programs.
+    line feed holds no record, as in the programs. A file that cannot be read
+    or unpacked raises GroupError naming it.
     """
-    opener = gzip.open if is_gzip(path) else open
     identifiers = []
-    with opener(path, "rb") as data:
-        for line in data:
-            if line.startswith(b">") and line.endswith(b"\n"):
-                identifiers.append(fasta_identifier(line[:-1]))
-                if len(identifiers) > limit:
-                    break
+    try:
+        opener = gzip.open if is_gzip(path) else open
+        with opener(path, "rb") as data:
+            for line in data:
+                if line.startswith(b">") and line.endswith(b"\n"):
+                    identifiers.append(fasta_identifier(line[:-1]))
+                    if len(identifiers) > limit:
+                        break
+    except FileNotFoundError:
+        raise
+    except (OSError, EOFError, zlib.error) as problem:
+        why = getattr(problem, "strerror", None) or str(problem) or type(problem).__name__
+        raise GroupError("cannot read %s: %s" % (path, why))
     return identifiers
+
+
+def write_file_list(folder):
+    """Lists the group's results: every file under its folder but the list,
+    status.tsv, the logs and the controls (which only made the report)."""
+    paths = []
+    for root, folders, files in os.walk(folder):
+        if root == folder:
+            folders[:] = [name for name in folders if name not in ("logs", "controls")]
+        folders.sort()
+        for name in sorted(files):
+            path = os.path.relpath(os.path.join(root, name), folder)
+            if path not in (FILE_LIST, "status.tsv"):
+                paths.append(path)
+    temporary = os.path.join(folder, FILE_LIST + ".part")
+    with open(temporary, "w", encoding="utf-8", errors="surrogateescape") as out:
+        out.writelines(path + "\n" for path in paths)
+    os.replace(temporary, os.path.join(folder, FILE_LIST))
+
+
+def missing_file(folder):
+    """The first file of a finished group that is gone (status.tsv, its file
+    list or a listed file), or None when all are there."""
+    for name in ("status.tsv", FILE_LIST):
+        if not os.path.isfile(os.path.join(folder, name)):
+            return os.path.join(folder, name)
+    with open(os.path.join(folder, FILE_LIST), encoding="utf-8",
+              errors="surrogateescape") as listing:
+        for line in listing:
+            path = os.path.join(folder, line.rstrip("\n"))
+            if not os.path.exists(path):
+                return path
+    return None

@@ -1,15 +1,21 @@
 """Merges the batch tables into results/summary.tsv and results/index.html.
 
-    merge_groups.py SUMMARY INDEX BATCH_TABLE [BATCH_TABLE ...]
+    merge_groups.py [--choices CHOICES] SUMMARY INDEX BATCH_TABLE [BATCH_TABLE ...]
+
+The summary gains q_value: Benjamini-Hochberg over the groups' p_gumbel
+(the Gumbel-tail p-value of each group's top motif), counting only the
+groups that have one; the others get NA.
 
 Order, most significant first: groups that ran before failed ones; then
-the top motif's p-value (smallest first; none counts as the largest), its
-z-score (largest first), its support (runs in the top group, largest first)
-and its ll (largest first); ties by group name. Without controls there is
-no p-value and the order is that of support and ll.
+q_value (smallest first; NA counts as the largest), the top motif's p-value
+(likewise), its z-score (largest first), its support (runs in the top
+group, largest first) and its ll (largest first); ties by group name.
+Without controls there is no q or p and the order is that of support and ll.
 
 The index is one plain table in the same order (no script, no external
 file), so a browser opens it at once even with tens of thousands of rows.
+With --choices (the regulons step's choices.tsv) it also shows each group's
+chosen motif and its regulon.
 """
 import html
 import math
@@ -19,6 +25,10 @@ import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from run_groups import COLUMNS, read_table, write_rows  # noqa: E402
+import regulon_index  # noqa: E402
+
+SUMMARY_COLUMNS = COLUMNS[:COLUMNS.index("p_gumbel") + 1] + ["q_value"] + COLUMNS[
+    COLUMNS.index("p_gumbel") + 1:]
 
 
 def number(text, missing):
@@ -29,8 +39,34 @@ def number(text, missing):
     return missing if math.isnan(value) else value
 
 
+def probability(text):
+    """A p-value from a table cell; None for NA, text that is no number, or one outside [0, 1]."""
+    value = number(text, None)
+    return value if value is not None and 0.0 <= value <= 1.0 else None
+
+
+def benjamini_hochberg(p_values):
+    """q-values for a list of p-values (None where there is none), in the same order."""
+    present = sorted((p, i) for i, p in enumerate(p_values) if p is not None)
+    q_values = [None] * len(p_values)
+    smallest = 1.0
+    for rank in range(len(present), 0, -1):
+        p, i = present[rank - 1]
+        smallest = min(smallest, p * len(present) / rank)
+        q_values[i] = smallest
+    return q_values
+
+
+def add_q_values(rows):
+    q_values = benjamini_hochberg([probability(row.get("p_gumbel")) if row["status"] == "ok"
+                                   else None for row in rows])
+    for row, q in zip(rows, q_values):
+        row["q_value"] = "NA" if q is None else "%.6g" % q
+
+
 def significance(row):
     return (0 if row["status"] == "ok" else 1,
+            number(row.get("q_value"), math.inf),
             number(row.get("p_value"), math.inf),
             -number(row.get("z_score"), -math.inf),
             -number(row.get("support"), -1),
@@ -38,7 +74,7 @@ def significance(row):
             row["group"])
 
 
-def write_index(path, rows):
+def write_index(path, rows, choices=None):
     ok = sum(1 for row in rows if row["status"] == "ok")
     out = [
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -47,10 +83,13 @@ def write_index(path, rows):
         "td,th{padding:2px 8px;border-bottom:1px solid #ddd;text-align:left}"
         "td.n{text-align:right}.s{font-family:monospace}.f{color:#a00}\n"
         "</style>\n</head>\n<body>\n<h1>Corvantis: %d groups</h1>\n"
-        "<p>%d ran, %d failed. Most significant first; the table is "
+        "<p>%d ran, %d failed. Most significant first, by q-value (Benjamini-Hochberg over "
+        "the groups' Gumbel p-values); the table is "
         "<a href=\"summary.tsv\">summary.tsv</a>.</p>\n<table>\n<thead><tr><th>#</th><th>group"
-        "</th><th>status</th><th>p-value</th><th>support</th><th>consensus</th><th>flag</th>"
-        "</tr></thead>\n<tbody>\n" % (len(rows), len(rows), ok, len(rows) - ok)
+        "</th><th>status</th><th>q-value</th><th>p (Gumbel)</th><th>p-value</th><th>T</th>"
+        "<th>support</th><th>consensus</th><th>flag</th>%s"
+        "</tr></thead>\n<tbody>\n" % (len(rows), len(rows), ok, len(rows) - ok,
+                                      regulon_index.HEADER if choices is not None else "")
     ]
     for rank, row in enumerate(rows, 1):
         name = html.escape(row["group"])
@@ -62,11 +101,13 @@ def write_index(path, rows):
             group = name
             status = "<span class=\"f\">%s</span>" % html.escape(row["status"])
         support = "%s/%s" % (row.get("support", "NA"), row.get("runs", "NA"))
-        out.append("<tr><td class=\"n\">%d</td><td>%s</td><td>%s</td><td class=\"n\">%s</td>"
-                   "<td class=\"n\">%s</td><td class=\"s\">%s</td><td>%s</td></tr>\n" %
-                   (rank, group, status, html.escape(row.get("p_value", "NA")),
-                    html.escape(support), html.escape(row.get("consensus", "NA")),
-                    html.escape(row.get("flag", "NA"))))
+        numbers = "".join("<td class=\"n\">%s</td>" % html.escape(row.get(key, "NA"))
+                          for key in ("q_value", "p_gumbel", "p_value", "T"))
+        out.append("<tr><td class=\"n\">%d</td><td>%s</td><td>%s</td>%s"
+                   "<td class=\"n\">%s</td><td class=\"s\">%s</td><td>%s</td>%s</tr>\n" %
+                   (rank, group, status, numbers, html.escape(support),
+                    html.escape(row.get("consensus", "NA")), html.escape(row.get("flag", "NA")),
+                    regulon_index.cells(choices, row["group"]) if choices is not None else ""))
     out.append("</tbody>\n</table>\n</body>\n</html>\n")
     temporary = path + ".part"
     with open(temporary, "w", encoding="utf-8") as page:
@@ -75,6 +116,10 @@ def write_index(path, rows):
 
 
 def main(argv):
+    choices = None
+    if len(argv) > 2 and argv[1] == "--choices":
+        choices = regulon_index.read_choices(argv[2])
+        argv = argv[:1] + argv[3:]
     if len(argv) < 3:
         sys.stderr.write(__doc__)
         return 2
@@ -82,9 +127,10 @@ def main(argv):
     for table in argv[3:]:
         header, lines = read_table(table)
         rows.extend(dict(zip(header, line)) for line in lines)
+    add_q_values(rows)
     rows.sort(key=significance)
-    write_rows(argv[1], rows, COLUMNS)
-    write_index(argv[2], rows)
+    write_rows(argv[1], rows, SUMMARY_COLUMNS)
+    write_index(argv[2], rows, choices)
     return 0
 
 

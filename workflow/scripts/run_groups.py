@@ -8,9 +8,15 @@ report (report/), the tools' standard error (logs/), the commands run
 (commands.txt) and status.tsv, one row that the merge step reads.
 
 A group whose status.tsv carries the same stamp as now (a digest of its
-FASTA bytes, root, seed, options and given models) is not computed again:
-Snakemake reruns a whole batch when any of its inputs changed, and the
-stamp keeps that from redoing the batch's other groups.
+FASTA bytes, root, seed, options and given models) and whose files, listed
+in its files.txt, are all there is not computed again: Snakemake reruns a
+whole batch when any of its inputs changed, and the stamp keeps that from
+redoing the batch's other groups. status.tsv is written last, so a group cut
+short leaves none and is computed again.
+
+The real run, the controls and the report are those of corvantis-controls
+(corvantis_controls.py). SIGTERM or SIGINT stops the running program, and the
+script ends by the same signal without writing the batch table.
 
 A group that fails is written down as "failed: <reason>" and the batch
 goes on; this script ends with a nonzero status only when it cannot write
@@ -20,19 +26,21 @@ import hashlib
 import json
 import os
 import re
-import shutil
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import corvantis_controls  # noqa: E402
 import corvantis_groups  # noqa: E402
 
-COLUMNS = ["group", "status", "p_value", "z_score", "support", "runs", "consensus", "width", "ll",
-           "sequences", "flag", "sites", "root", "seed"]
+# The report's columns of the top motif, read by name; absent ones are NA.
+TOP_COLUMNS = ["p_value", "z_score", "T", "p_gumbel", "ranked_by", "support", "runs", "consensus",
+               "width", "ll", "sequences", "flag"]
+COLUMNS = ["group", "status"] + TOP_COLUMNS + ["sites", "root", "seed"]
 STAMP = "stamp"
-# Everything a group writes; cleared before the group is computed again.
-OUTPUTS = ["background", "controls", "logs", "report", "motifs.gff", "motifs.mat", "commands.txt",
-           "status.tsv"]
+# Everything a group writes, status.tsv last; cleared before the group is
+# computed again.
+OUTPUTS = ["background", "controls", "logs", "report", "motifs.gff", "motifs.gff.options",
+           "motifs.mat", "commands.txt", corvantis_groups.FILE_LIST, "status.tsv"]
 
 
 class GroupFailed(Exception):
@@ -43,20 +51,6 @@ def cell(value):
     return " ".join(str(value).split()) if value != "" else "NA"
 
 
-def reason_from_log(tool, status, log):
-    """The tool's last error line, else its last line, else its exit status."""
-    lines = []
-    try:
-        with open(log, encoding="utf-8", errors="replace") as text:
-            lines = [line.strip() for line in text if line.strip()]
-    except OSError:
-        pass
-    errors = [line for line in lines if line.startswith("--Error--")]
-    message = (errors or lines or ["exit status %d" % status])[-1]
-    message = message.replace("--Error--", "").strip()
-    return "%s (status %d): %s" % (tool, status, message[:300])
-
-
 class Group:
     def __init__(self, name, fasta, root, settings, results):
         self.name = name
@@ -65,18 +59,19 @@ class Group:
         self.settings = settings
         self.folder = os.path.join(results, name)
         self.seed = corvantis_groups.group_seed(settings["base_seed"], name)
-        self.commands = []
+        # Every command runs inside the group's folder, so the background
+        # list's relative paths hold wherever results/ is moved.
+        self.runner = corvantis_controls.Runner(settings["tools"], self.folder)
 
-    # -- running the tools; every command runs inside the group's folder, so
-    # the background list's relative paths hold wherever results/ is moved.
+    @property
+    def commands(self):
+        return self.runner.commands
+
     def run(self, tool, args, log):
-        command = [self.settings["tools"][tool]] + [str(a) for a in args]
-        self.commands.append(" ".join(_quote(word) for word in command) + " 2> " + log)
-        with open(os.path.join(self.folder, log), "wb") as err:
-            status = subprocess.call(command, cwd=self.folder, stdout=subprocess.DEVNULL,
-                                     stderr=err)
-        if status != 0:
-            raise GroupFailed(reason_from_log(tool, status, os.path.join(self.folder, log)))
+        try:
+            self.runner.run(tool, args, log)
+        except corvantis_controls.PipelineError as problem:
+            raise GroupFailed(str(problem))
 
     def stamp(self, models):
         digest = hashlib.sha256()
@@ -90,7 +85,7 @@ class Group:
             digest.update(corvantis_groups.file_digest(path).encode("ascii"))
         return digest.hexdigest()[:16]
 
-    def background(self, identifiers, given):
+    def background(self, given):
         os.makedirs(os.path.join(self.folder, "background"), exist_ok=True)
         kind = self.settings["background"]
         order = self.settings["order"]
@@ -114,46 +109,38 @@ class Group:
 
     def corvantis_options(self):
         s = self.settings
-        return ["-b", "background/background.list", "-i", self.root, "-s", s["strands"], "-w",
-                s["width"], "-r", s["runs"], "-p", s["prior"], "-t", s["threshold"], "--quiet"]
-
-    def controls(self):
-        count = int(self.settings["controls"])
-        if count == 0:
-            return []
-        os.makedirs(os.path.join(self.folder, "controls"), exist_ok=True)
-        self.run("CorvantisShuffle", ["-f", self.fasta, "-n", count, "-k", 2, "--seed", self.seed,
-                                      "-o", "controls/shuffled"], "logs/shuffle.log")
-        gffs = []
-        # Copy i runs with seed S+i, as scripts/corvantis-controls does.
-        for i in range(1, count + 1):
-            gff = "controls/control_%d.gff" % i
-            self.run("Corvantis", ["-f", "controls/shuffled/shuffle_%d.fa" % i] +
-                     self.corvantis_options() + ["--seed", self.seed + i, "-o", gff],
-                     "logs/control_%d.log" % i)
-            gffs.append(gff)
-        # The copies are as large as the input and are remade from the seed.
-        shutil.rmtree(os.path.join(self.folder, "controls", "shuffled"), ignore_errors=True)
-        return gffs
+        return ["-f", self.fasta, "-b", "background/background.list", "-i", self.root, "-s",
+                s["strands"], "-w", s["width"], "-r", s["runs"], "-p", s["prior"], "-t",
+                s["threshold"], "--quiet", "-o", "motifs.gff", "-m", "motifs.mat"]
 
     def compute(self, given):
         os.makedirs(os.path.join(self.folder, "logs"), exist_ok=True)
-        self.background(corvantis_groups.read_identifiers(self.fasta), given)
-        self.run("Corvantis", ["-f", self.fasta] + self.corvantis_options() +
-                 ["--seed", self.seed, "-o", "motifs.gff", "-m", "motifs.mat"],
-                 "logs/corvantis.log")
-        control_gffs = self.controls()
-        report = ["-g", "motifs.gff", "-m", "motifs.mat", "-f", self.fasta, "-b",
-                  "background/background.list", "-o", "report"]
-        if control_gffs:
-            report += ["--control"] + control_gffs
-        self.run("CorvantisReport", report, "logs/report.log")
+        self.background(given)
+        try:
+            real = corvantis_controls.real_run(self.runner, self.corvantis_options(), self.seed,
+                                               "motifs.gff.options", "logs/corvantis.log")
+            report = corvantis_controls.report_arguments(real, "report")
+            count = int(self.settings["controls"])
+            if count > 0:
+                # Copy i runs with seed S+i, as corvantis-controls does.
+                # Models of a species were not fitted to this group's sequences:
+                # the copies keep them. Models estimated from the group are
+                # estimated again from each copy.
+                controls = corvantis_controls.Controls(
+                    self.runner, real, count, self.seed, "controls",
+                    shuffle_log="logs/shuffle.log",
+                    own_models=self.settings["background"] != "given")
+                controls.run()
+                report += corvantis_controls.control_arguments(
+                    controls, self.settings["report_control_fasta"])
+            self.runner.run("CorvantisReport", report, "logs/report.log")
+        except corvantis_controls.PipelineError as problem:
+            raise GroupFailed(str(problem))
+        # The copies and their models are as large as the input and are made
+        # again from the seed.
+        for part in ("shuffled", "background"):
+            corvantis_controls.clear(os.path.join(self.folder, "controls", part))
         return top_motif(os.path.join(self.folder, "report"))
-
-
-def _quote(word):
-    return word if re.match(r"^[A-Za-z0-9_./:=+-]+$", word) else "'" + word.replace(
-        "'", "'\\''") + "'"
 
 
 def read_table(path):
@@ -170,9 +157,7 @@ def top_motif(report):
     if not rows:
         return {}
     first = dict(zip(header, rows[0]))
-    top = {key: first.get(key, "NA") for key in
-           ("p_value", "z_score", "support", "runs", "consensus", "width", "ll", "sequences",
-            "flag")}
+    top = {key: first.get(key, "NA") for key in TOP_COLUMNS}
     header, rows = read_table(os.path.join(report, "sites.tsv"))
     sites = []
     for row in rows:
@@ -230,20 +215,18 @@ def process(name, fasta, root, settings, results):
         stamp = None
         failure = "cannot read %s: %s" % (problem.filename or group.fasta,
                                            problem.strerror or problem)
-    except (GroupFailed, EOFError, re.error) as problem:
+    except (GroupFailed, corvantis_groups.GroupError, re.error) as problem:
         stamp = None
         failure = str(problem)
     else:
         failure = None
         old = read_status(status_file)
-        if old and old.get(STAMP) == stamp:
+        if (old and old.get(STAMP) == stamp and
+                corvantis_groups.missing_file(group.folder) is None):
             return old
-    for output in OUTPUTS:
-        path = os.path.join(group.folder, output)
-        if os.path.isdir(path):
-            shutil.rmtree(path)
-        elif os.path.exists(path):
-            os.remove(path)
+    # status.tsv goes first: a group cut short from here on has none.
+    for output in OUTPUTS[::-1]:
+        corvantis_controls.clear(os.path.join(group.folder, output))
     if failure is None:
         try:
             row.update(group.compute(given))
@@ -256,6 +239,7 @@ def process(name, fasta, root, settings, results):
         out.write("# group %s, seed %d = first 8 hex digits of sha256(\"%s:%s\")\n" %
                   (name, group.seed, settings["base_seed"], name))
         out.writelines(command + "\n" for command in group.commands)
+    corvantis_groups.write_file_list(group.folder)
     row[STAMP] = stamp or "none"
     write_status(status_file, row)
     return row
@@ -298,5 +282,16 @@ def main(argv):
     return 0
 
 
+def interrupted_main(argv):
+    corvantis_controls.handle_signals()
+    try:
+        return main(argv)
+    except corvantis_controls.Interrupted as stop:
+        corvantis_controls.stop_all()
+        sys.stderr.write("run_groups.py: %s; the group under way is computed again next "
+                         "time\n" % stop)
+        corvantis_controls.end_by_signal(stop.signum)
+
+
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(interrupted_main(sys.argv))

@@ -96,4 +96,48 @@ TEST(ControlComparison, RankByPValueKeepsTheScoreOrderWithinEqualP) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(groups[i].rank, i + 1);
 }
 
+// The Gumbel log-likelihood of the values, for the brute-force check.
+double GumbelLogLikelihood(const std::vector<double>& x, double location, double scale) {
+  double sum = 0.0;
+  for (double v : x) {
+    const double z = (v - location) / scale;
+    sum += -std::log(scale) - z - std::exp(-z);
+  }
+  return sum;
+}
+
+TEST(ControlComparison, GumbelFitMaximisesTheLikelihood) {
+  const std::vector<double> maxima = {12.1, 14.3, 13.0, 19.8, 12.9, 15.5, 13.7, 16.2, 14.0, 13.3};
+  double location = 0.0;
+  double scale = 0.0;
+  ASSERT_TRUE(ControlComparison::FitGumbel(maxima, location, scale));
+  const double best = GumbelLogLikelihood(maxima, location, scale);
+  // No point of a fine grid around the fit does better.
+  for (double dl = -0.5; dl <= 0.5; dl += 0.01) {
+    for (double ds = -0.5; ds <= 0.5; ds += 0.01) {
+      if (scale + ds <= 0.0) continue;
+      EXPECT_LE(GumbelLogLikelihood(maxima, location + dl, scale + ds), best + 1e-9);
+    }
+  }
+  EXPECT_NEAR(ControlComparison::GumbelP(location, location, scale), 1.0 - std::exp(-1.0), 1e-12);
+  EXPECT_LT(ControlComparison::GumbelP(40.0, location, scale), 1e-4);
+  EXPECT_GT(ControlComparison::GumbelP(40.0, location, scale), 0.0);
+  // Nothing to fit.
+  EXPECT_FALSE(ControlComparison::FitGumbel({3.0}, location, scale));
+  EXPECT_FALSE(ControlComparison::FitGumbel({3.0, 3.0, 3.0}, location, scale));
+}
+
+TEST(ControlComparison, RefinedGroupsAreComparedOnT) {
+  std::vector<MotifGroup> groups(2);
+  groups[0].refined = RefinedMotif();
+  groups[0].refined->T = 20.0;
+  const std::vector<double> maxima = {10.0, 21.0, 12.0, 15.0};
+  ControlComparison::CompareRefined(groups, maxima);
+  EXPECT_DOUBLE_EQ(*groups[0].pValue, 2.0 / 5.0);
+  EXPECT_EQ(ControlComparison::EmpiricalP(21.0, maxima), 2.0 / 5.0);  // ties reach it
+  ASSERT_TRUE(groups[0].pGumbel.has_value());
+  ASSERT_TRUE(groups[0].zScore.has_value());
+  EXPECT_FALSE(groups[1].pValue.has_value());  // not refined: untouched
+}
+
 }  // namespace

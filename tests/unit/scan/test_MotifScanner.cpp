@@ -41,14 +41,19 @@ std::string ReverseComplement(const std::string& text) {
 // the definition: every position's motif term minus its background term,
 // whose context is the k letters before it on that strand, or the
 // single-nucleotide frequency where those are not all A, C, G, T.
+// With a resolution, each term is rounded to it first and the score is the
+// sum of the rounded terms, in resolution units.
 double BruteForceScore(const std::string& strand, int start, const PWM& motif,
-                       const BackgroundModel& model) {
+                       const BackgroundModel& model, double res = 0.0) {
+  const auto term = [res](double value) {
+    return res > 0.0 ? static_cast<double>(std::llround(value / res)) : value;
+  };
   const int k = model.GetOrder();
   double score = 0.0;
   for (int p = 0; p < motif.Length(); ++p) {
     const int at = start + p;
     const int letter = static_cast<int>(std::string("ACGT").find(strand[at]));
-    score += std::log(motif.GetValueAt(p, letter));
+    score += term(std::log(motif.GetValueAt(p, letter)));
     int context = 0;
     bool full = at >= k;
     for (int c = at - k; full && c < at; ++c) {
@@ -56,25 +61,33 @@ double BruteForceScore(const std::string& strand, int start, const PWM& motif,
       full = code != std::string::npos;
       context = context * 4 + static_cast<int>(code);
     }
-    score -= std::log(full ? model.GetTransitionMatrixValueAt(context, letter)
-                           : model.GetSnfValueAt(letter));
+    score -= term(std::log(full ? model.GetTransitionMatrixValueAt(context, letter)
+                                : model.GetSnfValueAt(letter)));
   }
   return score;
 }
 
-typedef std::map<std::tuple<std::int64_t, int>, double> ScoreMap;  // (start, strand) -> score
+// (start, strand) -> grid score
+typedef std::map<std::tuple<std::int64_t, int>, std::int64_t> ScoreMap;
 
-ScoreMap ScanAll(const std::string& text, const PWM& motif, const BackgroundModel& model) {
+ScoreMap ScanAll(const std::string& text, const PWM& motif, const BackgroundModel& model,
+                 double* resolution = nullptr) {
   const std::vector<std::uint8_t> codes = Codes(text);
   ScanBackground background(model);
   EXPECT_TRUE(background.IsValid());
-  PValueTable table(motif, background.Snf());
-  MotifScanner scanner(motif);
+  PValueTable table(motif, background);
+  MotifScanner scanner(table);
   ScoreMap scores;
-  scanner.Scan(codes.data(), static_cast<std::int64_t>(codes.size()), background, table, 1.0, both,
+  scanner.Scan(codes.data(), static_cast<std::int64_t>(codes.size()), 1.0, both,
                [&](const MotifScanner::Hit& hit) {
                  scores[std::make_tuple(hit.start, int(hit.strand))] = hit.score;
+                 EXPECT_EQ(hit.pValue, table.PValueAt(hit.score));
                });
+  // Every window tested is counted once, by its grid score.
+  std::uint64_t tested = 0;
+  for (std::uint64_t count : scanner.Tested()) tested += count;
+  EXPECT_EQ(tested, scores.size());
+  if (resolution) *resolution = table.Resolution();
   return scores;
 }
 
@@ -94,7 +107,8 @@ TEST_P(ScanScores, EqualBruteForceOnBothStrandsAndSkipWindowsWithN) {
     const std::string text = TextWithNs(1500, 7 + W);
     const auto motif = RandomPWM(W, 100 + W, 0.01);
     const auto model = RandomModel(order, 200 + order, {0.3, 0.2, 0.2, 0.3});
-    const ScoreMap scores = ScanAll(text, *motif, *model);
+    double res = 0.0;
+    const ScoreMap scores = ScanAll(text, *motif, *model, &res);
     const std::string minus = ReverseComplement(text);
     const int L = static_cast<int>(text.size());
     std::size_t expected = 0;
@@ -103,12 +117,13 @@ TEST_P(ScanScores, EqualBruteForceOnBothStrandsAndSkipWindowsWithN) {
       expected += 2;
       const auto plus = scores.find(std::make_tuple(std::int64_t(i), int(plus_strand)));
       const auto onMinus = scores.find(std::make_tuple(std::int64_t(i), int(minus_strand)));
-      ASSERT_NE(plus, scores.end())
-          << "W " << W << " start " << i << " " << BruteForceScore(text, i, *motif, *model);
+      ASSERT_NE(plus, scores.end()) << "W " << W << " start " << i;
       ASSERT_NE(onMinus, scores.end()) << "W " << W << " start " << i;
-      EXPECT_NEAR(plus->second, BruteForceScore(text, i, *motif, *model), 1e-9);
+      // Exactly the sum of the rounded terms, and near the exact score.
+      EXPECT_EQ(plus->second, BruteForceScore(text, i, *motif, *model, res));
+      EXPECT_NEAR(plus->second * res, BruteForceScore(text, i, *motif, *model), W * res);
       // Minus-strand window starting at plus position i starts at L - W - i there.
-      EXPECT_NEAR(onMinus->second, BruteForceScore(minus, L - W - i, *motif, *model), 1e-9);
+      EXPECT_EQ(onMinus->second, BruteForceScore(minus, L - W - i, *motif, *model, res));
     }
     EXPECT_EQ(scores.size(), expected) << "W " << W;
   }
@@ -123,7 +138,8 @@ TEST(MotifScanner, LongRecordAgreesWithTheFindersSegmentScores) {
   const int W = 20;
   const auto motif = RandomPWM(W, 5, 0.01);
   const auto model = RandomModel(2, 6, {0.25, 0.25, 0.25, 0.25});
-  const ScoreMap scores = ScanAll(text, *motif, *model);
+  double res = 0.0;
+  const ScoreMap scores = ScanAll(text, *motif, *model, &res);
   ASSERT_EQ(scores.size(), 2u * (text.size() - W + 1));
 
   const auto sequence = testsupport::MakeSequence(text);
@@ -134,8 +150,8 @@ TEST(MotifScanner, LongRecordAgreesWithTheFindersSegmentScores) {
     VELUMTRIX::SegmentLogBackgroundScore(backgroundScores, sequence.get(), strand, model.get(), W);
     for (int p = 0; p + W <= L; ++p) {
       const std::int64_t start = strand == plus_strand ? p : L - W - p;
-      EXPECT_NEAR(scores.at(std::make_tuple(start, int(strand))),
-                  motifScores[p] - backgroundScores[p], 1e-8)
+      EXPECT_NEAR(scores.at(std::make_tuple(start, int(strand))) * res,
+                  motifScores[p] - backgroundScores[p], W * res)
           << "strand " << strand << " position " << p;
     }
   }
@@ -147,14 +163,13 @@ TEST(MotifScanner, ReportsOnlyThePlusStrandWhenAsked) {
   const auto model = RandomModel(1, 5, {0.25, 0.25, 0.25, 0.25});
   const std::vector<std::uint8_t> codes = Codes(text);
   ScanBackground background(*model);
-  PValueTable table(*motif, background.Snf());
-  MotifScanner scanner(*motif);
+  PValueTable table(*motif, background);
+  MotifScanner scanner(table);
   int hits = 0;
-  scanner.Scan(codes.data(), 300, background, table, 1.0, plus_strand,
-               [&](const MotifScanner::Hit& hit) {
-                 EXPECT_EQ(hit.strand, plus_strand);
-                 ++hits;
-               });
+  scanner.Scan(codes.data(), 300, 1.0, plus_strand, [&](const MotifScanner::Hit& hit) {
+    EXPECT_EQ(hit.strand, plus_strand);
+    ++hits;
+  });
   EXPECT_EQ(hits, 300 - 6 + 1);
 }
 

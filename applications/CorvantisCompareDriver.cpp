@@ -1,0 +1,292 @@
+#include "CorvantisCompareDriver.h"
+
+#include <getopt.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ComparePage.h"
+#include "CompareTable.h"
+#include "MotifComparer.h"
+#include "MotifFileReader.h"
+#include "TextFormat.h"
+#include "ToolCommandLine.h"
+#include "Version.h"
+
+namespace {
+
+using toolcommandline::Action;
+using toolcommandline::kExitFailure;
+using toolcommandline::kExitSuccess;
+
+const int kMaxThreads = 256;
+const int kMaxOverlap = MotifFileReader::MAX_WIDTH;
+// Below this many query-target pairs every pair is aligned in full: the
+// prefilter only pays, and only then leaves out weak matches, on large sets.
+const double kPrefilterPairs = 1e6;
+
+// Every setting starts from its default here; parsing overwrites, validation checks.
+struct Settings {
+  std::string queryFile;   // -q
+  std::string targetFile;  // -t
+  std::string outputFile;  // -o; standard output without it
+  std::string htmlFile;    // --html
+  double evalue = 10.0;    // --evalue
+  int minOverlap = 5;      // --min-overlap
+  int threads = 1;         // -j
+  bool allPairs = false;   // --all-pairs
+};
+
+void Usage() {
+  std::cout << '\n'
+            << "Usage: CorvantisCompare -q <queries> -t <targets> [OPTIONS]\n"
+            << '\n'
+            << " Compares every query motif with every target motif, at every offset where\n"
+            << " at least min(N, widths) columns overlap and on both strands of the target,\n"
+            << " scoring an alignment by the summed Pearson correlation of its columns. The\n"
+            << " p-value of the best alignment comes from a null built from the targets' own\n"
+            << " columns; E = p times the number of targets; q by Benjamini-Hochberg.\n"
+            << '\n'
+            << " Required Arguments\n"
+            << "  -q <file>           Query motifs: MEME, JASPAR, TRANSFAC or Corvantis matrix\n"
+            << "                      file, plain or gzip; - reads standard input.\n"
+            << "  -t <file>           Target motifs, in any of the same formats.\n"
+            << '\n'
+            << " Optional Arguments\n"
+            << "  -o <file>           Write the table here instead of standard output.\n"
+            << "  --html <file>       Also write a page with the aligned logos of every match.\n"
+            << "  --evalue <E>        Report matches with E up to this value (default 10).\n"
+            << "  --min-overlap <N>   Fewest overlapping columns, 1 to " << kMaxOverlap
+            << " (default 5;\n"
+            << "                      a narrower motif needs to overlap only its width).\n"
+            << "  -j <threads>        Threads, 1 to " << kMaxThreads
+            << " (default 1); the output is the same.\n"
+            << "  --all-pairs         Align every pair in full. Without it, from a million\n"
+            << "                      pairs on, only pairs that share a seed of similar\n"
+            << "                      columns are aligned (a prefilter that keeps nearly\n"
+            << "                      every match with E below 0.1).\n"
+            << "  -h, --help          Show this text.\n"
+            << "  -v, --version       Show the version.\n"
+            << '\n'
+            << " Output columns: query target offset orientation overlap score p E q\n"
+            << '\n'
+            << " Example\n"
+            << "  CorvantisCompare -q found.meme -t JASPAR_core.jaspar -o matches.tsv\n"
+            << '\n'
+            << "Version " << CORVANTIS_VERSION_TEXT << '\n'
+            << '\n';
+}
+
+bool Error(const std::string& what) {
+  std::cerr << "--Error-- CorvantisCompare: " << what << std::endl;
+  return false;
+}
+
+Action ParseOptions(int argc, char* argv[], Settings& s) {
+  enum { kHtml = 1000, kEvalue, kMinOverlap, kAllPairs };
+  static const struct option kLongOptions[] = {
+      {"html", required_argument, nullptr, kHtml},
+      {"evalue", required_argument, nullptr, kEvalue},
+      {"min-overlap", required_argument, nullptr, kMinOverlap},
+      {"all-pairs", no_argument, nullptr, kAllPairs},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'v'},
+      {nullptr, 0, nullptr, 0}};
+  optind = 0;  // glibc: a full reset, so the driver can run more than once in a process
+  opterr = 0;  // the messages below say what was wrong, the house way
+  int option;
+  while ((option = getopt_long(argc, argv, ":q:t:o:j:hv", kLongOptions, nullptr)) != -1) {
+    const std::string argument = optarg ? optarg : "";
+    switch (option) {
+      case 'q':
+        s.queryFile = argument;
+        break;
+      case 't':
+        s.targetFile = argument;
+        break;
+      case 'o':
+        s.outputFile = argument;
+        break;
+      case kHtml:
+        s.htmlFile = argument;
+        break;
+      case kEvalue:
+        if (!toolcommandline::ParseReal(optarg, s.evalue) || s.evalue < 0.0) {
+          Error("the E-value limit (--evalue) should be a number of 0 or more, not '" + argument +
+                "'");
+          return Action::kFail;
+        }
+        break;
+      case kMinOverlap:
+        if (!toolcommandline::ParseInt(optarg, s.minOverlap) || s.minOverlap < 1 ||
+            s.minOverlap > kMaxOverlap) {
+          Error("the minimum overlap (--min-overlap) should be an integer from 1 to " +
+                std::to_string(kMaxOverlap) + ", not '" + argument + "'");
+          return Action::kFail;
+        }
+        break;
+      case 'j':
+        if (!toolcommandline::ParseInt(optarg, s.threads) || s.threads < 1 ||
+            s.threads > kMaxThreads) {
+          Error("the number of threads (-j) should be an integer from 1 to " +
+                std::to_string(kMaxThreads) + ", not '" + argument + "'");
+          return Action::kFail;
+        }
+        break;
+      case kAllPairs:
+        s.allPairs = true;
+        break;
+      case 'h':
+        return Action::kUsage;
+      case 'v':
+        return Action::kVersion;
+      case ':':
+        Error(std::string("the option ") + argv[optind - 1] + " needs a value");
+        return Action::kBadOption;
+      default:
+        Error(std::string("unknown option ") + argv[optind - 1]);
+        return Action::kBadOption;
+    }
+  }
+  if (optind < argc) {
+    Error(std::string("unexpected argument '") + argv[optind] + "'");
+    return Action::kFail;
+  }
+  return Action::kRun;
+}
+
+bool Validate(const Settings& s) {
+  if (s.queryFile.empty()) return Error("no query motif file given (-q)");
+  if (s.targetFile.empty()) return Error("no target motif file given (-t)");
+  if (s.queryFile == "-" && s.targetFile == "-") {
+    return Error("only one of the query and target files can be standard input (-)");
+  }
+  if (!s.outputFile.empty() && s.outputFile == s.htmlFile) {
+    return Error("the table (-o) and the page (--html) cannot be the same file");
+  }
+  return true;
+}
+
+bool ReadMotifs(const std::string& path, const char* what, std::vector<MotifMatrix>& motifs) {
+  std::string error;
+  if (!MotifFileReader::ReadFile(path, motifs, error)) return Error(error);
+  std::cerr << "Read " << motifs.size() << " " << what
+            << (motifs.size() == 1 ? " motif" : " motifs") << " from " << path << "." << std::endl;
+  return true;
+}
+
+// An output written to a temporary file in its own folder and renamed into
+// place only once every output is complete; removed when not committed.
+class PendingFile {
+ public:
+  explicit PendingFile(const std::string& path) : _path(path) {}
+  ~PendingFile() {
+    if (!_temporary.empty()) unlink(_temporary.c_str());
+  }
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+
+  bool Write(const std::string& content) {
+    const std::size_t slash = _path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : _path.substr(0, slash + 1);
+    std::string pattern = _path + ".XXXXXX";
+    const int fd = mkstemp(&pattern[0]);
+    if (fd < 0) {
+      return Error("cannot create a temporary file in the folder " + folder + " for " + _path +
+                   ": " + std::strerror(errno));
+    }
+    _temporary = pattern;
+    std::size_t written = 0;
+    while (written < content.size()) {
+      const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        const int reason = errno;
+        close(fd);
+        return Error("cannot write " + _path + ": " + std::strerror(n < 0 ? reason : ENOSPC));
+      }
+      written += static_cast<std::size_t>(n);
+    }
+    if (fsync(fd) != 0 && errno != EINVAL) {
+      const int reason = errno;
+      close(fd);
+      return Error("cannot write " + _path + ": " + std::strerror(reason));
+    }
+    if (close(fd) != 0) return Error("cannot write " + _path + ": " + std::strerror(errno));
+    return true;
+  }
+
+  bool Commit() {
+    if (std::rename(_temporary.c_str(), _path.c_str()) != 0) {
+      return Error("cannot write " + _path + ": " + std::strerror(errno));
+    }
+    _temporary.clear();
+    return true;
+  }
+
+ private:
+  std::string _path;
+  std::string _temporary;
+};
+
+bool Run(const Settings& s) {
+  std::vector<MotifMatrix> queries, targets;
+  if (!ReadMotifs(s.queryFile, "query", queries)) return false;
+  if (!ReadMotifs(s.targetFile, "target", targets)) return false;
+
+  MotifComparer::Options options;
+  options.minOverlap = s.minOverlap;
+  options.evalue = s.evalue;
+  options.threads = s.threads;
+  const double pairs = static_cast<double>(queries.size()) * static_cast<double>(targets.size());
+  options.prefilter = !s.allPairs && pairs >= kPrefilterPairs;
+  const MotifComparer comparer(targets, options);
+  const std::vector<std::vector<CompareMatch>> matches = comparer.CompareAll(queries);
+
+  std::ostringstream table;
+  CompareTable::Write(table, queries, targets, matches);
+  std::string page;
+  if (!s.htmlFile.empty()) {
+    std::ostringstream html;
+    ComparePage::Write(html, s.queryFile, s.targetFile, queries, targets, matches);
+    page = html.str();
+  }
+
+  PendingFile tableFile(s.outputFile), pageFile(s.htmlFile);
+  if (!s.outputFile.empty() && !tableFile.Write(table.str())) return false;
+  if (!s.htmlFile.empty() && !pageFile.Write(page)) return false;
+  if (!s.outputFile.empty() && !tableFile.Commit()) return false;
+  if (!s.htmlFile.empty() && !pageFile.Commit()) return false;
+  if (s.outputFile.empty()) {
+    std::cout << table.str();
+    std::cout.flush();
+    if (!std::cout) return Error("cannot write the table to standard output");
+  }
+  std::size_t total = 0;
+  for (const std::vector<CompareMatch>& m : matches) total += m.size();
+  if (options.prefilter) {
+    std::cerr << "Aligned " << comparer.AlignedPairs() << " of " << VELUMTRIX::FormatG(pairs)
+              << " pairs in full; the others share no seed." << std::endl;
+  }
+  std::cerr << "Wrote " << total << (total == 1 ? " match" : " matches")
+            << " with E <= " << s.evalue << "." << std::endl;
+  return true;
+}
+
+}  // namespace
+
+int CorvantisCompareMain(int argc, char* argv[]) {
+  Settings settings;
+  const int concluded = toolcommandline::Conclude(argc, ParseOptions(argc, argv, settings),
+                                                  "CorvantisCompare", Usage);
+  if (concluded != toolcommandline::kGoOn) return concluded;
+  if (!Validate(settings)) return kExitFailure;
+  return Run(settings) ? kExitSuccess : kExitFailure;
+}

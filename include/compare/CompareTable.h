@@ -1,0 +1,25 @@
+// The comparison's results as a tab-separated table: a header line, then one
+// row per match, queries in file order, each query's matches by p:
+//   query target offset orientation overlap score p E q
+// offset is the query column (from 0) facing the target's first column,
+// negative when the target begins before the query; orientation is "+" or
+// "-" (the target reverse-complemented). Numbers in the %g form.
+#ifndef VELUMTRIX_COMPARETABLE_H
+#define VELUMTRIX_COMPARETABLE_H
+
+#include <ostream>
+#include <vector>
+
+#include "MotifComparer.h"
+#include "MotifMatrix.h"
+
+class CompareTable {
+ public:
+  static const char* const HEADER;
+
+  static void Write(std::ostream& out, const std::vector<MotifMatrix>& queries,
+                    const std::vector<MotifMatrix>& targets,
+                    const std::vector<std::vector<CompareMatch>>& matches);
+};
+
+#endif

@@ -1,0 +1,49 @@
+// The whole of CorvantisReport behind its command line: reads and checks the
+// GFF output, the matrix file, the sequences, the background list and the
+// controls, groups, refines and ranks the runs, and writes the report folder
+// all or nothing; or converts a matrix file (--export). Each step that can
+// be tested alone is a class of its own (GFFReader, RunMatrices,
+// ReportSequences, MotifGrouping, MotifRefinement, ControlComparison,
+// ReportFiles); this class joins them. Errors go to standard error as
+// "--Error-- CorvantisReport: ..." lines.
+#ifndef VELUMTRIX_REPORTBUILDER_H
+#define VELUMTRIX_REPORTBUILDER_H
+
+#include <string>
+#include <vector>
+
+#include "MotifRefinement.h"
+#include "MotifReport.h"
+
+struct ReportSettings {
+  std::string gffFile;         // -g
+  std::string matrixFile;      // -m
+  std::string fastaFile;       // -f: refines the motifs
+  std::string backgroundList;  // -b
+  std::string output;          // -o: the folder, or with --export the file ("-" or none: stdout)
+  std::string exportFormat;    // --export
+  std::vector<std::string> controls;       // --control: Corvantis GFF outputs on shuffled copies
+  std::vector<std::string> controlFastas;  // --control-fasta: those copies, in the same order
+  bool bExport = false;
+  std::string commandLine;  // shown on the page
+};
+
+class ReportBuilder {
+ public:
+  // Writes the report folder; false after an error message.
+  static bool MakeReport(const ReportSettings& s);
+  // Converts the matrix file; false after an error message.
+  static bool Export(const ReportSettings& s);
+
+  // Refines every group of report from data and ranks the groups: by T
+  // (ties: the representative's ll) when data holds at least
+  // MotifReport::MIN_SEQUENCES_FOR_T sequences, else by the representative's
+  // ll; equal groups keep their order.
+  static void RefineAndRank(MotifReport& report, const RefinementData& data);
+  // The largest T over the refined groups of a control's runs; 0 without a run.
+  static double LargestT(const std::vector<ReportedRun>& runs, const RefinementData& data);
+
+  static constexpr int EXPORT_SITES = 100;  // counts per column when no GFF gives the site count
+};
+
+#endif

@@ -1,0 +1,42 @@
+// Writes the files of one report all or nothing: each under a temporary name
+// in its folder, and only once every one was written completely are they
+// renamed into place, in the order added (report.html last, so that a page
+// never stands beside tables of another invocation). When anything fails,
+// the temporary files are removed and the files already there stay as they
+// were.
+#ifndef VELUMTRIX_REPORTFILES_H
+#define VELUMTRIX_REPORTFILES_H
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class ReportFiles {
+ public:
+  explicit ReportFiles(const std::string& directory);
+  ~ReportFiles();  // removes the temporary files not yet renamed
+  ReportFiles(const ReportFiles&) = delete;
+  ReportFiles& operator=(const ReportFiles&) = delete;
+
+  // Writes one file under its temporary name; false with error on failure.
+  bool Add(const std::string& name, const std::function<void(std::ostream&)>& write,
+           std::string& error);
+  // Renames every file into place; false with error on failure.
+  bool Commit(std::string& error);
+
+  // Creates the folder when it is missing; false with error when it cannot
+  // be created or is not a folder.
+  static bool EnsureDirectory(const std::string& directory, std::string& error);
+  static std::string InDirectory(std::string directory, const std::string& name);
+  // Writes one file through a temporary file beside it.
+  static bool WriteFile(const std::string& path, const std::function<void(std::ostream&)>& write,
+                        std::string& error);
+
+ private:
+  std::string _directory;
+  std::vector<std::string> _temporaries;
+  std::vector<std::string> _finals;
+};
+
+#endif

@@ -1,0 +1,68 @@
+// A scan of many records for many motifs: the p-value table and the scanner
+// of each pair of motif and background model, made when the pair first
+// meets, the hits in the order found, and the count of every window tested,
+// from which the q-values come at the end.
+//
+// The set-up of a record is one look-up of its model's scanners; nothing is
+// allocated per record once the buffers have grown, so many short records
+// cost about as much per letter as one long one.
+#ifndef VELUMTRIX_MOTIFSEARCH_H
+#define VELUMTRIX_MOTIFSEARCH_H
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "BenjaminiHochberg.h"
+#include "MotifScanner.h"
+#include "PValueTable.h"
+#include "ScanHits.h"
+#include "velumtrix.h"
+
+class PWM;
+class ScanBackground;
+
+class MotifSearch {
+ public:
+  // The motifs stay the caller's. Windows with a p-value above maxPValue
+  // are counted but not kept.
+  MotifSearch(const std::vector<const PWM*>& motifs, double maxPValue, strand_modes strands);
+
+  MotifSearch(const MotifSearch&) = delete;
+  MotifSearch& operator=(const MotifSearch&) = delete;
+
+  // Scans one record against its model for every motif; the model stays the
+  // caller's for the search's lifetime.
+  void ScanRecord(const std::string& id, const std::vector<std::uint8_t>& codes,
+                  const ScanBackground& background);
+  // After the last record: sets every hit's q-value (Benjamini-Hochberg over
+  // every window tested, all motifs and strands together) and keeps the hits
+  // at or below maxQValue.
+  void Finish(double maxQValue);
+
+  const ScanHits& Hits() const { return _hits; }
+  std::uint64_t WindowsTested() const { return _qValues.Tests(); }
+  long long Records() const { return _records; }
+  long long Letters() const { return _letters; }
+
+ private:
+  struct Pair {
+    std::unique_ptr<PValueTable> table;
+    std::unique_ptr<MotifScanner> scanner;
+  };
+  std::vector<Pair>& _PairsFor(const ScanBackground& background);
+
+  std::vector<const PWM*> _motifs;
+  double _maxPValue;
+  strand_modes _strands;
+  std::unordered_map<const ScanBackground*, std::vector<Pair>> _pairs;
+  ScanHits _hits;
+  BenjaminiHochberg _qValues;
+  long long _records = 0;
+  long long _letters = 0;
+};
+
+#endif

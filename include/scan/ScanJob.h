@@ -1,0 +1,63 @@
+// One run of CorvantisScan once its options are read: loads the motifs and
+// the background models (estimating one from the sequences when no list is
+// given, with standard input spooled to a temporary file for the second
+// reading), scans every record, computes the q-values and writes the GFF3
+// and the table, all or nothing.
+//
+// Messages go to the error stream as "--Error-- CorvantisScan: ..." lines
+// (failures) and plain lines (what was read and found).
+#ifndef VELUMTRIX_SCANJOB_H
+#define VELUMTRIX_SCANJOB_H
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "velumtrix.h"
+
+class MotifSearch;
+class ScanBackgrounds;
+class StdinSpool;
+
+class ScanJob {
+ public:
+  // Every setting starts from its default here.
+  struct Settings {
+    std::string motifFile;        // -m
+    std::string motifID;          // --motif; empty: every motif
+    int rank = 0;                 // --rank; 0: every motif
+    std::string fastaFile;        // -f; "-" is standard input
+    std::string listFile;         // -b; empty: one model estimated from the sequences
+    int order = 0;                // -k, without a list
+    strand_modes strands = both;  // plus_strand or both
+    double maxPValue = 1e-4;      // --pvalue
+    double maxQValue = 1.0;       // --qvalue
+    std::string gffFile;          // -o; empty: standard output
+    std::string tsvFile;          // --tsv; empty: no table
+  };
+
+  // The GFF goes to `out` when no GFF file is set.
+  ScanJob(const Settings& settings, std::ostream& out, std::ostream& messages);
+  ~ScanJob();
+
+  ScanJob(const ScanJob&) = delete;
+  ScanJob& operator=(const ScanJob&) = delete;
+
+  // True when every output was written; false after an error, reported.
+  bool Run();
+
+ private:
+  bool _Error(const std::string& what);
+  bool _LoadBackgrounds(ScanBackgrounds& backgrounds, std::string& fastaPath);
+  bool _Scan(const std::string& fastaPath, const ScanBackgrounds& backgrounds, MotifSearch& search);
+  bool _Write(const MotifSearch& search, const std::vector<std::string>& names,
+              const std::vector<std::string>& notes);
+
+  Settings _s;
+  std::ostream& _out;
+  std::ostream& _messages;
+  std::unique_ptr<StdinSpool> _spool;  // standard input, when read twice
+};
+
+#endif

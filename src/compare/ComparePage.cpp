@@ -1,0 +1,80 @@
+#include "ComparePage.h"
+
+#include <algorithm>
+
+#include "ReportHtml.h"
+#include "SequenceLogo.h"
+#include "TextFormat.h"
+
+namespace {
+
+const std::array<double, 4> kUniform = {0.25, 0.25, 0.25, 0.25};
+
+MotifMatrix Padded(const MotifMatrix& m, int before, int width) {
+  MotifMatrix padded = m;
+  padded.rows.clear();
+  padded.rows.insert(padded.rows.end(), static_cast<std::size_t>(before), kUniform);
+  padded.rows.insert(padded.rows.end(), m.rows.begin(), m.rows.end());
+  padded.rows.resize(static_cast<std::size_t>(width), kUniform);
+  padded.consensus.clear();
+  return padded;
+}
+
+}  // namespace
+
+void ComparePage::Aligned(const MotifMatrix& query, const MotifMatrix& target,
+                          const CompareMatch& m, MotifMatrix& alignedQuery,
+                          MotifMatrix& alignedTarget) {
+  const MotifMatrix strand = m.reverse ? target.ReverseComplement() : target;
+  const int queryBefore = std::max(0, -m.offset);
+  const int targetBefore = std::max(0, m.offset);
+  const int width = std::max(queryBefore + query.Width(), targetBefore + strand.Width());
+  alignedQuery = Padded(query, queryBefore, width);
+  alignedTarget = Padded(strand, targetBefore, width);
+}
+
+void ComparePage::Write(std::ostream& out, const std::string& queryFile,
+                        const std::string& targetFile, const std::vector<MotifMatrix>& queries,
+                        const std::vector<MotifMatrix>& targets,
+                        const std::vector<std::vector<CompareMatch>>& matches) {
+  using Html = ReportHtml;
+  out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      << "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+         "style-src 'unsafe-inline'\">\n"
+      << "<title>CorvantisCompare: " << Html::Escape(queryFile) << " against "
+      << Html::Escape(targetFile) << "</title>\n"
+      << "<style>body{font-family:sans-serif;margin:1em 2em}table{border-collapse:collapse}"
+         "td,th{border-bottom:1px solid #ccc;padding:4px 8px;text-align:right;vertical-align:"
+         "middle}td.name,th.name{text-align:left}div.pair svg{display:block}"
+         ".wide{overflow-x:auto}</style>\n</head>\n<body>\n"
+      << "<h1>Motif comparison</h1>\n<p>Queries: " << Html::Escape(queryFile) << " ("
+      << queries.size() << ")<br>Targets: " << Html::Escape(targetFile) << " (" << targets.size()
+      << ")</p>\n";
+  for (std::size_t k = 0; k < queries.size() && k < matches.size(); ++k) {
+    const MotifMatrix& query = queries[k];
+    out << "<h2>" << Html::Escape(query.id) << "</h2>\n";
+    if (matches[k].empty()) {
+      out << "<p>No match.</p>\n";
+      continue;
+    }
+    out << "<div class=\"wide\"><table>\n<tr><th class=\"name\">target</th><th>offset</th>"
+        << "<th>orientation</th><th>overlap</th><th>score</th><th>p</th><th>E</th><th>q</th>"
+        << "<th class=\"name\">alignment (query above target)</th></tr>\n";
+    for (const CompareMatch& m : matches[k]) {
+      const MotifMatrix& target = targets[m.target];
+      MotifMatrix alignedQuery, alignedTarget;
+      Aligned(query, target, m, alignedQuery, alignedTarget);
+      out << "<tr><td class=\"name\">" << Html::Escape(target.id) << "</td><td>" << m.offset
+          << "</td><td>" << (m.reverse ? '-' : '+') << "</td><td>" << m.overlap << "</td><td>"
+          << VELUMTRIX::FormatG(m.score) << "</td><td>" << VELUMTRIX::FormatG(m.p) << "</td><td>"
+          << VELUMTRIX::FormatG(m.E) << "</td><td>" << VELUMTRIX::FormatG(m.q)
+          << "</td><td class=\"name\"><div class=\"pair\">"
+          << SequenceLogo::Svg(alignedQuery, query.id)
+          << SequenceLogo::Svg(alignedTarget,
+                               target.id + (m.reverse ? " (reverse complement)" : ""))
+          << "</div></td></tr>\n";
+    }
+    out << "</table></div>\n";
+  }
+  out << "</body>\n</html>\n";
+}

@@ -1,0 +1,333 @@
+#include "MotifRefinement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "PWM.h"
+#include "velumtrix.h"
+
+namespace {
+
+constexpr unsigned char kUnknown = 4;
+const double kMinusInfinity = -std::numeric_limits<double>::infinity();
+
+unsigned char Code(char c) {
+  switch (c) {
+    case 'A':
+    case 'a':
+      return 0;
+    case 'C':
+    case 'c':
+      return 1;
+    case 'G':
+    case 'g':
+      return 2;
+    case 'T':
+    case 't':
+      return 3;
+    default:
+      return kUnknown;
+  }
+}
+
+// A site while it is refined: its 0-based start on the forward strand (a
+// widened site may begin or end outside its sequence) and its strand.
+struct Site {
+  bool present = false;
+  int start = 0;
+  char strand = '+';
+
+  bool operator==(const Site& o) const {
+    return present == o.present && (!present || (start == o.start && strand == o.strand));
+  }
+};
+
+// The letter that motif column j of a site `width` wide reads; kUnknown
+// outside the sequence.
+unsigned char LetterAt(const RefinementData& data, int i, const Site& s, int width, int j) {
+  const int length = data.Length(i);
+  const int p = s.strand == '+' ? s.start + j : length - s.start - width + j;
+  if (p < 0 || p >= length) return kUnknown;
+  return s.strand == '+' ? data.Forward(i)[p] : data.Reverse(i)[p];
+}
+
+// Adds (sign 1) or removes (sign -1) the letters of a site to the counts.
+void Count(std::vector<std::array<int, 4>>& counts, const RefinementData& data, int i,
+           const Site& s, int sign) {
+  if (!s.present) return;
+  const int width = static_cast<int>(counts.size());
+  for (int j = 0; j < width; ++j) {
+    const unsigned char c = LetterAt(data, i, s, width, j);
+    if (c != kUnknown) counts[j][c] += sign;
+  }
+}
+
+// Buffers of the site p-value's distribution, kept between calls.
+struct Grid {
+  std::vector<std::array<int, 4>> steps;
+  std::vector<double> current;
+  std::vector<double> next;
+};
+
+double TailOnGrid(const std::vector<std::array<double, 4>>& logOdds, const std::array<double, 4>& q,
+                  const std::vector<int>& window, Grid& grid) {
+  const std::size_t width = logOdds.size();
+  double range = 0.0;
+  for (const std::array<double, 4>& column : logOdds) {
+    range += *std::max_element(column.begin(), column.end()) -
+             *std::min_element(column.begin(), column.end());
+  }
+  if (!(range > 0.0)) return 1.0;  // every window scores the same
+  const double step = range / MotifRefinement::GRID_STEPS;
+  grid.steps.resize(width);
+  int span = 0;
+  int threshold = 0;
+  for (std::size_t j = 0; j < width; ++j) {
+    const double low = *std::min_element(logOdds[j].begin(), logOdds[j].end());
+    int top = 0;
+    for (int k = 0; k < 4; ++k) {
+      grid.steps[j][k] = static_cast<int>(std::lround((logOdds[j][k] - low) / step));
+      top = std::max(top, grid.steps[j][k]);
+    }
+    span += top;
+    threshold += grid.steps[j][window[j]];
+  }
+  grid.current.assign(span + 1, 0.0);
+  grid.next.assign(span + 1, 0.0);
+  grid.current[0] = 1.0;
+  int reached = 0;  // highest grid score so far
+  for (std::size_t j = 0; j < width; ++j) {
+    const std::array<int, 4>& g = grid.steps[j];
+    const int top = *std::max_element(g.begin(), g.end());
+    std::fill(grid.next.begin(), grid.next.begin() + reached + top + 1, 0.0);
+    for (int v = 0; v <= reached; ++v) {
+      const double mass = grid.current[v];
+      if (mass == 0.0) continue;
+      for (int k = 0; k < 4; ++k) grid.next[v + g[k]] += mass * q[k];
+    }
+    reached += top;
+    grid.current.swap(grid.next);
+  }
+  double tail = 0.0;
+  for (int v = reached; v >= threshold; --v) tail += grid.current[v];  // smallest terms first
+  return std::min(1.0, tail);
+}
+
+}  // namespace
+
+void RefinementData::Add(const std::string& id, const std::string& letters) {
+  _ids.push_back(id);
+  std::vector<unsigned char> forward(letters.size());
+  std::array<double, 4> counts = {1.0, 1.0, 1.0, 1.0};
+  for (std::size_t p = 0; p < letters.size(); ++p) {
+    forward[p] = Code(letters[p]);
+    if (forward[p] != kUnknown) {
+      counts[forward[p]] += 1.0;
+      counts[3 - forward[p]] += 1.0;  // the other strand's letter
+    }
+  }
+  std::vector<unsigned char> reverse(forward.rbegin(), forward.rend());
+  for (unsigned char& c : reverse) {
+    if (c != kUnknown) c = static_cast<unsigned char>(3 - c);
+  }
+  double total = 0.0;
+  for (int k = 0; k < 4; ++k) {
+    _counts[k] += counts[k] - 1.0;
+    total += counts[k];
+  }
+  for (double& c : counts) c /= total;
+  _forward.push_back(std::move(forward));
+  _reverse.push_back(std::move(reverse));
+  _composition.push_back(counts);
+}
+
+int RefinementData::IndexOf(const std::string& id) const {
+  for (std::size_t i = 0; i < _ids.size(); ++i) {
+    if (_ids[i] == id) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::array<double, 4> RefinementData::Composition() const {
+  std::array<double, 4> b;
+  double total = 0.0;
+  for (int k = 0; k < 4; ++k) total += _counts[k] + 1.0;  // no letter of frequency 0
+  for (int k = 0; k < 4; ++k) b[k] = (_counts[k] + 1.0) / total;
+  return b;
+}
+
+std::string MotifRefinement::RootOf(const std::string& motifID) {
+  const std::string prefix = "block_";
+  const std::size_t last = motifID.rfind('_');
+  if (motifID.compare(0, prefix.size(), prefix) != 0 || last == std::string::npos ||
+      last < prefix.size() || last + 1 == motifID.size()) {
+    return "";
+  }
+  for (std::size_t p = last + 1; p < motifID.size(); ++p) {
+    if (motifID[p] < '0' || motifID[p] > '9') return "";
+  }
+  return motifID.substr(prefix.size(), last - prefix.size());
+}
+
+double MotifRefinement::SiteP(const std::vector<std::array<double, 4>>& logOdds,
+                              const std::array<double, 4>& q, const std::vector<int>& window) {
+  Grid grid;
+  return TailOnGrid(logOdds, q, window, grid);
+}
+
+double MotifRefinement::SequenceP(double pi, int length, int width) {
+  const double windows = 2.0 * (length - width + 1);
+  if (windows <= 0.0 || pi >= 1.0) return 1.0;
+  return -std::expm1(windows * std::log1p(-pi));
+}
+
+double MotifRefinement::ColumnBits(const std::array<int, 4>& counts,
+                                   const std::array<double, 4>& b) {
+  const double n = counts[0] + counts[1] + counts[2] + counts[3];
+  double bits = 0.0;
+  for (int k = 0; k < 4; ++k) {
+    const double f = (counts[k] + 0.5 * b[k]) / (n + 0.5);
+    if (f > 0.0 && b[k] > 0.0) bits += f * std::log2(f / b[k]);
+  }
+  return bits;
+}
+
+double MotifRefinement::KeepBits(int n) {
+  if (n <= 0) return std::numeric_limits<double>::infinity();
+  return CHI2_3_95 / (2.0 * n * std::log(2.0));
+}
+
+RefinedMotif MotifRefinement::Refine(const ReportedRun& run, const std::string& rootID,
+                                     const RefinementData& data) {
+  RefinedMotif result;
+  const int n = data.Size();
+  const std::array<double, 4> b = data.Composition();
+  const int root = rootID.empty() ? -1 : data.IndexOf(rootID);
+
+  // One site per sequence, the one of highest weight.
+  std::vector<Site> sites(n);
+  std::vector<double> weight(n, kMinusInfinity);
+  for (const ReportedSite& s : run.sites) {
+    const int i = data.IndexOf(s.sequence);
+    if (i < 0) continue;
+    if (sites[i].present && !(s.score > weight[i])) continue;
+    sites[i] = Site{true, s.first - 1, s.strand == '-' ? '-' : '+'};
+    weight[i] = s.score;
+  }
+  int width = run.Width();
+
+  // Widen, then trim the edge columns that carry no significant information.
+  const int wide = width + 2 * WIDEN;
+  std::vector<std::array<int, 4>> counts(wide, std::array<int, 4>{0, 0, 0, 0});
+  std::vector<Site> widened = sites;
+  for (int i = 0; i < n; ++i) {
+    widened[i].start -= WIDEN;
+    Count(counts, data, i, widened[i], 1);
+  }
+  auto weak = [&](int j) {
+    const std::array<int, 4>& c = counts[j];
+    return !(ColumnBits(c, b) > KeepBits(c[0] + c[1] + c[2] + c[3]));
+  };
+  int left = 0;
+  int right = wide;
+  while (left < right && weak(left)) ++left;
+  while (right > left && weak(right - 1)) --right;
+  if (right - left >= MIN_WIDTH) {
+    for (Site& s : widened) s.start += s.strand == '+' ? left : wide - right;
+    sites.swap(widened);
+    width = right - left;
+    result.trimmed = true;
+  }
+
+  // Zero or one site per sequence.
+  counts.assign(width, std::array<int, 4>{0, 0, 0, 0});
+  for (int i = 0; i < n; ++i) Count(counts, data, i, sites[i], 1);
+  std::vector<double> siteP(n, 1.0), sequenceP(n, 1.0), score(n, 0.0);
+  std::vector<std::array<double, 5>> table(width);  // log-odds per letter code, unknown last
+  std::vector<std::array<double, 4>> logOdds(width);
+  std::vector<int> window(width);
+  Grid grid;
+  long changes = 0;
+  std::vector<long> seen(n, -1);  // changes already taken into account by sequence i
+  for (int pass = 1; pass <= MAX_PASSES; ++pass) {
+    result.passes = pass;
+    const long before = changes;
+    for (int i = 0; i < n; ++i) {
+      if (seen[i] == changes) continue;  // nothing changed since its last look
+      Count(counts, data, i, sites[i], -1);
+      const int length = data.Length(i);
+      const std::array<double, 4>& q = data.CompositionOf(i);
+      for (int j = 0; j < width; ++j) {
+        const double letters = counts[j][0] + counts[j][1] + counts[j][2] + counts[j][3];
+        for (int k = 0; k < 4; ++k) {
+          logOdds[j][k] = std::log((counts[j][k] + b[k]) / (letters + 1.0) / q[k]);
+          table[j][k] = logOdds[j][k];
+        }
+        table[j][kUnknown] = kMinusInfinity;
+      }
+      double best = kMinusInfinity;
+      int bestAt = -1;
+      char bestStrand = '+';
+      for (char strand : {'+', '-'}) {
+        const std::vector<unsigned char>& x = strand == '+' ? data.Forward(i) : data.Reverse(i);
+        for (int p = 0; p + width <= length; ++p) {
+          double s = 0.0;
+          for (int j = 0; j < width; ++j) s += table[j][x[p + j]];
+          if (s > best) {
+            best = s;
+            bestAt = p;
+            bestStrand = strand;
+          }
+        }
+      }
+      Site chosen;
+      siteP[i] = sequenceP[i] = 1.0;
+      if (bestAt >= 0) {
+        const std::vector<unsigned char>& x = bestStrand == '+' ? data.Forward(i) : data.Reverse(i);
+        for (int j = 0; j < width; ++j) window[j] = x[bestAt + j];
+        siteP[i] = TailOnGrid(logOdds, q, window, grid);
+        sequenceP[i] = SequenceP(siteP[i], length, width);
+        score[i] = best;
+        if (sequenceP[i] < KEEP_P || i == root) {
+          chosen = Site{true, bestStrand == '+' ? bestAt : length - bestAt - width, bestStrand};
+        }
+      }
+      if (!(chosen == sites[i])) {
+        sites[i] = chosen;
+        ++changes;
+      }
+      Count(counts, data, i, sites[i], 1);
+      seen[i] = changes;
+    }
+    if (changes == before) break;
+  }
+
+  // The root's site reads on the + strand.
+  const bool flip = root >= 0 && sites[root].present && sites[root].strand == '-';
+  for (int i = 0; i < n; ++i) {
+    result.T -= std::log(sequenceP[i]);
+    if (!sites[i].present) continue;
+    if (flip) sites[i].strand = sites[i].strand == '+' ? '-' : '+';
+    RefinedSite r;
+    r.site.sequence = data.ID(i);
+    r.site.first = sites[i].start + 1;
+    r.site.last = sites[i].start + width;
+    r.site.strand = sites[i].strand;
+    r.site.score = score[i];
+    for (int j = 0; j < width; ++j) r.site.text += "ACGTN"[LetterAt(data, i, sites[i], width, j)];
+    r.siteP = siteP[i];
+    r.sequenceP = sequenceP[i];
+    result.sites.push_back(r);
+  }
+  result.sequenceP = sequenceP;
+
+  Counts final(width, std::array<int, 4>{0, 0, 0, 0});
+  for (int i = 0; i < n; ++i) Count(final, data, i, sites[i], 1);
+  const double pseudo[4] = {0.5 * b[0], 0.5 * b[1], 0.5 * b[2], 0.5 * b[3]};
+  PWM matrix(width, final, pseudo);
+  result.matrix = MotifMatrix::FromPWM(matrix);
+  result.matrix.id = run.id;
+  result.matrix.sites = static_cast<int>(result.sites.size());
+  return result;
+}

@@ -1,0 +1,311 @@
+#include "ReportBuilder.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "BackgroundIO.h"
+#include "BackgroundList.h"
+#include "BackgroundModel.h"
+#include "ControlComparison.h"
+#include "GFFReader.h"
+#include "InputFile.h"
+#include "LineReader.h"
+#include "MatrixExport.h"
+#include "MotifGrouping.h"
+#include "ReportFiles.h"
+#include "ReportHtml.h"
+#include "ReportSequences.h"
+#include "ReportTables.h"
+#include "RunMatrices.h"
+
+namespace {
+
+// The house error line; false so that callers can return it.
+bool Error(const std::string& what) {
+  std::cerr << "--Error-- CorvantisReport: " << what << std::endl;
+  return false;
+}
+
+bool ReadRuns(const std::string& path, std::vector<ReportedRun>& runs) {
+  InputFile file(path);
+  if (!file.IsOpen()) return Error("cannot open the GFF file " + path + ": " + file.ErrorText());
+  GFFReader reader(file.Stream(), path);
+  const bool read = reader.Read(runs);
+  if (file.ReadFailed()) return Error("cannot read the GFF file " + path + ": " + file.ErrorText());
+  return read || Error(reader.Error());
+}
+
+bool ReadMatrices(const std::string& path, std::vector<RunMatrices::Entry>& entries) {
+  InputFile file(path);
+  if (!file.IsOpen()) return Error("cannot open the matrix file " + path + ": " + file.ErrorText());
+  std::string error;
+  const bool read = RunMatrices::Read(file.Stream(), path, entries, error);
+  if (file.ReadFailed()) {
+    return Error("cannot read the matrix file " + path + ": " + file.ErrorText());
+  }
+  return read || Error(error);
+}
+
+// The matrices of the runs, in their order, checked against them.
+bool ReadMatchingMatrices(const std::string& matrixFile, const std::vector<ReportedRun>& runs,
+                          const std::string& gffFile, std::vector<MotifMatrix>& matrices) {
+  std::vector<RunMatrices::Entry> entries;
+  if (!ReadMatrices(matrixFile, entries)) return false;
+  std::string error;
+  return RunMatrices::Match(runs, gffFile, entries, matrixFile, matrices, error) || Error(error);
+}
+
+// The letter frequencies of the first model the list names, as Corvantis
+// takes its first model for the information content.
+bool ReadBackground(const std::string& listPath, std::array<double, 4>& snf) {
+  InputFile list(listPath);
+  if (!list.IsOpen()) {
+    return Error("cannot open the background list " + listPath + ": " + list.ErrorText());
+  }
+  LineReader reader(list.Stream(), 1 << 16);
+  std::string line;
+  while (reader.Next(line)) {
+    std::string id, modelPath;
+    if (!BackgroundList::ParseLine(line, id, modelPath)) continue;
+    std::unique_ptr<BackgroundModel> pModel;
+    {
+      BackgroundIO modelReader(modelPath, 0);
+      pModel.reset(modelReader.ReadBackgroundModel());
+    }
+    const double* frequencies = pModel ? pModel->GetSNF() : nullptr;
+    if (!frequencies) {
+      return Error(listPath + " line " + std::to_string(reader.LineNumber()) +
+                   ": cannot read the background model " + modelPath);
+    }
+    for (int j = 0; j < 4; ++j) snf[j] = frequencies[j];
+    return true;
+  }
+  if (reader.TooLong()) {
+    return Error(listPath + " line " + std::to_string(reader.LineNumber()) + ": line too long");
+  }
+  if (list.ReadFailed()) return Error("cannot read the background list " + listPath);
+  return Error(listPath + ": no line pairs a sequence with a model file");
+}
+
+// The sequences of fastaPath, checked against the sites of runs.
+bool ReadSequences(const std::string& fastaPath, const std::vector<ReportedRun>& runs,
+                   const std::string& gffPath, std::map<std::string, std::string>& letters,
+                   RefinementData* all) {
+  InputFile file(fastaPath);
+  if (!file.IsOpen()) {
+    return Error("cannot open the FASTA file " + fastaPath + ": " + file.ErrorText());
+  }
+  std::string error;
+  const bool read =
+      ReportSequences::Read(file.Stream(), fastaPath, runs, gffPath, letters, all, error);
+  if (file.ReadFailed()) {
+    return Error("cannot read the FASTA file " + fastaPath + ": " + file.ErrorText());
+  }
+  return read || Error(error);
+}
+
+bool ReadOptionsFile(const std::string& gffFile, ControlComparison::RunFile& summary) {
+  const std::string path = ControlComparison::OptionsFileOf(gffFile);
+  struct stat info;
+  if (gffFile == "-" || stat(path.c_str(), &info) != 0) return true;  // none: nothing to check
+  InputFile file(path);
+  if (!file.IsOpen()) {
+    return Error("cannot open the options file " + path + ": " + file.ErrorText());
+  }
+  std::string error;
+  if (!ControlComparison::ReadOptions(file.Stream(), path, summary, error)) return Error(error);
+  if (file.ReadFailed()) {
+    return Error("cannot read the options file " + path + ": " + file.ErrorText());
+  }
+  return true;
+}
+
+// Reads every control, refuses one run with other options than the real run,
+// and gives each control's value: its best ll, or with the sequences its
+// largest T.
+bool ReadControls(const ReportSettings& s, const MotifReport& report,
+                  std::vector<ControlComparison::RunFile>& controls, std::vector<double>& maxima) {
+  ControlComparison::RunFile real = ControlComparison::Summarize(s.gffFile, report.runs);
+  if (!ReadOptionsFile(s.gffFile, real)) return false;
+  for (std::size_t i = 0; i < s.controls.size(); ++i) {
+    const std::string& path = s.controls[i];
+    std::vector<ReportedRun> runs;
+    if (!ReadRuns(path, runs)) return false;
+    controls.push_back(ControlComparison::Summarize(path, runs));
+    if (!ReadOptionsFile(path, controls.back())) return false;
+    std::string why;
+    if (ControlComparison::OptionsDiffer(real, controls.back(), why)) {
+      return Error("the control " + path + " does not match the real run " + s.gffFile + ": " +
+                   why + "; run the controls with the real run's options");
+    }
+    if (!report.refined) continue;
+    std::map<std::string, std::string> letters;
+    RefinementData data;
+    if (!ReadSequences(s.controlFastas[i], runs, path, letters, &data)) return false;
+    maxima.push_back(ReportBuilder::LargestT(runs, data));
+  }
+  return true;
+}
+
+bool WriteReport(const ReportSettings& s, const MotifReport& report) {
+  std::string error;
+  if (!ReportFiles::EnsureDirectory(s.output, error)) return Error(error);
+  std::vector<MotifMatrix> ranked;
+  std::vector<double> evalues;  // the groups' p_gumbel, when every group has one
+  for (const MotifGroup& g : report.groups) {
+    ranked.push_back(report.ShownMatrixOf(g));
+    if (g.pGumbel) evalues.push_back(*g.pGumbel);
+  }
+  if (evalues.size() != ranked.size()) evalues.clear();
+  auto matrices = [&](MatrixExport::Format format) {
+    return [&, format](std::ostream& out) {
+      MatrixExport::Write(out, format, ranked, report.background, evalues);
+    };
+  };
+  ReportFiles files(s.output);
+  const bool written =
+      files.Add(
+          "summary.tsv", [&](std::ostream& o) { ReportTables::WriteSummary(o, report); }, error) &&
+      files.Add(
+          "sites.tsv", [&](std::ostream& o) { ReportTables::WriteSites(o, report); }, error) &&
+      files.Add("motifs.meme", matrices(MatrixExport::Format::kMeme), error) &&
+      files.Add("motifs.jaspar", matrices(MatrixExport::Format::kJaspar), error) &&
+      files.Add("motifs.transfac", matrices(MatrixExport::Format::kTransfac), error) &&
+      files.Add(
+          "report.html", [&](std::ostream& o) { ReportHtml::Write(o, report); }, error) &&
+      files.Commit(error);
+  return written || Error(error);
+}
+
+}  // namespace
+
+void ReportBuilder::RefineAndRank(MotifReport& report, const RefinementData& data) {
+  report.refined = true;
+  report.dataSetSize = data.Size();
+  report.rankedBy = data.Size() >= MotifReport::MIN_SEQUENCES_FOR_T ? "T" : "ll";
+  for (MotifGroup& g : report.groups) {
+    const ReportedRun& run = report.RepresentativeOf(g);
+    g.refined = MotifRefinement::Refine(run, MotifRefinement::RootOf(run.id), data);
+    g.refinedSiteSupport.clear();
+    for (const RefinedSite& site : g.refined->sites) {
+      int members = 0;
+      for (int m : g.members) {
+        const std::vector<ReportedSite>& sites = report.runs[m].sites;
+        members += std::any_of(sites.begin(), sites.end(), [&](const ReportedSite& other) {
+          return MotifGrouping::SitesMatch(site.site, other);
+        });
+      }
+      g.refinedSiteSupport.push_back(members);
+    }
+  }
+  const bool byT = report.rankedBy == "T";
+  const std::vector<ReportedRun>& runs = report.runs;
+  std::stable_sort(report.groups.begin(), report.groups.end(),
+                   [&](const MotifGroup& a, const MotifGroup& b) {
+                     const double llA = runs[a.Representative()].ll;
+                     const double llB = runs[b.Representative()].ll;
+                     if (byT && a.refined->T != b.refined->T) return a.refined->T > b.refined->T;
+                     return llA > llB;
+                   });
+  for (std::size_t i = 0; i < report.groups.size(); ++i) {
+    report.groups[i].rank = static_cast<int>(i) + 1;
+  }
+}
+
+double ReportBuilder::LargestT(const std::vector<ReportedRun>& runs, const RefinementData& data) {
+  double largest = 0.0;
+  for (const MotifGroup& g : MotifGrouping::GroupAndRank(runs)) {
+    const ReportedRun& run = runs[g.Representative()];
+    largest =
+        std::max(largest, MotifRefinement::Refine(run, MotifRefinement::RootOf(run.id), data).T);
+  }
+  return largest;
+}
+
+bool ReportBuilder::MakeReport(const ReportSettings& s) {
+  MotifReport report;
+  report.commandLine = s.commandLine;
+  report.gffFile = s.gffFile;
+  report.matrixFile = s.matrixFile;
+  report.fastaFile = s.fastaFile;
+  report.backgroundFile = s.backgroundList;
+  report.controlFiles = s.controls;
+  report.controlFastas = s.controlFastas;
+  if (!ReadRuns(s.gffFile, report.runs)) return false;
+  if (!ReadMatchingMatrices(s.matrixFile, report.runs, s.gffFile, report.matrices)) return false;
+  if (!s.backgroundList.empty() && !ReadBackground(s.backgroundList, report.background)) {
+    return false;
+  }
+  RefinementData data;
+  if (!s.fastaFile.empty() &&
+      !ReadSequences(s.fastaFile, report.runs, s.gffFile, report.sequences, &data)) {
+    return false;
+  }
+  report.refined = !s.fastaFile.empty();
+  std::vector<ControlComparison::RunFile> controls;
+  if (!s.controls.empty() && !ReadControls(s, report, controls, report.controlMaxima)) {
+    return false;
+  }
+  report.groups = MotifGrouping::GroupAndRank(report.runs);
+  if (report.refined) {
+    if (s.backgroundList.empty()) report.background = data.Composition();
+    RefineAndRank(report, data);
+    if (!controls.empty()) {
+      ControlComparison::CompareRefined(report.groups, report.controlMaxima);
+      report.hasGumbel = ControlComparison::FitGumbel(report.controlMaxima, report.gumbelLocation,
+                                                      report.gumbelScale);
+    }
+  } else if (!controls.empty()) {
+    ControlComparison::Compare(report.groups, report.runs, controls);
+    ControlComparison::RankByPValue(report.groups);
+  }
+  if (!WriteReport(s, report)) return false;
+  std::cerr << "CorvantisReport: " << report.runs.size() << " runs in " << report.groups.size()
+            << " groups";
+  if (report.refined) {
+    std::cerr << ", refined and ranked by " << report.rankedBy;
+  } else {
+    std::cerr << ", not refined (no sequences, -f)";
+  }
+  std::cerr << "; report: " << ReportFiles::InDirectory(s.output, "report.html") << std::endl;
+  return true;
+}
+
+bool ReportBuilder::Export(const ReportSettings& s) {
+  MatrixExport::Format format;
+  if (!MatrixExport::FormatByName(s.exportFormat, format)) {
+    return Error("--export takes meme, jaspar or transfac, not '" + s.exportFormat + "'");
+  }
+  std::array<double, 4> background = {0.25, 0.25, 0.25, 0.25};
+  std::vector<MotifMatrix> matrices;
+  if (!s.gffFile.empty()) {
+    std::vector<ReportedRun> runs;
+    if (!ReadRuns(s.gffFile, runs) ||
+        !ReadMatchingMatrices(s.matrixFile, runs, s.gffFile, matrices)) {
+      return false;
+    }
+  } else {
+    std::vector<RunMatrices::Entry> entries;
+    if (!ReadMatrices(s.matrixFile, entries)) return false;
+    for (RunMatrices::Entry& e : entries) {
+      matrices.push_back(std::move(e.matrix));
+      matrices.back().sites = EXPORT_SITES;
+    }
+  }
+  if (!s.backgroundList.empty() && !ReadBackground(s.backgroundList, background)) return false;
+  auto write = [&](std::ostream& out) { MatrixExport::Write(out, format, matrices, background); };
+  if (s.output.empty() || s.output == "-") {
+    return MatrixExport::Write(std::cout, format, matrices, background) ||
+           Error("cannot write to standard output");
+  }
+  std::string error;
+  return ReportFiles::WriteFile(s.output, write, error) || Error(error);
+}

@@ -1,0 +1,207 @@
+#include "ScanJob.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "AtomicOutputFile.h"
+#include "BackgroundEstimator.h"
+#include "BackgroundModel.h"
+#include "FastaStream.h"
+#include "InputFile.h"
+#include "MotifSearch.h"
+#include "PValueTable.h"
+#include "ScanBackgrounds.h"
+#include "ScanMotifs.h"
+#include "StdinSpool.h"
+
+namespace {
+
+const double kPseudoCount =
+    1.0;  // of a model estimated from the scanned file, as CorvantisBackground
+
+std::string Plural(long long n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string Number(double value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
+}  // namespace
+
+ScanJob::ScanJob(const Settings& settings, std::ostream& out, std::ostream& messages)
+    : _s(settings), _out(out), _messages(messages) {}
+
+ScanJob::~ScanJob() = default;
+
+bool ScanJob::_Error(const std::string& what) {
+  _messages << "--Error-- CorvantisScan: " << what << std::endl;
+  return false;
+}
+
+// Calls visit(id, codes) for every record; false after any error, reported.
+template <class Visit>
+static bool ForEachRecord(const std::string& path, const std::string& name, std::ostream& messages,
+                          Visit visit) {
+  InputFile input(path);
+  if (!input.IsOpen()) {
+    messages << "--Error-- CorvantisScan: cannot open the FASTA file " << name << ": "
+             << input.ErrorText() << std::endl;
+    return false;
+  }
+  FastaStream reader(input.Stream(), name);
+  std::string id;
+  std::vector<std::uint8_t> codes;
+  while (reader.NextRecord(id, codes)) {
+    if (!visit(id, codes)) return false;
+  }
+  if (reader.Failed() || input.ReadFailed()) {
+    messages << "--Error-- CorvantisScan: cannot read the FASTA file " << name
+             << (input.ReadFailed() ? ": " + input.ErrorText() : std::string()) << std::endl;
+    return false;
+  }
+  return true;
+}
+
+bool ScanJob::_LoadBackgrounds(ScanBackgrounds& backgrounds, std::string& fastaPath) {
+  fastaPath = _s.fastaFile;
+  if (!_s.listFile.empty()) {
+    InputFile input(_s.listFile);
+    if (!input.IsOpen()) {
+      return _Error("cannot open the background list " + _s.listFile + ": " + input.ErrorText());
+    }
+    if (!backgrounds.ReadList(input.Stream(), _s.listFile)) return _Error(backgrounds.Problem());
+    if (input.ReadFailed()) {
+      return _Error("cannot read the background list " + _s.listFile + ": " + input.ErrorText());
+    }
+    _messages << "Read "
+              << Plural(static_cast<long long>(backgrounds.Models()), "background model",
+                        "background models")
+              << " for "
+              << Plural(static_cast<long long>(backgrounds.Sequences()), "sequence", "sequences")
+              << " from " << _s.listFile << "." << std::endl;
+    return true;
+  }
+  // The model comes from the sequences themselves, which are then read a
+  // second time: standard input is kept in a temporary file for that.
+  std::unique_ptr<StdinSpool> spool;
+  if (_s.fastaFile == "-") {
+    spool = std::make_unique<StdinSpool>();
+    InputFile input("-");
+    if (!spool->Spool(input.Stream(), StdinSpool::TemporaryFolder()))
+      return _Error(spool->Problem());
+    if (input.ReadFailed()) return _Error("cannot read standard input: " + input.ErrorText());
+    fastaPath = spool->Path();
+  }
+  BackgroundEstimator estimator(_s.order, kPseudoCount, _s.strands);
+  long long records = 0;
+  const bool read = ForEachRecord(fastaPath, _s.fastaFile, _messages,
+                                  [&](const std::string&, const std::vector<std::uint8_t>& codes) {
+                                    estimator.AddCodes(codes.data(), codes.size());
+                                    ++records;
+                                    return true;
+                                  });
+  if (!read) return false;
+  std::unique_ptr<BackgroundModel> model(estimator.CreateModel());
+  if (!model) return _Error("cannot estimate a background model from " + _s.fastaFile);
+  if (!backgrounds.SetPooled(*model, _s.fastaFile)) return _Error(backgrounds.Problem());
+  _messages << "Estimated an order-" << _s.order << " background model from "
+            << Plural(records, "sequence", "sequences") << " of " << _s.fastaFile << "."
+            << std::endl;
+  _spool = std::move(spool);
+  return true;
+}
+
+bool ScanJob::_Scan(const std::string& fastaPath, const ScanBackgrounds& backgrounds,
+                    MotifSearch& search) {
+  const bool scanned =
+      ForEachRecord(fastaPath, _s.fastaFile, _messages,
+                    [&](const std::string& id, const std::vector<std::uint8_t>& codes) {
+                      const ScanBackground* background = backgrounds.For(id);
+                      if (!background) {
+                        return _Error("sequence '" + id + "' of " + _s.fastaFile +
+                                      " has no background model in " + _s.listFile);
+                      }
+                      search.ScanRecord(id, codes, *background);
+                      return true;
+                    });
+  if (!scanned) return false;
+  if (search.Records() == 0) {
+    return _Error("no sequence could be read from the FASTA file " + _s.fastaFile);
+  }
+  return true;
+}
+
+bool ScanJob::_Write(const MotifSearch& search, const std::vector<std::string>& names,
+                     const std::vector<std::string>& notes) {
+  // Everything is known before the first byte is written: the files are
+  // written in full, then put in place together.
+  AtomicOutputFile gff, tsv;
+  if (!_s.gffFile.empty() && !gff.Open(_s.gffFile)) return _Error(gff.Problem());
+  if (!_s.tsvFile.empty() && !tsv.Open(_s.tsvFile)) return _Error(tsv.Problem());
+  std::ostream& gffOut = _s.gffFile.empty() ? _out : gff.Stream();
+  search.Hits().WriteGff(gffOut, names, notes);
+  if (!_s.tsvFile.empty()) search.Hits().WriteTable(tsv.Stream(), names, notes);
+  if (_s.gffFile.empty()) {
+    _out.flush();
+    if (!_out) return _Error("cannot write the GFF output to standard output");
+  } else if (!gff.Finish()) {
+    return _Error(gff.Problem());
+  }
+  if (!_s.tsvFile.empty() && !tsv.Finish()) return _Error(tsv.Problem());
+  if (!_s.gffFile.empty() && !gff.Commit()) return _Error(gff.Problem());
+  if (!_s.tsvFile.empty() && !tsv.Commit()) return _Error(tsv.Problem());
+  return true;
+}
+
+bool ScanJob::Run() {
+  ScanMotifs motifs;
+  {
+    InputFile input(_s.motifFile);
+    if (!input.IsOpen()) {
+      return _Error("cannot open the motif file " + _s.motifFile + ": " + input.ErrorText());
+    }
+    if (!motifs.Read(input.Stream(), _s.motifFile)) return _Error(motifs.Problem());
+    if (input.ReadFailed()) {
+      return _Error("cannot read the motif file " + _s.motifFile + ": " + input.ErrorText());
+    }
+  }
+  if (!motifs.Select(_s.motifID, _s.rank, MotifScanner::MAX_WIDTH)) return _Error(motifs.Problem());
+
+  ScanBackgrounds backgrounds;
+  std::string fastaPath;
+  if (!_LoadBackgrounds(backgrounds, fastaPath)) return false;
+  std::vector<std::string> notes;
+  if (backgrounds.MaxOrder() > PValueTable::MAX_EXACT_ORDER) {
+    const std::string note = "p-values of background models above order " +
+                             std::to_string(PValueTable::MAX_EXACT_ORDER) +
+                             " are computed under their order-0 frequencies";
+    _messages << "--Warning-- CorvantisScan: " << note << "." << std::endl;
+    notes.push_back(note);
+  }
+
+  std::vector<const PWM*> list;
+  for (std::size_t i = 0; i < motifs.Size(); ++i) list.push_back(&motifs.Motif(i));
+  // A window can have a q-value at or below Q only if its p-value is.
+  const double keep = std::min(_s.maxPValue, _s.maxQValue);
+  MotifSearch search(list, keep, _s.strands);
+  if (!_Scan(fastaPath, backgrounds, search)) return false;
+  search.Finish(_s.maxQValue);
+  notes.push_back("q-values: Benjamini-Hochberg over " + std::to_string(search.WindowsTested()) +
+                  " windows tested");
+  if (!_Write(search, motifs.Names(), notes)) return false;
+
+  const long long hits = static_cast<long long>(search.Hits().Size());
+  _messages << "Scanned " << Plural(search.Records(), "sequence", "sequences") << " ("
+            << search.Letters() << " letters) for "
+            << Plural(static_cast<long long>(motifs.Size()), "motif", "motifs") << ": "
+            << Plural(hits, "hit", "hits") << " at p <= " << Number(_s.maxPValue)
+            << (_s.maxQValue < 1.0 ? " and q <= " + Number(_s.maxQValue) : std::string()) << "."
+            << std::endl;
+  return true;
+}

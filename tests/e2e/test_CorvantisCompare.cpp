@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace {
+
+using testsupport::ReadFile;
+using testsupport::RunResult;
+using testsupport::TempDir;
+
+const std::string kBinary = CORVANTIS_COMPARE_BINARY;
+const std::string kData = std::string(CORVANTIS_TEST_DATA_DIR) + "/compare/";
+const std::string kQueries = kData + "queries.jaspar";
+const std::string kTargets = kData + "targets.meme";
+
+RunResult Compare(const std::vector<std::string>& args) { return testsupport::Run(kBinary, args); }
+
+std::size_t Count(const std::string& text, const std::string& word) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+  return n;
+}
+
+TEST(CorvantisCompare, WritesTheExpectedTableByteForByte) {
+  const RunResult plain = Compare({"-q", kQueries, "-t", kTargets});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.out, ReadFile(kData + "expected_default.tsv"));
+  EXPECT_EQ(plain.err, "Read 2 query motifs from " + kQueries + ".\nRead 22 target motifs from " +
+                           kTargets + ".\nWrote 25 matches with E <= 10.\n");
+
+  TempDir dir;
+  const std::string out = dir.File("strict.tsv");
+  const RunResult strict = Compare({"-q", kQueries, "-t", kTargets, "--evalue", "0.01",
+                                    "--min-overlap", "8", "-o", out, "-j", "2"});
+  ASSERT_EQ(strict.status, 0) << strict.err;
+  EXPECT_EQ(strict.out, "");
+  EXPECT_EQ(ReadFile(out), ReadFile(kData + "expected_strict.tsv"));
+}
+
+TEST(CorvantisCompare, SameTableForAnyThreadsAndWithThePrefilterOff) {
+  for (const char* threads : {"1", "2", "5"}) {
+    const RunResult r = Compare({"-q", kQueries, "-t", kTargets, "-j", threads});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, ReadFile(kData + "expected_default.tsv")) << "-j " << threads;
+  }
+  const RunResult all = Compare({"-q", kQueries, "-t", kTargets, "--all-pairs"});
+  EXPECT_EQ(all.out, ReadFile(kData + "expected_default.tsv"));
+}
+
+TEST(CorvantisCompare, ReadsGzipAndStandardInput) {
+  TempDir dir;
+  const std::string gz = dir.File("targets.meme.gz");
+  ASSERT_EQ(std::system(("gzip -c " + kTargets + " > " + gz).c_str()), 0);
+  const RunResult zipped = Compare({"-q", kQueries, "-t", gz});
+  ASSERT_EQ(zipped.status, 0) << zipped.err;
+  EXPECT_EQ(zipped.out, ReadFile(kData + "expected_default.tsv"));
+
+  const std::string out = dir.File("stdin.tsv");
+  const std::string command =
+      kBinary + " -q - -t " + kTargets + " -o " + out + " < " + kQueries + " 2> /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadFile(out), ReadFile(kData + "expected_default.tsv"));
+}
+
+TEST(CorvantisCompare, HtmlPageShowsEveryMatchWithItsAlignedLogos) {
+  TempDir dir;
+  const std::string page = dir.File("page.html");
+  const std::string table = dir.File("table.tsv");
+  const RunResult r =
+      Compare({"-q", kQueries, "-t", kTargets, "--evalue", "0.01", "--html", page, "-o", table});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string html = ReadFile(page);
+  EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_EQ(Count(html, "<svg"), 4u);  // two matches, two logos each
+  EXPECT_NE(html.find("crp_reverse (reverse complement)"), std::string::npos);
+  EXPECT_NE(html.find("<h2>rbs_like</h2>\n<p>No match.</p>"), std::string::npos);
+  EXPECT_NE(html.find("</html>\n"), std::string::npos);
+}
+
+struct BadInput {
+  const char* name;
+  const char* text;
+  const char* message;  // after "<file>, "
+};
+
+TEST(CorvantisCompare, RefusesBadMotifFilesWithFileLineAndStatus255) {
+  const std::string meme = "MEME version 4\nMOTIF a\nletter-probability matrix: alength= 4 w= 2\n";
+  const BadInput cases[] = {
+      {"zero_columns.meme", "MEME version 4\nMOTIF a\nletter-probability matrix: w= 0\n",
+       "line 3: a motif needs at least one position; the width is 0"},
+      {"nan.meme", "MEME version 4\nMOTIF a\nletter-probability matrix: w= 1\nNaN 0 0 1\n",
+       "line 4: the value NaN is not a number"},
+      {"negative.jaspar", ">a\nA [ 1 -1 ]\nC [ 1 1 ]\nG [ 1 1 ]\nT [ 1 1 ]\n",
+       "line 2: the value -1 is negative"},
+      {"bad_sum.meme",
+       "MEME version 4\nMOTIF a\nletter-probability matrix: w= 1\n0.5 0.1 0.1 0.014\n",
+       "line 4: the probabilities of the position sum to 0.714, not 1"},
+      {"truncated.meme",
+       "MEME version 4\nMOTIF a\nletter-probability matrix: w= 3\n0.25 0.25 0.25 0.25\n",
+       "line 4: the file ends after 1 of the 3 rows of motif a (truncated?)"},
+      {"cut_number.transfac", "ID a\nP0 A C G T\n01 1 0 0 0\n02 0 1 0 0\n03 0 0 1 ",
+       "line 5: expected 4 values, found 3"},
+      {"unclosed.transfac", "ID a\nP0 A C G T\n01 1 0 0 0\n02 0 1 0 0\n",
+       "line 1: the file ends inside this motif, before its closing \"//\" (truncated?)"},
+      {"no_motif.txt", "just words\n", "line 1: not a motif file of a known format"},
+  };
+  TempDir dir;
+  const std::string out = dir.Write("old.tsv", "old table\n");
+  for (const BadInput& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bad = dir.Write(c.name, c.text);
+    for (bool asQuery : {false, true}) {
+      const RunResult r = asQuery ? Compare({"-q", bad, "-t", kTargets, "-o", out})
+                                  : Compare({"-q", kQueries, "-t", bad, "-o", out});
+      EXPECT_EQ(r.status, 255);
+      EXPECT_NE(r.err.find("--Error-- CorvantisCompare: " + bad + ", " + c.message),
+                std::string::npos)
+          << r.err;
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(ReadFile(out), "old table\n");  // left as it was
+    }
+  }
+}
+
+TEST(CorvantisCompare, RefusesBadCommandLinesWithStatus255) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"-t", kTargets}, "no query motif file given (-q)"},
+      {{"-q", kQueries}, "no target motif file given (-t)"},
+      {{"-q", "-", "-t", "-"}, "only one of the query and target files can be standard input"},
+      {{"-q", kQueries, "-t", kTargets, "--evalue", "abc"}, "(--evalue) should be a number"},
+      {{"-q", kQueries, "-t", kTargets, "--min-overlap", "0"}, "(--min-overlap) should be"},
+      {{"-q", kQueries, "-t", kTargets, "-j", "0"}, "(-j) should be an integer from 1 to 256"},
+      {{"-q", kQueries, "-t", kTargets, "--bogus"}, "unknown option --bogus"},
+      {{"-q", kQueries, "-t"}, "the option -t needs a value"},
+      {{"-q", kQueries, "-t", "/nonexistent/x.meme"},
+       "cannot open the motif file /nonexistent/x.meme"},
+      {{"-q", kQueries, "-t", kTargets, "-o", "/nonexistent/dir/out.tsv"},
+       "cannot create a temporary file in the folder /nonexistent/dir/"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = Compare(c.args);
+    EXPECT_EQ(r.status, 255) << c.message;
+    EXPECT_NE(r.err.find("--Error-- CorvantisCompare: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(Compare({"-h"}).status, 0);
+  EXPECT_EQ(Compare({"-v"}).status, 0);
+  EXPECT_EQ(Compare({}).status, 255);
+}
+
+}  // namespace

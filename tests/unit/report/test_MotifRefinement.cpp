@@ -1,0 +1,233 @@
+// MotifRefinement: the site p-value against a brute force over every window,
+// the sequence p-value, the column rule, and planted motifs that must come
+// out at their full width with one site per sequence.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "MotifRefinement.h"
+
+namespace {
+
+std::string Random(std::mt19937& rng, int length) {
+  std::string s(length, 'A');
+  for (char& c : s) c = "ACGT"[rng() % 4];
+  return s;
+}
+
+std::string ReverseComplement(const std::string& s) {
+  std::string r(s.rbegin(), s.rend());
+  for (char& c : r) c = c == 'A' ? 'T' : c == 'C' ? 'G' : c == 'G' ? 'C' : 'A';
+  return r;
+}
+
+// The tail probability by enumerating all 4^W windows, scored on the grid
+// the refinement uses (gridded) or at full precision.
+double BruteForce(const std::vector<std::array<double, 4>>& logOdds, const std::array<double, 4>& q,
+                  const std::vector<int>& window, bool gridded) {
+  const int width = static_cast<int>(logOdds.size());
+  double range = 0.0;
+  for (const auto& c : logOdds) {
+    range += *std::max_element(c.begin(), c.end()) - *std::min_element(c.begin(), c.end());
+  }
+  const double step = range / MotifRefinement::GRID_STEPS;
+  auto score = [&](const std::vector<int>& w) {
+    double s = 0.0;
+    long g = 0;
+    for (int j = 0; j < width; ++j) {
+      const double low = *std::min_element(logOdds[j].begin(), logOdds[j].end());
+      s += logOdds[j][w[j]];
+      g += std::lround((logOdds[j][w[j]] - low) / step);
+    }
+    return gridded ? static_cast<double>(g) : s;
+  };
+  const double threshold = score(window);
+  double tail = 0.0;
+  std::vector<int> w(width, 0);
+  for (long code = 0; code < (1L << (2 * width)); ++code) {
+    double p = 1.0;
+    for (int j = 0; j < width; ++j) {
+      w[j] = static_cast<int>((code >> (2 * j)) & 3);
+      p *= q[w[j]];
+    }
+    if (score(w) >= threshold - (gridded ? 0.0 : 1e-12)) tail += p;
+  }
+  return tail;
+}
+
+TEST(MotifRefinement, SiteProbabilityIsTheExactTailOnTheGrid) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> value(-3.0, 2.0);
+  const std::array<double, 4> q = {0.3, 0.2, 0.2, 0.3};
+  for (int trial = 0; trial < 20; ++trial) {
+    std::vector<std::array<double, 4>> logOdds(6);
+    for (auto& c : logOdds) {
+      for (double& v : c) v = value(rng);
+    }
+    std::vector<int> window(6);
+    for (int& c : window) c = static_cast<int>(rng() % 4);
+    const double pi = MotifRefinement::SiteP(logOdds, q, window);
+    EXPECT_NEAR(pi, BruteForce(logOdds, q, window, true), 1e-12) << trial;
+    // The grid moves a score by at most half a step per column.
+    EXPECT_NEAR(pi, BruteForce(logOdds, q, window, false), 0.02) << trial;
+  }
+}
+
+TEST(MotifRefinement, WindowsOfEqualScoreCountAsReachingIt) {
+  // Every letter scores the same in every column: every window ties.
+  const std::vector<std::array<double, 4>> flat(5, {0.5, 0.5, 0.5, 0.5});
+  EXPECT_DOUBLE_EQ(MotifRefinement::SiteP(flat, {0.1, 0.2, 0.3, 0.4}, {0, 1, 2, 3, 0}), 1.0);
+  // The best window alone: its own probability.
+  const std::vector<std::array<double, 4>> one(2, {1.0, -1.0, -1.0, -1.0});
+  EXPECT_NEAR(MotifRefinement::SiteP(one, {0.25, 0.25, 0.25, 0.25}, {0, 0}), 1.0 / 16, 1e-15);
+}
+
+TEST(MotifRefinement, SequenceProbabilityCountsBothStrandsOfEveryWindow) {
+  EXPECT_NEAR(MotifRefinement::SequenceP(0.001, 100, 10), 1.0 - std::pow(0.999, 182), 1e-12);
+  EXPECT_NEAR(MotifRefinement::SequenceP(1e-12, 1000, 20), 1962e-12, 1e-15);
+  EXPECT_DOUBLE_EQ(MotifRefinement::SequenceP(0.5, 5, 10), 1.0);  // no window
+  EXPECT_DOUBLE_EQ(MotifRefinement::SequenceP(1.0, 100, 10), 1.0);
+}
+
+TEST(MotifRefinement, ColumnsStayWhenTheirInformationIsSignificant) {
+  const std::array<double, 4> b = {0.25, 0.25, 0.25, 0.25};
+  EXPECT_NEAR(MotifRefinement::KeepBits(10), 7.814727903251178 / (20 * std::log(2.0)), 1e-12);
+  EXPECT_TRUE(std::isinf(MotifRefinement::KeepBits(0)));
+  // (10 + 0.125) / 10.5 and 0.125 / 10.5 against 0.25 each.
+  const double f = 10.125 / 10.5;
+  const double g = 0.125 / 10.5;
+  EXPECT_NEAR(MotifRefinement::ColumnBits({10, 0, 0, 0}, b),
+              f * std::log2(f / 0.25) + 3 * g * std::log2(g / 0.25), 1e-12);
+  EXPECT_GT(MotifRefinement::ColumnBits({10, 0, 0, 0}, b), MotifRefinement::KeepBits(10));
+  EXPECT_LT(MotifRefinement::ColumnBits({3, 2, 3, 2}, b), MotifRefinement::KeepBits(10));
+}
+
+TEST(MotifRefinement, RootComesFromTheMotifIdentifier) {
+  const struct {
+    const char* id;
+    const char* root;
+  } cases[] = {{"block_seqA_3", "seqA"}, {"block_a_b_12", "a_b"}, {"block__1", ""},
+               {"block_x_", ""},         {"run_x_1", ""},         {"block_x_1a", ""}};
+  for (const auto& c : cases) EXPECT_EQ(MotifRefinement::RootOf(c.id), c.root) << c.id;
+}
+
+struct Planted {
+  RefinementData data;
+  std::vector<int> at;       // 0-based forward start of the copy, -1 for none
+  std::vector<char> strand;  // of the copy
+};
+
+// n random sequences of the given length; the first (s1, the root) and every
+// sequence but the last hold a copy of motif, on alternating strands.
+Planted Plant(const std::string& motif, int n, int length, unsigned seed) {
+  std::mt19937 rng(seed);
+  Planted p;
+  for (int i = 0; i < n; ++i) {
+    std::string s = Random(rng, length);
+    int at = -1;
+    char strand = i % 2 ? '-' : '+';
+    if (i + 1 < n) {
+      at = 20 + static_cast<int>(rng() % (length - 40 - motif.size()));
+      s.replace(at, motif.size(), strand == '+' ? motif : ReverseComplement(motif));
+    }
+    p.data.Add("s" + std::to_string(i + 1), s);
+    p.at.push_back(at);
+    p.strand.push_back(strand);
+  }
+  return p;
+}
+
+// A run as Corvantis reports one: an 8-wide window inside each copy, and the
+// root's copy a second time on its other strand.
+ReportedRun PartialRun(const Planted& p, int offset) {
+  ReportedRun run;
+  run.id = "block_s1_1";
+  for (int i = 0; i < p.data.Size(); ++i) {
+    if (p.at[i] < 0) continue;
+    ReportedSite site;
+    site.sequence = p.data.ID(i);
+    site.first = p.at[i] + 1 + (p.strand[i] == '+' ? offset : 16 - 8 - offset);
+    site.last = site.first + 7;
+    site.strand = p.strand[i];
+    site.score = 10.0;
+    run.sites.push_back(site);
+    if (i == 0) {
+      site.strand = '-';
+      site.score = 0.5;
+      run.sites.push_back(site);
+    }
+  }
+  for (ReportedSite& s : run.sites) s.text = std::string(8, 'A');
+  return run;
+}
+
+TEST(MotifRefinement, PlantedMotifComesOutWholeWithOneSitePerSequence) {
+  const std::string motif = "TGACGTCAGGTTACCA";  // 16 wide
+  for (unsigned seed : {1u, 2u, 3u}) {
+    const Planted p = Plant(motif, 8, 400, seed);
+    const RefinedMotif r = MotifRefinement::Refine(PartialRun(p, 4), "s1", p.data);
+    EXPECT_TRUE(r.trimmed);
+    EXPECT_GE(r.Width(), 14) << seed;
+    EXPECT_LE(r.Width(), 18) << seed;
+    ASSERT_EQ(r.sites.size(), 7u) << seed;  // the last sequence has no copy
+    ASSERT_EQ(r.sequenceP.size(), 8u);
+    EXPECT_GE(r.sequenceP[7], MotifRefinement::KEEP_P);
+    double t = 0.0;
+    for (double pi : r.sequenceP) t -= std::log(pi);
+    EXPECT_DOUBLE_EQ(r.T, t);
+    EXPECT_EQ(r.sites[0].site.sequence, "s1");
+    EXPECT_EQ(r.sites[0].site.strand, '+');  // the root reads on the motif's + strand
+    for (std::size_t k = 0; k < r.sites.size(); ++k) {
+      const ReportedSite& s = r.sites[k].site;
+      const int i = p.data.IndexOf(s.sequence);
+      EXPECT_LE(s.first - 1, p.at[i] + 2) << seed << ' ' << s.sequence;
+      EXPECT_GE(s.last, p.at[i] + 16 - 2) << seed << ' ' << s.sequence;
+      EXPECT_EQ(s.strand, p.strand[i]) << seed << ' ' << s.sequence;
+      EXPECT_LT(r.sites[k].sequenceP, MotifRefinement::KEEP_P);
+      EXPECT_EQ(static_cast<int>(s.text.size()), r.Width());
+    }
+    EXPECT_EQ(r.matrix.sites, 7);
+    EXPECT_EQ(r.matrix.id, "block_s1_1");
+  }
+}
+
+TEST(MotifRefinement, RootOnTheMinusStrandTurnsTheMotifAround) {
+  const std::string motif = "TGACGTCAGGTTACCA";
+  Planted p = Plant(ReverseComplement(motif), 6, 300, 9);
+  ReportedRun run = PartialRun(p, 4);
+  for (ReportedSite& s : run.sites) s.strand = s.strand == '+' ? '-' : '+';  // the root's on '-'
+  const RefinedMotif r = MotifRefinement::Refine(run, "s1", p.data);
+  ASSERT_FALSE(r.sites.empty());
+  EXPECT_EQ(r.sites[0].site.sequence, "s1");
+  EXPECT_EQ(r.sites[0].site.strand, '+');
+}
+
+TEST(MotifRefinement, NoSignificantColumnKeepsTheRunsSites) {
+  // Two random sequences: the widened columns carry nothing.
+  std::mt19937 rng(3);
+  RefinementData data;
+  data.Add("a", Random(rng, 200));
+  data.Add("b", Random(rng, 200));
+  ReportedRun run;
+  run.id = "block_a_1";
+  for (const char* id : {"a", "b"}) {
+    ReportedSite s;
+    s.sequence = id;
+    s.first = 50;
+    s.last = 57;
+    s.text = "AAAAAAAA";
+    run.sites.push_back(s);
+  }
+  const RefinedMotif r = MotifRefinement::Refine(run, "a", data);
+  EXPECT_FALSE(r.trimmed);
+  EXPECT_EQ(r.Width(), 8);
+  ASSERT_GE(r.sites.size(), 1u);
+  EXPECT_EQ(r.sites[0].site.sequence, "a");  // the root always keeps a site
+  EXPECT_LE(r.passes, MotifRefinement::MAX_PASSES);
+}
+
+}  // namespace

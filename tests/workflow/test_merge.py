@@ -1,0 +1,128 @@
+#!/usr/bin/python3
+"""The workflow's merge step on hand-made batch tables: q-values by
+Benjamini-Hochberg over p_gumbel (against a brute force), NA and failed
+groups, the order by q and the index's columns.
+
+    /usr/bin/python3 tests/workflow/test_merge.py
+"""
+import os
+import re
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), os.pardir, os.pardir))
+SCRIPTS = os.path.join(SOURCE, "workflow", "scripts")
+sys.path.insert(0, SCRIPTS)
+sys.dont_write_bytecode = True
+import merge_groups  # noqa: E402
+from run_groups import COLUMNS  # noqa: E402
+
+
+def brute_force_q(p_values):
+    """q_i = min over every j with p_j >= p_i of p_j * m / #{k: p_k <= p_j}, capped at 1."""
+    present = [p for p in p_values if p is not None]
+    m = len(present)
+    q_values = []
+    for p in p_values:
+        if p is None:
+            q_values.append(None)
+            continue
+        q_values.append(min(1.0, min(other * m / sum(1 for k in present if k <= other)
+                                     for other in present if other >= p)))
+    return q_values
+
+
+class QValues(unittest.TestCase):
+    def test_agree_with_the_brute_force(self):
+        draw = random.Random(7)
+        for size in range(1, 30):
+            p_values = [None if draw.random() < 0.2 else
+                        draw.choice([0.0, 1.0, 0.05, draw.random(), draw.random() ** 4])
+                        for _ in range(size)]
+            got = merge_groups.benjamini_hochberg(p_values)
+            for mine, expected in zip(got, brute_force_q(p_values)):
+                if expected is None:
+                    self.assertIsNone(mine)
+                else:
+                    self.assertAlmostEqual(mine, expected, places=12, msg=p_values)
+
+    def test_hand_computed(self):
+        self.assertEqual(merge_groups.benjamini_hochberg([0.01, 0.04, 0.03, None, 0.5]),
+                         [0.04, 0.04 * 4 / 3, 0.04 * 4 / 3, None, 0.5])
+        self.assertEqual(merge_groups.benjamini_hochberg([None, None]), [None, None])
+
+    def test_cells_that_are_no_p_value_count_as_none(self):
+        for text in ("NA", "", "nan", "x", "-0.1", "1.5", None):
+            self.assertIsNone(merge_groups.probability(text), text)
+        self.assertEqual(merge_groups.probability("1e-5"), 1e-5)
+
+
+class Merge(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="corvantis-merge.")
+        self.addCleanup(shutil.rmtree, self.work, True)
+
+    def batch(self, name, rows):
+        path = os.path.join(self.work, name)
+        with open(path, "w") as out:
+            # Columns by name, in an order of their own: the merge reads the header.
+            header = list(reversed(COLUMNS))
+            out.write("\t".join(header) + "\n")
+            for row in rows:
+                out.write("\t".join(row.get(column, "NA") for column in header) + "\n")
+        return path
+
+    def test_summary_gains_q_and_is_ranked_by_it(self):
+        first = self.batch("b0.tsv", [
+            {"group": "a", "status": "ok", "p_gumbel": "0.2", "p_value": "0.01"},
+            {"group": "b", "status": "ok", "p_gumbel": "0.001", "p_value": "0.05"},
+            {"group": "c", "status": "failed: CorvantisBackground (status 255): bad"},
+        ])
+        second = self.batch("b1.tsv", [
+            {"group": "d", "status": "ok", "p_gumbel": "NA", "p_value": "0.001"},
+            {"group": "e", "status": "ok", "p_gumbel": "0.01", "p_value": "0.5"},
+        ])
+        summary = os.path.join(self.work, "summary.tsv")
+        index = os.path.join(self.work, "index.html")
+        subprocess.run(["/usr/bin/python3", os.path.join(SCRIPTS, "merge_groups.py"), summary,
+                        index, first, second], check=True)
+        with open(summary) as text:
+            lines = text.read().splitlines()
+        header = lines[0].split("\t")
+        self.assertEqual(header[header.index("p_gumbel") + 1], "q_value")
+        rows = [dict(zip(header, line.split("\t"))) for line in lines[1:]]
+        self.assertEqual([(r["group"], r["q_value"]) for r in rows],
+                         [("b", "0.003"), ("e", "0.015"), ("a", "0.2"), ("d", "NA"),
+                          ("c", "NA")])
+        with open(index) as text:
+            page = text.read()
+        self.assertIn("<th>q-value</th><th>p (Gumbel)</th><th>p-value</th><th>T</th>", page)
+        self.assertIn("<td class=\"n\">0.003</td><td class=\"n\">0.001</td>"
+                      "<td class=\"n\">0.05</td>", page)
+        order = [re.sub(r"<[^>]*>", "", line.split("</td><td>")[1])
+                 for line in page.splitlines() if line.startswith("<tr><td class=\"n\">")]
+        self.assertEqual(order, ["b", "e", "a", "d", "c"])
+
+    def test_tables_from_before_the_new_columns_still_merge(self):
+        path = os.path.join(self.work, "old.tsv")
+        with open(path, "w") as out:
+            out.write("group\tstatus\tp_value\tsupport\n")
+            for group, p in (("x", "0.5"), ("y", "0.1")):
+                out.write("%s\tok\t%s\t3\n" % (group, p))
+        summary = os.path.join(self.work, "summary.tsv")
+        subprocess.run(["/usr/bin/python3", os.path.join(SCRIPTS, "merge_groups.py"), summary,
+                        os.path.join(self.work, "index.html"), path], check=True)
+        with open(summary) as text:
+            lines = text.read().splitlines()
+        self.assertEqual([line.split("\t")[0] for line in lines[1:]], ["y", "x"])
+        header = lines[0].split("\t")
+        self.assertTrue(all(line.split("\t")[header.index("q_value")] == "NA"
+                            for line in lines[1:]))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The regulons step's last part on a fixture small enough to check by hand
+# (regulons_fixture/: five groups' candidates, their sites, one comparison
+# table, and a sixth group whose report failed), with the real
+# CorvantisCompare drawing the logos:
+# - choices.tsv and regulons.tsv exactly; the support is the sum of -ln p of
+#   the best matches in the 2 most similar other groups, e.g. gA: its rank 2
+#   matches gB at p 1e-8 and gC at 1e-6, 18.42 + 13.82 = 32.24, beating its
+#   RBS-like rank 1 (2 x 9.21); gE matches nothing and keeps rank 1; gF is
+#   left out and says why. The merged motif of R2 aligns gA's sites shifted
+#   by one and gC's on the other strand onto gB's (TTGACA).
+# - a matching pair of the same group, and one above the E threshold, count
+#   for nothing (the fixture has both);
+# - the merged motif's MEME file reads back through CorvantisCompare, and
+#   regulons.html holds one logo per regulon and links every member's report;
+# - a comparison that names a motif never collected stops the step with a
+#   message naming the table;
+# - the first part, on a report whose rank 2 has no sites (regulons_collect/):
+#   with regulon_top 2 the candidates are ranks 1 and 3; a group with no
+#   motif and a failed group are left out, each saying why.
+#
+#   tests/workflow/test_regulons.sh BUILD_DIR
+set -euo pipefail
+
+source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+bin=$(cd "${1:?usage: test_regulons.sh BUILD_DIR}" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/corvantis-regulons.XXXXXX")
+[[ -n ${KEEP_WORK:-} ]] || trap 'rm -rf "$work"' EXIT
+fixture=$source_dir/tests/workflow/regulons_fixture
+script=$source_dir/workflow/scripts/regulons.py
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+cp -r "$fixture/." "$work/"
+settings="{\"results\": \"$work\", \"evalue\": 0.05, \"neighbours\": 2, \"seed\": 1,
+           \"compare\": \"$bin/CorvantisCompare\"}"
+/usr/bin/python3 "$script" finish "$settings" "$work/compare.tsv" || fail "finish failed"
+
+diff "$fixture/expected_choices.tsv" "$work/choices.tsv" || fail "choices.tsv differs"
+diff "$fixture/expected_regulons.tsv" "$work/regulons.tsv" || fail "regulons.tsv differs"
+
+"$bin/CorvantisCompare" -q "$work/_regulons/R2.meme" -t "$work/_regulons/R2_members.meme" \
+  -o "$work/members.tsv" 2> /dev/null || fail "CorvantisCompare cannot read R2's files"
+[[ $(cut -f1 "$work/members.tsv" | sort -u | tr '\n' ' ') == "R2 query " ]] ||
+  fail "R2 against its members: $(cat "$work/members.tsv")"
+[[ $(grep -c '<svg class="logo"' "$work/regulons.html") -eq 2 ]] || fail "not one logo per regulon"
+for group in gA gB gC gD; do
+  grep -q "<a href=\"$group/report/report.html\">$group</a>" "$work/regulons.html" ||
+    fail "regulons.html does not link $group's report"
+done
+grep -q "<h1>Corvantis: 2 regulons</h1>" "$work/regulons.html" || fail "regulons.html title"
+[[ -s $work/_regulons/R1.html ]] || fail "no aligned logos for R1"
+
+echo "== a comparison naming a motif that was never collected"
+printf 'query\ttarget\toffset\torientation\toverlap\tscore\tp\tE\tq\ngA:1\tgZ:1\t0\t+\t6\t5\t1e-9\t1e-8\t1e-8\n' \
+  > "$work/stray.tsv"
+if /usr/bin/python3 "$script" finish "$settings" "$work/stray.tsv" 2> "$work/stray.err"; then
+  fail "a stray motif was accepted"
+fi
+grep -q "^regulons: $work/stray.tsv names a motif gA:1 or gZ:1 that was not compared" \
+  "$work/stray.err" || fail "message: $(cat "$work/stray.err")"
+echo "== candidates from the reports"
+cp -r "$source_dir/tests/workflow/regulons_collect" "$work/collect"
+/usr/bin/python3 "$script" collect "{\"results\": \"$work/collect\", \"top\": 2}" \
+  "$work/collect/.batches/b00000.tsv" || fail "collect failed"
+for file in motifs.tsv sites.tsv groups.tsv motifs.meme; do
+  diff "$source_dir/tests/workflow/regulons_collect/expected/$file" \
+    "$work/collect/.regulons/$file" || fail "collect: $file differs"
+done
+"$bin/CorvantisCompare" -q "$work/collect/.regulons/motifs.meme" \
+  -t "$work/collect/.regulons/motifs.meme" > /dev/null 2>&1 ||
+  fail "CorvantisCompare cannot read the collected motifs"
+echo "PASS"

@@ -1,0 +1,119 @@
+# The regulons step, included by the Snakefile (scripts/regulons.py tells
+# what each part does). On by default; regulons=false leaves it out.
+#
+# Jobs: regulon_motifs gathers each group's top `regulon_top` motifs once all
+# batches are done; regulon_compare compares one chunk of
+# `regulon_chunk` groups' motifs against all of them with CorvantisCompare,
+# so on a cluster the all-against-all comparison runs as parallel jobs;
+# regulons joins the chunks, clusters, chooses and writes the pages.
+
+
+def regulon_switch():
+    value = str(config.get("regulons", True)).strip().lower()
+    if value not in ("true", "false", "1", "0", "yes", "no"):
+        stop("regulons should be true or false, not '%s'" % config["regulons"])
+    return value in ("true", "1", "yes")
+
+
+def regulon_number(key, low, kind=int):
+    try:
+        value = kind(config[key])
+    except (KeyError, TypeError, ValueError):
+        value = None
+    if value is None or not value >= low or value != value:
+        stop("%s should be a number from %s up, not '%s'" % (key, low, config.get(key)))
+    return value
+
+
+def find_compare():
+    """CorvantisCompare from where the other programs were found, else the PATH."""
+    folder = os.path.dirname(TOOLS["Corvantis"])
+    path = os.path.join(folder, "CorvantisCompare")
+    if not os.access(path, os.X_OK):
+        path = shutil.which("CorvantisCompare")
+    if path is None:
+        stop("the regulons step needs CorvantisCompare, which is neither beside %s nor on the "
+             "PATH; build it, or give regulons=false" % TOOLS["Corvantis"])
+    return os.path.abspath(path)
+
+
+REGULONS = regulon_switch()
+REGULON_FOLDER = os.path.join(RESULTS, ".regulons")
+REGULON_OUTPUTS = []
+REGULON_CHOICES = []
+REGULON_MERGE_OPTION = ""
+if REGULONS:
+    REGULON_CHUNKS = max(1, -(-len(GROUPS) // regulon_number("regulon_chunk", 1)))
+    REGULON_SETTINGS = json.dumps(
+        {"results": os.path.abspath(RESULTS), "top": regulon_number("regulon_top", 1),
+         "evalue": regulon_number("regulon_evalue", 0.0, float),
+         "neighbours": regulon_number("regulon_neighbours", 1),
+         "seed": config["base_seed"], "chunks": REGULON_CHUNKS,
+         "compare": find_compare()}, sort_keys=True)
+    REGULON_CHOICES = [os.path.join(RESULTS, "choices.tsv")]
+    REGULON_OUTPUTS = REGULON_CHOICES + [os.path.join(RESULTS, "regulons.tsv"),
+                                         os.path.join(RESULTS, "regulons.html")]
+    REGULON_MERGE_OPTION = "--choices " + shlex.quote(REGULON_CHOICES[0])
+
+    wildcard_constraints:
+        chunk="c[0-9]+",
+
+    localrules:
+        regulon_motifs,
+        regulons,
+
+    rule regulon_motifs:
+        input:
+            expand(os.path.join(RESULTS, ".batches", "{batch}.tsv"), batch=sorted(BATCHES)),
+        output:
+            motifs=os.path.join(REGULON_FOLDER, "motifs.tsv"),
+            meme=os.path.join(REGULON_FOLDER, "motifs.meme"),
+            sites=os.path.join(REGULON_FOLDER, "sites.tsv"),
+            groups=os.path.join(REGULON_FOLDER, "groups.tsv"),
+        params:
+            settings=REGULON_SETTINGS,
+        threads: 1
+        resources:
+            mem_mb=1000,
+            runtime=10,
+        shell:
+            "{PYTHON:q} {SCRIPTS:q}/regulons.py collect {params.settings:q} {input:q}"
+
+    rule regulon_compare:
+        input:
+            rules.regulon_motifs.output.motifs,
+            rules.regulon_motifs.output.meme,
+            rules.regulon_motifs.output.groups,
+        output:
+            os.path.join(REGULON_FOLDER, "compare", "{chunk}.tsv"),
+        log:
+            os.path.join(REGULON_FOLDER, "compare", "{chunk}.log"),
+        params:
+            settings=REGULON_SETTINGS,
+        # Snakemake lowers this to the cores it was given.
+        threads: 4
+        resources:
+            mem_mb=int(config["mem_mb"]),
+            runtime=60,
+        shell:
+            "{PYTHON:q} {SCRIPTS:q}/regulons.py compare {params.settings:q} {wildcards.chunk} "
+            "{output:q} {threads} 2> {log:q}"
+
+    rule regulons:
+        input:
+            compared=expand(os.path.join(REGULON_FOLDER, "compare", "c{number}.tsv"),
+                            number=range(REGULON_CHUNKS)),
+            motifs=rules.regulon_motifs.output,
+        output:
+            choices=REGULON_CHOICES[0],
+            table=os.path.join(RESULTS, "regulons.tsv"),
+            page=os.path.join(RESULTS, "regulons.html"),
+            pages=directory(os.path.join(RESULTS, "_regulons")),
+        params:
+            settings=REGULON_SETTINGS,
+        threads: 1
+        resources:
+            mem_mb=int(config["mem_mb"]),
+            runtime=30,
+        shell:
+            "{PYTHON:q} {SCRIPTS:q}/regulons.py finish {params.settings:q} {input.compared:q}"

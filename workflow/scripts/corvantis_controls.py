@@ -1,0 +1,535 @@
+"""The controls pipeline: how high does Corvantis score on sequence with no motif?
+
+One pipeline, used by scripts/corvantis-controls and by the workflow
+(run_groups.py):
+
+  1. the real run: Corvantis with the user's options, a seed and --settings,
+     which writes the run's effective settings once its GFF and matrix files
+     are complete;
+  2. CorvantisShuffle: N shuffled copies of the real run's sequences;
+  3. for every copy, background models estimated from that copy, paired with
+     the sequences as the real run's list pairs them and of the same order,
+     then Corvantis on the copy with the real run's settings and seed S + i;
+  4. CorvantisReport on the real run with every control's GFF and FASTA.
+
+It never reads Corvantis's own options: everything it needs (the FASTA file,
+the list, the root, the output files, width, strand, runs, prior, threshold)
+comes from the settings file the real run wrote. A run counts only when that
+file exists, since Corvantis writes it last, and only when its settings are
+the ones asked for. SIGTERM and SIGINT stop every running program before this
+process ends by the same signal.
+
+Needs nothing but the standard library and corvantis_groups.py.
+"""
+import concurrent.futures
+import fcntl
+import os
+import re
+import shlex
+import signal
+import socket
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import corvantis_groups  # noqa: E402
+
+PROGRAMS = ("Corvantis", "CorvantisShuffle", "CorvantisBackground", "CorvantisReport")
+SETTINGS_HEADER = "# settings of a complete Corvantis run"
+SETTINGS_KEYS = ("width", "strand", "runs", "prior", "threshold", "seed", "fasta", "list", "root",
+                 "gff", "matrix")
+# What every control run shares with the real run.
+SHARED_SETTINGS = ("width", "strand", "runs", "prior", "threshold")
+# Lines of a model file searched for its order; the header comes first.
+HEADER_LINES = 64
+
+
+class PipelineError(Exception):
+    """A step failed; the message says which and why, without a prefix."""
+
+
+class Interrupted(Exception):
+    """SIGTERM or SIGINT arrived; every child has been told to stop."""
+
+    def __init__(self, signum):
+        super().__init__("stopped by %s" % signal.Signals(signum).name)
+        self.signum = signum
+
+
+def quoted(words):
+    return " ".join(shlex.quote(str(word)) for word in words)
+
+
+# Every program running, and the signal that asked us to stop, for the whole
+# process: the handler reaches them from whatever the main thread is doing.
+_children = set()
+_stop_signal = []
+
+
+# A handler that raised could unwind between the start of a child and its
+# registration; this one only marks the stop and passes it on, and every
+# wait checks the mark afterwards.
+def _on_signal(signum, frame):
+    if not _stop_signal:
+        _stop_signal.append(signum)
+    for child in list(_children):
+        _stop(child, signum)
+
+
+def handle_signals():
+    """From now on SIGTERM and SIGINT stop every child; call from the main thread."""
+    for signum in (signal.SIGTERM, signal.SIGINT):
+        signal.signal(signum, _on_signal)
+
+
+def check():
+    """Raises Interrupted once a signal has arrived."""
+    if _stop_signal:
+        raise Interrupted(_stop_signal[0])
+
+
+def stop_all(grace=10.0):
+    """Waits for the children told to stop, killing those that outlive the grace time."""
+    end = time.monotonic() + grace
+    for child in list(_children):
+        try:
+            child.wait(max(0.0, end - time.monotonic()))
+        except subprocess.TimeoutExpired:
+            child.kill()
+            child.wait()
+
+
+class Runner:
+    """Runs the programs inside one folder and records each command.
+
+    tools maps each program name to the path to run. With dry_run the
+    commands are printed on standard output instead of run.
+    """
+
+    def __init__(self, tools, folder=".", dry_run=False):
+        self.tools = tools
+        self.folder = folder
+        self.dry_run = dry_run
+        self.commands = []
+
+    def path(self, name):
+        """A path as the programs see it, from this process's folder."""
+        return name if os.path.isabs(name) else os.path.join(self.folder, name)
+
+    def check(self):
+        check()
+
+    def run(self, tool, args, log=None):
+        """Runs one program; its standard error goes to the file log (relative
+        to the folder), or to ours. Raises PipelineError when it fails."""
+        check()
+        command = [self.tools[tool]] + [str(word) for word in args]
+        self.commands.append(quoted(command) + (" 2> " + log if log else ""))
+        if self.dry_run:
+            print(quoted(command), flush=True)
+            return
+        err = open(self.path(log), "wb") if log else None
+        try:
+            child = subprocess.Popen(command, cwd=self.folder, stdout=subprocess.DEVNULL
+                                     if log else None, stderr=err)
+        except OSError as problem:
+            raise PipelineError("cannot run %s: %s" % (command[0], problem.strerror or problem))
+        finally:
+            if err is not None:
+                err.close()
+        _children.add(child)
+        if _stop_signal:
+            _stop(child, _stop_signal[0])
+        try:
+            status = child.wait()
+        finally:
+            _children.discard(child)
+        check()
+        if status != 0:
+            raise PipelineError(reason(tool, status, self.path(log) if log else None))
+
+
+def _stop(child, signum):
+    try:
+        child.send_signal(signum)
+    except OSError:
+        pass
+
+
+def reason(tool, status, log):
+    """The tool's last error line, else its last line, else its exit status."""
+    lines = []
+    if log:
+        try:
+            with open(log, encoding="utf-8", errors="replace") as text:
+                lines = [line.strip() for line in text if line.strip()]
+        except OSError:
+            pass
+    errors = [line for line in lines if line.startswith("--Error--")]
+    what = ("killed by %s" % signal.Signals(-status).name if status < 0 and
+            -status in signal.valid_signals() else "status %d" % status)
+    message = (errors or lines or [""])[-1].replace("--Error--", "").strip()
+    return "%s (%s)%s" % (tool, what, ": " + message[:300] if message else "")
+
+
+def end_by_signal(signum):
+    """Ends this process by the signal it got, as a shell expects of an interrupted program."""
+    sys.stdout.flush()
+    sys.stderr.flush()
+    signal.signal(signum, signal.SIG_DFL)
+    os.kill(os.getpid(), signum)
+    os._exit(128 + signum)
+
+
+class FolderLock:
+    """An exclusive lock on a folder for as long as this process lives.
+
+    flock(2) on FOLDER/.lock: the system drops it when the process ends in
+    any way, so a killed run leaves no lock behind. The file names the holder
+    for the message a second run gets.
+    """
+
+    NAME = ".lock"
+
+    def __init__(self, folder):
+        self.path = os.path.join(folder, self.NAME)
+        self._file = None
+
+    def acquire(self):
+        """True when taken; False when another process holds it (see holder())."""
+        os.makedirs(os.path.dirname(self.path) or ".", exist_ok=True)
+        lock = open(self.path, "a+")
+        try:
+            fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except BlockingIOError:
+            lock.close()
+            return False
+        lock.seek(0)
+        lock.truncate()
+        lock.write("process %d on %s since %s\n" %
+                   (os.getpid(), socket.gethostname(), time.strftime("%Y-%m-%d %H:%M:%S")))
+        lock.flush()
+        self._file = lock
+        return True
+
+    def holder(self):
+        try:
+            with open(self.path, encoding="utf-8", errors="replace") as text:
+                return text.readline().strip() or "another process"
+        except OSError:
+            return "another process"
+
+
+# -- settings files --------------------------------------------------------
+
+def read_settings(path):
+    """The settings of a complete run, as strings by key; None when the file
+    does not exist, which means that the run did not complete."""
+    try:
+        with open(path, encoding="utf-8", errors="surrogateescape") as text:
+            lines = text.read().split("\n")
+    except FileNotFoundError:
+        return None
+    except OSError as problem:
+        raise PipelineError("cannot read %s: %s" % (path, problem.strerror or problem))
+    if lines[0] != SETTINGS_HEADER:
+        raise PipelineError("%s is not a settings file of a complete Corvantis run" % path)
+    settings = {}
+    for line in lines[1:]:
+        if line:
+            key, _, value = line.partition(" ")
+            settings[key] = value
+    missing = [key for key in SETTINGS_KEYS if key not in settings]
+    if missing:
+        raise PipelineError("%s gives no %s" % (path, ", ".join(missing)))
+    return settings
+
+
+def differences(settings, expected):
+    """'key a, not b' for every setting that differs from the expected one."""
+    return ["%s %s, not %s" % (key, settings.get(key), value)
+            for key, value in expected.items() if settings.get(key) != str(value)]
+
+
+def real_run(runner, options, seed, settings_file, log=None):
+    """Corvantis with the user's options, then the seed and the settings file;
+    returns the settings it wrote. The seed comes last because Corvantis takes
+    the last --seed it is given."""
+    path = runner.path(settings_file)
+    if not runner.dry_run and os.path.lexists(path):
+        os.remove(path)
+    runner.run("Corvantis", list(options) + ["--seed", seed, "--settings", settings_file], log)
+    if runner.dry_run:
+        return None
+    settings = read_settings(path)
+    if settings is None:
+        raise PipelineError("Corvantis ended without writing its settings file %s, which a "
+                            "complete run writes last (a build without --settings?)" % path)
+    if settings["gff"] == "-":
+        raise PipelineError("the Corvantis options give no GFF file (-o) for the real run")
+    return settings
+
+
+# -- background models of the copies ---------------------------------------
+
+def read_list(path):
+    """(identifier, model path) as Corvantis pairs them: the identifier ends
+    at the first blank or tab, the path is the rest of the line, and the first
+    line of an identifier counts."""
+    try:
+        with open(path, "rb") as data:
+            text = data.read().decode("utf-8", "surrogateescape")
+    except OSError as problem:
+        raise PipelineError("cannot read the background list %s: %s" %
+                            (path, problem.strerror or problem))
+    pairs = []
+    seen = set()
+    for line in text.split("\n"):
+        cut = re.search(r"[ \t]", line)
+        if cut is None:
+            continue
+        identifier, model = line[:cut.start()], line[cut.start() + 1:]
+        if identifier not in seen:
+            seen.add(identifier)
+            pairs.append((identifier, model))
+    return pairs
+
+
+def model_order(path):
+    """The order of a background model file, from its #Order line."""
+    try:
+        with open(path, encoding="utf-8", errors="replace") as text:
+            for number, line in enumerate(text, 1):
+                match = re.match(r"#Order\s*=\s*([0-9]+)\s*$", line)
+                if match:
+                    return int(match.group(1))
+                if number >= HEADER_LINES:
+                    break
+    except OSError as problem:
+        raise PipelineError("cannot read the background model %s: %s" %
+                            (path, problem.strerror or problem))
+    raise PipelineError("the background model %s gives no #Order line" % path)
+
+
+class ModelPlan:
+    """How each copy gets its models, mirroring the real run's list: every
+    model file of the list is estimated again from the copy's sequences that
+    it serves, with the file's order. So one model for all sequences stays one
+    (pooled), one model per sequence stays one per sequence, and models shared
+    by some sequences (a species' model) are estimated from those together.
+    """
+
+    def __init__(self, runner, settings):
+        if settings["list"] == "-":
+            raise PipelineError("the real run used no background list (-b)")
+        served = {}
+        self.pairs = read_list(runner.path(settings["list"]))
+        if not self.pairs:
+            raise PipelineError("the background list %s pairs no sequence with a model" %
+                                runner.path(settings["list"]))
+        for identifier, model in self.pairs:
+            served.setdefault(model, []).append(identifier)
+        self.shares = [(model_order(runner.path(model)), identifiers)
+                       for model, identifiers in served.items()]
+        orders = {order for order, _ in self.shares}
+        if len(self.shares) == 1:
+            self.kind = "pooled"
+        elif all(len(ids) == 1 for _, ids in self.shares) and len(orders) == 1:
+            self.kind = "per_sequence"
+        else:
+            self.kind = "shared"
+
+    def estimate(self, runner, copy_fasta, prefix, log):
+        """Writes the copy's models and prefix.list, its background list."""
+        listing = prefix + ".list"
+        if self.kind == "pooled":
+            runner.run("CorvantisBackground", ["-f", copy_fasta, "-k", self.shares[0][0], "-o",
+                                               prefix + ".bg", "-l", listing], log)
+        elif self.kind == "per_sequence":
+            runner.run("CorvantisBackground", ["-f", copy_fasta, "-k", self.shares[0][0], "-d",
+                                               prefix, "-l", listing], log)
+        else:
+            self._estimate_shares(runner, copy_fasta, prefix, log)
+        return listing
+
+    def _estimate_shares(self, runner, copy_fasta, prefix, log):
+        records = fasta_records(runner.path(copy_fasta))
+        os.makedirs(runner.path(prefix), exist_ok=True)
+        model_of = {}
+        for number, (order, identifiers) in enumerate(self.shares, 1):
+            part = os.path.join(prefix, "share_%d.fa" % number)
+            model = os.path.join(prefix, "share_%d.bg" % number)
+            with open(runner.path(part), "wb") as out:
+                for identifier in identifiers:
+                    if identifier not in records:
+                        raise PipelineError("the copy %s holds no sequence %s" %
+                                            (copy_fasta, identifier))
+                    out.write(records[identifier])
+            runner.run("CorvantisBackground", ["-f", part, "-k", order, "-o", model],
+                       log.replace(".log", "_%d.log" % number))
+            for identifier in identifiers:
+                model_of[identifier] = model
+        with open(runner.path(prefix + ".list"), "w", encoding="utf-8",
+                  errors="surrogateescape") as out:
+            for identifier, _ in self.pairs:
+                out.write("%s\t%s\n" % (identifier, model_of[identifier]))
+
+
+def fasta_records(path):
+    """Every record of a plain FASTA file, header line included, by identifier."""
+    with open(path, "rb") as data:
+        text = data.read()
+    records = {}
+    for chunk in re.split(rb"\n(?=>)", text):
+        if chunk.startswith(b">"):
+            header = chunk.split(b"\n", 1)[0]
+            records[corvantis_groups.fasta_identifier(header)] = chunk.rstrip(b"\n") + b"\n"
+    return records
+
+
+# -- the controls -----------------------------------------------------------
+
+class Controls:
+    """N controls of one real run, in folder (relative to the runner's):
+    shuffled/shuffle_i.fa, background/copy_i.*, gff/control_i.gff with its
+    settings in gff/control_i.gff.options, and logs/."""
+
+    def __init__(self, runner, settings, count, seed, folder, word_length=2, jobs=1,
+                 shuffle_log=None, own_models=True):
+        # own_models False: the copies keep the real run's list, for models
+        # that were not fitted to the real sequences (a species' models).
+        self.own_models = own_models
+        self.runner = runner
+        self.settings = settings
+        self.count = count
+        self.seed = seed
+        self.folder = folder
+        self.word_length = word_length
+        self.jobs = jobs
+        self.shuffle_log = shuffle_log
+        self.gffs = [self._file("gff", "control_%d.gff" % i) for i in range(1, count + 1)]
+        self.fastas = [self._file("shuffled", "shuffle_%d.fa" % i) for i in range(1, count + 1)]
+
+    def _file(self, *parts):
+        return os.path.join(self.folder, *parts)
+
+    def _value(self, key):
+        return self.settings[key] if self.settings else "<%s>" % key
+
+    def run(self):
+        runner = self.runner
+        if not runner.dry_run:
+            for part in ("gff", "background", "logs"):
+                clear(runner.path(self._file(part)))
+                os.makedirs(runner.path(self._file(part)), exist_ok=True)
+        runner.run("CorvantisShuffle", ["-f", self._value("fasta"), "-n", self.count, "-k",
+                                        self.word_length, "--seed", self.seed, "-o",
+                                        self._file("shuffled")], self.shuffle_log)
+        plan = ModelPlan(runner, self.settings) if self.settings and self.own_models else None
+        if self.jobs == 1 or runner.dry_run:
+            for i in range(1, self.count + 1):
+                self._control(plan, i)
+            return
+        failures = {}
+        with concurrent.futures.ThreadPoolExecutor(max_workers=self.jobs) as pool:
+            futures = {pool.submit(self._control, plan, i): i for i in range(1, self.count + 1)}
+            for future in concurrent.futures.as_completed(futures):
+                problem = future.exception()
+                if isinstance(problem, Interrupted):
+                    continue
+                if problem is not None:
+                    failures[futures[future]] = problem
+                    # The controls not yet started are of no use any more.
+                    for other in futures:
+                        other.cancel()
+        runner.check()
+        if failures:
+            raise failures[min(failures)]
+
+    def _control(self, plan, i):
+        runner = self.runner
+        log = self._file("logs", "control_%d.log" % i)
+        prefix = self._file("background", "copy_%d" % i)
+        if not self.own_models:
+            listing = self._value("list")
+        elif plan is None:
+            listing = prefix + ".list"
+            runner.run("CorvantisBackground", ["-f", self.fastas[i - 1], "-k", "<order>", "-o",
+                                               prefix + ".bg", "-l", listing])
+        else:
+            try:
+                listing = plan.estimate(runner, self.fastas[i - 1], prefix,
+                                        self._file("logs", "background_%d.log" % i))
+            except PipelineError as problem:
+                raise PipelineError("the background of control %d: %s" % (i, problem))
+        settings_file = self.gffs[i - 1] + ".options"
+        options = ["-f", self.fastas[i - 1], "-b", listing, "-i", self._value("root")]
+        for key, option in (("strand", "-s"), ("width", "-w"), ("runs", "-r"), ("prior", "-p"),
+                            ("threshold", "-t")):
+            options += [option, self._value(key)]
+        options += ["--seed", self.seed + i, "--quiet", "-o", self.gffs[i - 1], "--settings",
+                    settings_file]
+        try:
+            runner.run("Corvantis", options, log)
+        except PipelineError as problem:
+            raise PipelineError("Corvantis failed on control %d (%s); see %s" %
+                                (i, problem, runner.path(log)))
+        if runner.dry_run:
+            return
+        made = read_settings(runner.path(settings_file))
+        if made is None:
+            raise PipelineError("control %d ended without its settings file %s" %
+                                (i, runner.path(settings_file)))
+        expected = {key: self.settings[key] for key in SHARED_SETTINGS}
+        expected["seed"] = self.seed + i
+        wrong = differences(made, expected)
+        if wrong:
+            raise PipelineError("control %d ran with %s" % (i, "; ".join(wrong)))
+
+
+def clear(path):
+    """Removes a file or a folder tree, if there."""
+    if os.path.isdir(path) and not os.path.islink(path):
+        for root, folders, files in os.walk(path, topdown=False):
+            for name in files:
+                os.remove(os.path.join(root, name))
+            for name in folders:
+                target = os.path.join(root, name)
+                (os.remove if os.path.islink(target) else os.rmdir)(target)
+        os.rmdir(path)
+    elif os.path.lexists(path):
+        os.remove(path)
+
+
+def program_takes(program, option):
+    """Whether a program knows an option, from its --help text."""
+    try:
+        text = subprocess.run([program, "--help"], stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT).stdout
+    except OSError:
+        return False
+    return re.search(rb"(^|\s)" + re.escape(option.encode()) + rb"(\s|$)", text) is not None
+
+
+def report_arguments(settings, folder):
+    """The report of the real run into folder, from the real run's settings."""
+    if settings is None:
+        values = {key: "<%s>" % key for key in SETTINGS_KEYS}
+    else:
+        values = settings
+        if values["matrix"] == "-":
+            raise PipelineError("the Corvantis options give no matrix file (-m), which the "
+                                "report needs (or give --report)")
+    words = ["-g", values["gff"], "-m", values["matrix"], "-f", values["fasta"]]
+    if values["list"] != "-":
+        words += ["-b", values["list"]]
+    return words + ["-o", folder]
+
+
+def control_arguments(controls, with_fasta):
+    """--control for every control GFF and, when the report takes it, the copy it was made from."""
+    words = []
+    for gff, fasta in zip(controls.gffs, controls.fastas):
+        words += ["--control", gff] + (["--control-fasta", fasta] if with_fasta else [])
+    return words

@@ -1,0 +1,509 @@
+"""The regulons step: compares the groups' top motifs across groups, clusters them, and
+chooses each group's motif with the other groups' evidence.
+
+    regulons.py collect SETTINGS_JSON BATCH_TABLE [BATCH_TABLE ...]
+    regulons.py compare SETTINGS_JSON CHUNK OUT.tsv [THREADS]
+    regulons.py finish SETTINGS_JSON COMPARE.tsv [COMPARE.tsv ...]
+
+collect reads every group that ran (its report's summary.tsv, sites.tsv and
+MEME export, whose motifs are in rank order) and writes into
+results/.regulons/ the candidates: the first `top` ranks that have sites in
+the report, as one MEME file (motif ids <group>:<rank>), their table and
+their sites, and the table of groups left out because they failed.
+
+compare runs CorvantisCompare with the candidates of one chunk of groups
+(cN: the N-th of `chunks` runs of consecutive groups) as queries against
+all candidates; the workflow runs one job per chunk, so the all-against-all
+comparison spreads over jobs.
+
+finish joins the comparisons into a graph of the significant similarities
+between motifs of different groups (E <= evalue; weight -ln p), splits it
+into Louvain communities (networkx, fixed seed), calls a community that
+spans at least 3 groups a regulon, and chooses each group's motif: among
+its candidates, the one with the largest support, the sum of -ln p of its
+best match in each of the `neighbours` other groups most similar to this
+one (similarity of two groups: the sum, over this group's candidates, of
+-ln p of each one's best match in the other group). Without any
+significant match the group keeps its first candidate (rank 1 when it has
+sites). It writes results/choices.tsv, results/regulons.tsv,
+results/regulons.html and, in results/_regulons/, each regulon's merged
+motif (MEME) and its page of aligned logos.
+"""
+import html
+import json
+import math
+import os
+import subprocess
+import sys
+import urllib.parse
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from run_groups import read_table  # noqa: E402
+
+CHOICE_COLUMNS = ["group", "rank", "regulon", "support", "consensus", "status"]
+REGULON_COLUMNS = ["regulon", "groups", "width", "sites", "consensus", "members"]
+MOTIF_COLUMNS = ["id", "group", "rank", "width", "consensus", "sites"]
+SITE_COLUMNS = ["id", "sequence", "first", "last", "strand", "site"]
+GROUP_COLUMNS = ["group", "status", "candidates"]
+COMPLEMENT = str.maketrans("ACGTacgtNn", "TGCAtgcaNn")
+MIN_GROUPS = 3
+# Group names start with a letter or digit, so no group's folder can be this one.
+PAGES = "_regulons"
+SMALLEST_P = 1e-300
+COMPARE_HEADER = "query\ttarget\toffset\torientation\toverlap\tscore\tp\tE\tq\n"
+
+
+class StepFailed(Exception):
+    pass
+
+
+def work_folder(settings):
+    return os.path.join(settings["results"], ".regulons")
+
+
+def write_table(path, columns, rows):
+    temporary = path + ".part"
+    with open(temporary, "w", encoding="utf-8") as out:
+        out.write("\t".join(columns) + "\n")
+        for row in rows:
+            out.write("\t".join(" ".join(str(row[c]).split()) for c in columns) + "\n")
+    os.replace(temporary, path)
+
+
+def write_text(path, text):
+    temporary = path + ".part"
+    with open(temporary, "w", encoding="utf-8") as out:
+        out.write(text)
+    os.replace(temporary, path)
+
+
+def read_rows(path):
+    header, rows = read_table(path)
+    return [dict(zip(header, row)) for row in rows]
+
+
+# -- MEME text -------------------------------------------------------------
+
+def read_meme(path):
+    """[(id, rows)] in file order; rows are lists of 4 floats."""
+    motifs = []
+    with open(path, encoding="utf-8") as text:
+        lines = text.read().splitlines()
+    i = 0
+    while i < len(lines):
+        words = lines[i].split()
+        i += 1
+        if len(words) >= 2 and words[0] == "MOTIF":
+            identifier = words[1]
+            while i < len(lines) and not lines[i].startswith("letter-probability"):
+                i += 1
+            fields = lines[i].replace("=", " = ").split() if i < len(lines) else []
+            width = int(fields[fields.index("w") + 2]) if "w" in fields else 0
+            rows = [[float(v) for v in lines[i + 1 + k].split()[:4]] for k in range(width)]
+            motifs.append((identifier, rows))
+            i += 1 + width
+    return motifs
+
+
+def meme_text(motifs):
+    """MEME text of [(id, name, rows, nsites)]."""
+    out = ["MEME version 4\n\nALPHABET= ACGT\n\nstrands: + -\n\n"
+           "Background letter frequencies\nA 0.25 C 0.25 G 0.25 T 0.25\n\n"]
+    for identifier, name, rows, nsites in motifs:
+        out.append("MOTIF %s %s\n\nletter-probability matrix: alength= 4 w= %d nsites= %d\n" %
+                   (identifier, name, len(rows), nsites))
+        out.extend(" ".join("%.6f" % v for v in row) + "\n" for row in rows)
+        out.append("\n")
+    return "".join(out)
+
+
+def consensus(rows):
+    """The matrices' own consensus: an upper-case letter above 0.66, a two-base code when
+    the second is above 0.33, else n (the same rule as the motif files' #Consensus)."""
+    pair = "mrwsy.k"
+    out = []
+    for row in rows:
+        m1 = m2 = 0.0
+        i1 = i2 = 0
+        for j, value in enumerate(row):
+            if value > m1:
+                m2, i2, m1, i1 = m1, i1, value, j
+            elif value > m2:
+                m2, i2 = value, j
+        if m1 > 0.66:
+            out.append("ACGT"[i1])
+        elif m2 > 0.33:
+            a, b = min(i1, i2), max(i1, i2)
+            out.append(pair[2 * a + b - 1])
+        else:
+            out.append("n")
+    return "".join(out)
+
+
+# -- collect ---------------------------------------------------------------
+
+def group_candidates(name, report, top):
+    """The group's first `top` ranks that have sites: [(rank, rows, consensus, sites)]."""
+    summary = read_rows(os.path.join(report, "summary.tsv"))
+    sites = read_rows(os.path.join(report, "sites.tsv"))
+    exported = read_meme(os.path.join(report, "motifs.meme"))
+    by_rank = {}
+    for site in sites:
+        by_rank.setdefault(site["rank"], []).append(site)
+    candidates = []
+    # The export holds the groups in rank order, as the summary lists them.
+    for (_, rows), row in zip(exported, summary):
+        if len(candidates) == top:
+            break
+        rank = row["rank"]
+        if by_rank.get(rank):
+            candidates.append((int(rank), rows, row.get("consensus", consensus(rows)),
+                               by_rank[rank]))
+    return candidates
+
+
+def collect(settings, tables):
+    folder = work_folder(settings)
+    os.makedirs(folder, exist_ok=True)
+    groups = []
+    for table in tables:
+        groups.extend(read_rows(table))
+    groups.sort(key=lambda row: row["group"])
+    motifs, motif_rows, site_rows, group_rows = [], [], [], []
+    for group in groups:
+        name = group["group"]
+        status, candidates = group["status"], []
+        if status == "ok":
+            report = os.path.join(settings["results"], name, "report")
+            try:
+                candidates = group_candidates(name, report, int(settings["top"]))
+            except (OSError, ValueError, IndexError, KeyError, StepFailed) as problem:
+                status = "failed: cannot read the report: %s" % problem
+            else:
+                if not candidates:
+                    status = "no motif with sites in the report"
+        group_rows.append({"group": name, "status": status if status == "ok" else
+                           "left out, " + status, "candidates": len(candidates)})
+        for rank, rows, text, sites in candidates:
+            identifier = "%s:%d" % (name, rank)
+            motifs.append((identifier, text, rows, len(sites)))
+            motif_rows.append({"id": identifier, "group": name, "rank": rank, "width": len(rows),
+                               "consensus": text, "sites": len(sites)})
+            site_rows.extend({"id": identifier, "sequence": s["sequence"], "first": s["first"],
+                              "last": s["last"], "strand": s["strand"], "site": s["site"]}
+                             for s in sites)
+    write_text(os.path.join(folder, "motifs.meme"), meme_text(motifs))
+    write_table(os.path.join(folder, "sites.tsv"), SITE_COLUMNS, site_rows)
+    write_table(os.path.join(folder, "groups.tsv"), GROUP_COLUMNS, group_rows)
+    # Written last: the workflow's compare jobs wait for this table.
+    write_table(os.path.join(folder, "motifs.tsv"), MOTIF_COLUMNS, motif_rows)
+
+
+# -- compare ---------------------------------------------------------------
+
+def chunk_groups(settings, chunk):
+    """The groups of chunk cN: the N-th of `chunks` runs of consecutive groups in name order."""
+    names = [row["group"] for row in read_rows(os.path.join(work_folder(settings),
+                                                            "groups.tsv"))]
+    number, count = int(chunk.lstrip("c")), int(settings["chunks"])
+    return names[number * len(names) // count:(number + 1) * len(names) // count]
+
+
+def run_compare(settings, queries, targets, out, options):
+    command = [settings["compare"], "-q", queries, "-t", targets, "-o", out] + options
+    result = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    if result.returncode != 0:
+        message = result.stderr.decode("utf-8", "replace").strip().splitlines()
+        raise StepFailed("%s failed (status %d): %s" % (" ".join(command), result.returncode,
+                                                        (message or [""])[-1]))
+
+
+def compare(settings, chunk, out, threads):
+    folder = work_folder(settings)
+    wanted = set(chunk_groups(settings, chunk))
+    targets = os.path.join(folder, "motifs.meme")
+    motifs = {m["id"]: m for m in read_rows(os.path.join(folder, "motifs.tsv"))}
+    queries = [(identifier, motifs[identifier]["consensus"], rows,
+                int(motifs[identifier]["sites"])) for identifier, rows in read_meme(targets)
+               if motifs[identifier]["group"] in wanted]
+    if not queries:
+        write_text(out, COMPARE_HEADER)
+        return
+    query_file = out + ".queries.meme"
+    write_text(query_file, meme_text(queries))
+    try:
+        run_compare(settings, query_file, targets, out + ".part",
+                    ["--evalue", str(settings["evalue"]), "-j", str(threads)])
+    finally:
+        os.remove(query_file)
+    os.replace(out + ".part", out)
+
+
+# -- finish ----------------------------------------------------------------
+
+def read_edges(tables, group_of, order, evalue):
+    """{(a, b): (weight, query, target, offset, orientation)}, a before b in motif order;
+    of the two directions of a pair, the one with the smaller p."""
+    edges = {}
+    for table in tables:
+        for row in read_rows(table):
+            query, target = row["query"], row["target"]
+            if query not in group_of or target not in group_of:
+                raise StepFailed("%s names a motif %s or %s that was not compared" %
+                                 (table, query, target))
+            if group_of[query] == group_of[target] or float(row["E"]) > evalue:
+                continue
+            weight = -math.log(max(float(row["p"]), SMALLEST_P))
+            key = (query, target) if order[query] < order[target] else (target, query)
+            if key not in edges or weight > edges[key][0]:
+                edges[key] = (weight, query, target, int(row["offset"]), row["orientation"])
+    return edges
+
+
+def similarity_graph(motifs, edges):
+    import networkx
+    graph = networkx.Graph()
+    graph.add_nodes_from(m["id"] for m in motifs)
+    for (a, b), (weight, query, target, offset, orientation) in sorted(edges.items()):
+        graph.add_edge(a, b, weight=weight, query=query, target=target, offset=offset,
+                       orientation=orientation)
+    return graph
+
+
+def communities(graph, seed):
+    import networkx
+    if graph.number_of_edges() == 0:
+        return [{m} for m in graph]
+    return networkx.community.louvain_communities(graph, weight="weight", seed=seed)
+
+
+def choose(candidates, best, neighbours):
+    """{group: (motif id, support)}: the candidate with the most support from the group's
+    most similar other groups; the first candidate when nothing matched."""
+    choices = {}
+    for group, own in sorted(candidates.items()):
+        similarity = {}
+        for motif in own:
+            for other, weight in best[motif].items():
+                similarity[other] = similarity.get(other, 0.0) + weight
+        nearest = sorted(similarity, key=lambda g: (-similarity[g], g))[:neighbours]
+        chosen = own[0], 0.0
+        for motif in own:
+            support = sum(best[motif].get(g, 0.0) for g in nearest)
+            if support > chosen[1]:
+                chosen = motif, support
+        choices[group] = chosen
+    return choices
+
+
+def alignment_maps(graph, members, reference, widths, order):
+    """{motif: (a, s)}: column x of the motif lies on column a + s * x of the reference,
+    read on the other strand when s is -1; found along the significant alignments,
+    breadth first from the reference."""
+    maps = {reference: (0, 1)}
+    queue = [reference]
+    member_set = set(members)
+    while queue:
+        known = queue.pop(0)
+        for other in sorted(graph[known], key=order.get):
+            if other not in member_set or other in maps:
+                continue
+            edge = graph[known][other]
+            # The target's first column (reverse-complemented for "-") faces query column
+            # offset, so query column x faces target column shift + r * x.
+            r = 1 if edge["orientation"] == "+" else -1
+            shift = -edge["offset"] if r == 1 else widths[edge["target"]] - 1 + edge["offset"]
+            base, sign = maps[known]
+            if known == edge["target"]:
+                maps[other] = (base + sign * shift, sign * r)
+            else:
+                maps[other] = (base - sign * r * shift, sign * r)
+            queue.append(other)
+    return maps
+
+
+def merged_motif(maps, sites):
+    """Probabilities, with 0.25 pseudo-counts, of the span of columns that at least half of
+    the aligned sites cover; and the number of sites."""
+    counts = {}
+    total = 0
+    for motif, (base, sign) in sorted(maps.items()):
+        for site in sites.get(motif, []):
+            text = site["site"].upper()
+            if sign == -1:
+                text = text.translate(COMPLEMENT)
+            total += 1
+            for x, letter in enumerate(text):
+                column = counts.setdefault(base + sign * x, [0, 0, 0, 0])
+                if letter in "ACGT":
+                    column["ACGT".index(letter)] += 1
+    covered = [p for p in sorted(counts) if 2 * sum(counts[p]) >= total]
+    if not covered:
+        return [], total
+    rows = []
+    for p in range(covered[0], covered[-1] + 1):
+        column = counts.get(p, [0, 0, 0, 0])
+        rows.append([(c + 0.25) / (sum(column) + 1.0) for c in column])
+    return rows, total
+
+
+def find_regulons(graph, found, group_of, order):
+    """[(members, groups)]: communities spanning at least MIN_GROUPS groups, most groups
+    first; members keep one motif per group, the one most tied to the rest."""
+    regulons = []
+    for community in found:
+        spanned = sorted({group_of[m] for m in community})
+        if len(spanned) < MIN_GROUPS:
+            continue
+        strength = {m: sum(graph[m][n]["weight"] for n in graph[m] if n in community)
+                    for m in community}
+        kept = {}
+        for m in sorted(community, key=order.get):
+            g = group_of[m]
+            if g not in kept or strength[m] > strength[kept[g]]:
+                kept[g] = m
+        members = sorted(kept.values(), key=order.get)
+        reference = max(members, key=lambda m: (strength[m], -order[m]))
+        regulons.append((members, spanned, reference, sorted(community, key=order.get)))
+    regulons.sort(key=lambda r: (-len(r[1]), order[r[0][0]]))
+    return regulons
+
+
+def finish(settings, tables):
+    folder = work_folder(settings)
+    results = settings["results"]
+    motifs = read_rows(os.path.join(folder, "motifs.tsv"))
+    groups = read_rows(os.path.join(folder, "groups.tsv"))
+    sites = {}
+    for site in read_rows(os.path.join(folder, "sites.tsv")):
+        sites.setdefault(site["id"], []).append(site)
+    matrices = dict(read_meme(os.path.join(folder, "motifs.meme")))
+    order = {m["id"]: i for i, m in enumerate(motifs)}
+    group_of = {m["id"]: m["group"] for m in motifs}
+    by_id = {m["id"]: m for m in motifs}
+    widths = {m["id"]: int(m["width"]) for m in motifs}
+    candidates = {}
+    for m in motifs:
+        candidates.setdefault(m["group"], []).append(m["id"])
+    edges = read_edges(tables, group_of, order, float(settings["evalue"]))
+    best = {m["id"]: {} for m in motifs}
+    for (a, b), edge in edges.items():
+        for one, two in ((a, b), (b, a)):
+            best[one][group_of[two]] = max(best[one].get(group_of[two], 0.0), edge[0])
+    graph = similarity_graph(motifs, edges)
+    regulons = find_regulons(graph, communities(graph, int(settings["seed"])), group_of, order)
+    regulon_of, regulon_rows, pages = {}, [], []
+    for number, (members, spanned, reference, community) in enumerate(regulons, 1):
+        name = "R%d" % number
+        regulon_of.update((m, name) for m in community)
+        rows, total = merged_motif(alignment_maps(graph, members, reference, widths, order),
+                                   sites)
+        text = consensus(rows)
+        regulon_rows.append({"regulon": name, "groups": len(spanned), "width": len(rows),
+                             "sites": total, "consensus": text or ".",
+                             "members": ",".join(members)})
+        pages.append((name, rows, text, total, members))
+    choices = choose(candidates, best, int(settings["neighbours"]))
+    choice_rows = []
+    for group in groups:
+        name = group["group"]
+        if name in choices:
+            motif, support = choices[name]
+            choice_rows.append({"group": name, "rank": by_id[motif]["rank"],
+                                "regulon": regulon_of.get(motif, "."),
+                                "support": "%.2f" % support,
+                                "consensus": by_id[motif]["consensus"], "status": "ok"})
+        else:
+            choice_rows.append({"group": name, "rank": "NA", "regulon": ".", "support": "NA",
+                                "consensus": "NA", "status": group["status"]})
+    write_pages(settings, pages, by_id, choices, matrices)
+    write_table(os.path.join(results, "regulons.tsv"), REGULON_COLUMNS, regulon_rows)
+    write_table(os.path.join(results, "choices.tsv"), CHOICE_COLUMNS, choice_rows)
+
+
+def first_svg(page):
+    """The first <svg> element of a page CorvantisCompare wrote: the query's logo."""
+    try:
+        with open(page, encoding="utf-8") as text:
+            content = text.read()
+    except OSError:
+        return ""
+    start = content.find("<svg")
+    end = content.find("</svg>", start)
+    return content[start:end + len("</svg>")] if start >= 0 and end > start else ""
+
+
+def write_pages(settings, pages, by_id, choices, matrices):
+    """results/_regulons/<R>.meme (the merged motif), <R>_members.meme (the members'
+    motifs) and <R>.html (the merged motif aligned with each member, with logos that
+    CorvantisCompare draws with the report's logo code), and results/regulons.html."""
+    results = settings["results"]
+    folder = os.path.join(results, PAGES)
+    os.makedirs(folder, exist_ok=True)
+    chosen_by = {}
+    for group, (motif, _) in choices.items():
+        chosen_by[motif] = group
+    out = ["<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+           "<title>Corvantis: %d regulons</title>\n<style>\n"
+           "body{font-family:sans-serif;margin:1em}table{border-collapse:collapse}"
+           "td,th{padding:2px 8px;border-bottom:1px solid #ddd;text-align:left;"
+           "vertical-align:top}.s{font-family:monospace}\n</style>\n</head>\n<body>\n"
+           "<h1>Corvantis: %d regulons</h1>\n<p>Motifs of at least %d groups that resemble "
+           "each other (CorvantisCompare, E &le; %s), clustered into Louvain communities; "
+           "each logo is the merged motif of its members' aligned sites. The table is "
+           "<a href=\"regulons.tsv\">regulons.tsv</a>; each group's choice is in "
+           "<a href=\"choices.tsv\">choices.tsv</a>.</p>\n" %
+           (len(pages), len(pages), MIN_GROUPS, html.escape(str(settings["evalue"])))]
+    for name, rows, text, total, members in pages:
+        meme = os.path.join(folder, name + ".meme")
+        write_text(meme, meme_text([(name, text, rows, total)]))
+        write_text(os.path.join(folder, name + "_members.meme"), meme_text(
+            [(m, by_id[m]["consensus"], matrices[m], int(by_id[m]["sites"])) for m in members]))
+        logo = ""
+        if rows:
+            # The merged motif against itself: the page's first logo is the motif alone.
+            scratch = os.path.join(folder, name + ".logo.html")
+            run_compare(settings, meme, meme, os.devnull, ["--evalue", "1e9", "--html", scratch])
+            logo = first_svg(scratch)
+            os.remove(scratch)
+            run_compare(settings, meme, os.path.join(folder, name + "_members.meme"), os.devnull,
+                        ["--evalue", "1e9", "--html", os.path.join(folder, name + ".html")])
+        out.append("<h2 id=\"%s\">%s: %d groups</h2>\n<p><span class=\"s\">%s</span>, %d sites "
+                   "(<a href=\"%s/%s.meme\">MEME</a>; <a href=\"%s/%s.html\">aligned with "
+                   "each member</a>)</p>\n%s\n<table>\n<thead><tr><th>group</th><th>rank</th>"
+                   "<th>consensus</th><th>sites</th><th>chosen</th></tr></thead>\n<tbody>\n" %
+                   (name, name, len(members), html.escape(text), total, PAGES, name, PAGES, name,
+                    logo))
+        for m in members:
+            group = by_id[m]["group"]
+            link = urllib.parse.quote(group) + "/report/report.html"
+            out.append("<tr><td><a href=\"%s\">%s</a></td><td>%s</td><td class=\"s\">%s</td>"
+                       "<td>%s</td><td>%s</td></tr>\n" %
+                       (link, html.escape(group), by_id[m]["rank"],
+                        html.escape(by_id[m]["consensus"]), by_id[m]["sites"],
+                        "yes" if chosen_by.get(m) == group else "no"))
+        out.append("</tbody>\n</table>\n")
+    out.append("</body>\n</html>\n")
+    write_text(os.path.join(results, "regulons.html"), "".join(out))
+
+
+def main(argv):
+    if len(argv) < 3 or argv[1] not in ("collect", "compare", "finish"):
+        sys.stderr.write(__doc__)
+        return 2
+    settings = json.loads(argv[2])
+    try:
+        if argv[1] == "collect":
+            collect(settings, argv[3:])
+        elif argv[1] == "compare":
+            compare(settings, argv[3], argv[4], argv[5] if len(argv) > 5 else "1")
+        else:
+            finish(settings, argv[3:])
+    except (StepFailed, OSError) as problem:
+        sys.stderr.write("regulons: %s\n" % problem)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
