@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "AtomicFile.h"
+#include "CorvantisOptionValues.h"
 #include "CorvantisOutputs.h"
 #include "CorvantisSearch.h"
 #include "RandomNumber.h"
@@ -47,12 +48,7 @@ const int kExitFailure = 255;
 // Returned by the option parser when the program goes on after parsing.
 const int kGoOn = -1;
 
-// Defaults of the tunable settings; the warnings below quote them literally.
-const double kDefaultPrior = 0.5;
-const double kDefaultThreshold = 1.0;
-const double kMaxThreshold = 2.0;
-const int kDefaultWidth = 8;
-const int kDefaultRuns = 100;
+using Values = CorvantisOptionValues;
 
 // Path and identifier settings, process-wide because cleanup() and the
 // fatal exits of the later stages release them; null until their option is seen.
@@ -70,7 +66,7 @@ struct Settings {
   bool bRoot = false;    // -i seen
   bool bOut = false;     // -o seen: GFF to a file instead of standard output
   bool bMatrix = false;  // -m seen: write the motif matrices
-  int runs = kDefaultRuns;
+  int runs = Values::kDefaultRuns;
   bool quiet = false;  // --quiet: no progress listings
   // -p, -t, -s, -w and the pseudo-counts, with the search's defaults
   CorvantisSearch::Parameters search;
@@ -114,24 +110,6 @@ void LongOptionInstructions() {
   for (const char* line : kLines) std::cout << line << '\n';
 }
 
-// A --seed value: a whole number of seconds from 0 up; false for anything else.
-bool ParseSeed(const char* text, std::time_t& seed) {
-  if (text == nullptr || *text < '0' || *text > '9') return false;
-  errno = 0;
-  char* end = nullptr;
-  const long long value = std::strtoll(text, &end, 10);
-  if (errno != 0 || *end != '\0') return false;
-  seed = static_cast<std::time_t>(value);
-  return true;
-}
-
-void WarnBadSeed(const char* text) {
-  std::cerr << "Warning\n Quenolith: seed " << text
-            << " should be a whole number of seconds from 0 to 9223372036854775807 => using the "
-               "clock"
-            << '\n';
-}
-
 // The seed line comes before the options are read, so a --seed is looked for
 // first, without a word on standard error; the later full pass warns. Like
 // every option, the last --seed counts, and an invalid one means the clock.
@@ -146,53 +124,11 @@ std::time_t ClockOrSeed(int argc, char* argv[], std::time_t clock) {
     if (option == 'v' || option == '?' || option == kHelpOption || option == kVersionOption) break;
     if (option != kSeedOption) continue;
     std::time_t seed = 0;
-    chosen = ParseSeed(optarg, seed) ? seed : clock;
+    chosen = Values::ParseSeed(optarg, seed) ? seed : clock;
   }
   opterr = 1;
   return chosen;
 }
-
-// atoi without its undefined behaviour: no number reads as 0, a numeric
-// prefix counts, values beyond int saturate.
-int ToInteger(const char* text) {
-  const long value = std::strtol(text, nullptr, 10);
-  return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
-}
-
-// atof: no number reads as 0, a numeric prefix counts.
-double ToReal(const char* text) { return std::strtod(text, nullptr); }
-
-// The comparisons are written as acceptance tests so that NaN is refused too.
-double CheckedPrior(double value) {
-  if (value > 0.0 && value < 1.0) return value;
-  std::cerr << "Warning\n Quenolith: prior should be between 0 and 1 -> reset to default value 0.5"
-            << '\n';
-  return kDefaultPrior;
-}
-
-int CheckedWidth(int value) {
-  if (value > 1) return value;
-  std::cerr << "Warning\n Quenolith: motif length should be greater than 1 => set to default 8"
-            << '\n';
-  return kDefaultWidth;
-}
-
-// Accepts a single run although the message asks for more than one.
-int CheckedRuns(int value) {
-  if (value > 0) return value;
-  std::cerr << "Warning\n Quenolith: number of runs should be greater than 1. Default = 100."
-            << '\n';
-  return kDefaultRuns;
-}
-
-double CheckedThreshold(double value) {
-  if (value >= 0.0 && value <= kMaxThreshold) return value;
-  std::cerr << "Warning threshold " << value << " out of range, using default value 1.0 instead."
-            << '\n';
-  return kDefaultThreshold;
-}
-
-strand_modes StrandFromInteger(int value) { return value == 0 ? plus_strand : both; }
 
 // Reads the options in command-line order; a repeated option replaces and is
 // checked again. Returns kGoOn, or the exit status when an option ends the program.
@@ -222,23 +158,23 @@ int ParseOptions(int argc, char* argv[], Settings& settings) {
         settings.bMatrix = true;
         break;
       case 's':
-        settings.search.bStrand = StrandFromInteger(ToInteger(optarg));
+        settings.search.bStrand = Values::StrandFromInteger(Values::ToInteger(optarg));
         break;
       case 'p':
-        settings.search.priorValue = CheckedPrior(ToReal(optarg));
+        settings.search.priorValue = Values::CheckedPrior(Values::ToReal(optarg));
         break;
       case 'w':
-        settings.search.wLength = CheckedWidth(ToInteger(optarg));
+        settings.search.wLength = Values::CheckedWidth(Values::ToInteger(optarg));
         break;
       case 'r':
-        settings.runs = CheckedRuns(ToInteger(optarg));
+        settings.runs = Values::CheckedRuns(Values::ToInteger(optarg));
         break;
       case 't':
-        settings.search.T = CheckedThreshold(ToReal(optarg));
+        settings.search.T = Values::CheckedThreshold(Values::ToReal(optarg));
         break;
       case kSeedOption: {
         std::time_t seed = 0;
-        if (!ParseSeed(optarg, seed)) WarnBadSeed(optarg);
+        if (!Values::ParseSeed(optarg, seed)) Values::WarnBadSeed(optarg);
         break;
       }
       case kQuietOption:

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -12,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "FastaTextReader.h"
+#include "AtomicFile.h"
 #include "InputFile.h"
-#include "SequenceShuffler.h"
+#include "ShuffledCopies.h"
+#include "TextFormat.h"
 #include "ToolCommandLine.h"
 #include "Version.h"
-#include "Xoshiro256.h"
 
 namespace {
 
@@ -25,7 +26,6 @@ const char* const kVersion = CORVANTIS_VERSION_TEXT;
 using toolcommandline::kExitFailure;
 using toolcommandline::kExitSuccess;
 const long kMaxCopies = 100000;
-const std::size_t kLineWidth = 60;
 // The whole data set is held in memory, once; each copy is written from it.
 const std::size_t kMaxDataBytes = FastaTextReader::MaxRecordBytes;
 
@@ -44,40 +44,40 @@ struct Settings {
 
 using toolcommandline::Action;
 
-void Usage() {
-  std::cout << '\n'
-            << "Usage: CorvantisShuffle <ARGS>\n"
-            << '\n'
-            << " Writes N shuffled copies of a FASTA data set, <outdir>/shuffle_1.fa to\n"
-            << " <outdir>/shuffle_N.fa, as controls for Corvantis. Each copy keeps every\n"
-            << " header line, every length and every character other than A, C, G, T in\n"
-            << " its place, and shuffles each stretch of A, C, G, T so that its counts of\n"
-            << " k-long words stay exactly the same.\n"
-            << '\n'
-            << " Required Arguments\n"
-            << "  -f <fastaFile>      Sequences in FASTA format (plain or gzip; - reads\n"
-            << "                      standard input).\n"
-            << "  -n <copies>         Number of shuffled copies, 1 to " << kMaxCopies << ".\n"
-            << "  -o <outdir>         Folder for the copies (created if missing).\n"
-            << '\n'
-            << " Optional Arguments\n"
-            << "  -k <1|2>            Length of the words whose counts are kept (default 2).\n"
-            << "                      1 keeps the letters; 2 also keeps the dinucleotides\n"
-            << "                      and the first and last letter of each stretch.\n"
-            << "  --seed <S>          Seed, 0 to 18446744073709551615: the same seed gives\n"
-            << "                      the same copies. Without it the clock is used and the\n"
-            << "                      seed is printed on standard error.\n"
-            << "  -h, --help          Show this text.\n"
-            << "  -v, --version       Show the version.\n"
-            << '\n'
-            << " A stretch written wholly in lower case stays in lower case; any other\n"
-            << " stretch is written in upper case. Sequence lines hold 60 letters.\n"
-            << '\n'
-            << " Example\n"
-            << "  CorvantisShuffle -f seqs.fa -n 20 --seed 7 -o controls\n"
-            << '\n'
-            << "Version " << kVersion << '\n'
-            << '\n';
+void Usage(std::ostream& out) {
+  out << '\n'
+      << "Usage: CorvantisShuffle <ARGS>\n"
+      << '\n'
+      << " Writes N shuffled copies of a FASTA data set, <outdir>/shuffle_1.fa to\n"
+      << " <outdir>/shuffle_N.fa, as controls for Corvantis. Each copy keeps every\n"
+      << " header line, every length and every character other than A, C, G, T in\n"
+      << " its place, and shuffles each stretch of A, C, G, T so that its counts of\n"
+      << " k-long words stay exactly the same.\n"
+      << '\n'
+      << " Required Arguments\n"
+      << "  -f <fastaFile>      Sequences in FASTA format (plain or gzip; - reads\n"
+      << "                      standard input).\n"
+      << "  -n <copies>         Number of shuffled copies, 1 to " << kMaxCopies << ".\n"
+      << "  -o <outdir>         Folder for the copies (created if missing).\n"
+      << '\n'
+      << " Optional Arguments\n"
+      << "  -k <1|2>            Length of the words whose counts are kept (default 2).\n"
+      << "                      1 keeps the letters; 2 also keeps the dinucleotides\n"
+      << "                      and the first and last letter of each stretch.\n"
+      << "  --seed <S>          Seed, 0 to 18446744073709551615: the same seed gives\n"
+      << "                      the same copies. Without it the clock is used and the\n"
+      << "                      seed is printed on standard error.\n"
+      << "  -h, --help          Show this text.\n"
+      << "  -v, --version       Show the version.\n"
+      << '\n'
+      << " A stretch written wholly in lower case stays in lower case; any other\n"
+      << " stretch is written in upper case. Sequence lines hold 60 letters.\n"
+      << '\n'
+      << " Example\n"
+      << "  CorvantisShuffle -f seqs.fa -n 20 --seed 7 -o controls\n"
+      << '\n'
+      << "Version " << kVersion << '\n'
+      << '\n';
 }
 
 // The house error line; false so that callers can return it.
@@ -172,54 +172,17 @@ bool Validate(const Settings& s) {
   return true;
 }
 
-bool ReadDataSet(const std::string& fastaFile, std::vector<FastaRecord>& records) {
+bool ReadDataSet(const std::string& fastaFile, ShuffledCopies& copies) {
   InputFile input(fastaFile);
   if (!input.IsOpen()) {
     return Error("cannot open the FASTA file " + fastaFile + ": " + input.ErrorText());
   }
-  FastaTextReader reader(input.Stream(), fastaFile);
-  std::size_t bytes = 0;
-  FastaRecord record;
-  while (reader.Next(record)) {
-    bytes += record.header.size() + record.sequence.size();
-    if (bytes > kMaxDataBytes) {
-      return Error("the FASTA file " + fastaFile + " holds more than " +
-                   std::to_string(kMaxDataBytes) + " bytes of records (line " +
-                   std::to_string(reader.LineNumber()) + ")");
-    }
-    records.push_back(std::move(record));
-  }
+  const bool read = copies.Read(input.Stream(), fastaFile, kMaxDataBytes);
+  // A read error ends the records quietly: it comes first.
   if (input.ReadFailed()) {
     return Error("cannot read the FASTA file " + fastaFile + ": " + input.ErrorText());
   }
-  if (reader.Failed()) return Error(reader.ErrorText());
-  if (records.empty()) return Error("no sequence could be read from the FASTA file " + fastaFile);
-  return true;
-}
-
-// Creates the folder and any missing parents, like mkdir -p.
-bool EnsureFolder(const std::string& folder) {
-  std::string path;
-  std::size_t from = 0;
-  while (from <= folder.size()) {
-    std::size_t slash = folder.find('/', from);
-    if (slash == std::string::npos) slash = folder.size();
-    path = folder.substr(0, slash);
-    from = slash + 1;
-    if (path.empty()) continue;  // the root, or a doubled slash
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0) {
-      if (!S_ISDIR(info.st_mode)) {
-        return Error("cannot create the output folder " + folder + ": " + path +
-                     " is not a folder");
-      }
-      continue;
-    }
-    if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) {
-      return Error("cannot create the output folder " + folder + ": " + std::strerror(errno));
-    }
-  }
-  return true;
+  return read || Error(copies.ErrorText());
 }
 
 std::string CopyPath(std::string folder, long index) {
@@ -227,51 +190,52 @@ std::string CopyPath(std::string folder, long index) {
   return folder + "shuffle_" + std::to_string(index) + ".fa";
 }
 
-void WriteRecord(std::ostream& out, const std::string& header, const std::string& sequence) {
-  out << header << '\n';
-  for (std::size_t at = 0; at < sequence.size(); at += kLineWidth) {
-    const std::size_t width = std::min(kLineWidth, sequence.size() - at);
-    out.write(sequence.data() + at, static_cast<std::streamsize>(width));
-    out.put('\n');
-  }
-}
-
-// Copy `index` draws from its own generator, so it does not depend on how
-// many copies are written or in which order.
-bool WriteCopy(const Settings& s, const std::vector<FastaRecord>& records, long index,
-               SequenceShuffler& shuffler, std::string& scratch) {
-  const std::string path = CopyPath(s.outputFolder, index);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+// Each copy appears whole or not at all: it is written to a temporary file
+// beside its place and renamed when complete.
+bool WriteCopy(const std::string& folder, long index, ShuffledCopies& copies,
+               std::vector<std::string>& written) {
+  const std::string path = CopyPath(folder, index);
+  AtomicFile file(path);
+  if (!file.Create())
+    return Error("cannot write the shuffled copy " + path + ": " + file.ErrorText());
+  std::ofstream out(file.WritePath(), std::ios::binary | std::ios::trunc);
   if (!out) return Error("cannot write the shuffled copy " + path + ": " + std::strerror(errno));
-  Xoshiro256 random(s.seed, static_cast<std::uint64_t>(index));
-  for (const FastaRecord& record : records) {
-    scratch.assign(record.sequence);
-    shuffler.ShuffleText(scratch, random);
-    WriteRecord(out, record.header, scratch);
-  }
+  copies.WriteCopy(static_cast<std::uint64_t>(index), out);
   out.close();
   if (!out) return Error("cannot write the shuffled copy " + path + ": " + std::strerror(errno));
+  if (!file.Commit())
+    return Error("cannot write the shuffled copy " + path + ": " + file.ErrorText());
+  written.push_back(path);
   return true;
 }
 
 bool Run(Settings& s, std::uint64_t clockSeed) {
-  std::vector<FastaRecord> records;
-  if (!ReadDataSet(s.fastaFile, records)) return false;
-  if (!EnsureFolder(s.outputFolder)) return false;
+  if (!s.bSeed) s.seed = clockSeed;
+  ShuffledCopies copies(s.wordLength, s.seed);
+  if (!ReadDataSet(s.fastaFile, copies)) return false;
+  std::string reason;
+  if (!VELUMTRIX::MakeFolders(s.outputFolder, reason)) {
+    return Error("cannot create the output folder " + s.outputFolder + ": " + reason);
+  }
   if (!s.bSeed) {
-    s.seed = clockSeed;
     std::cerr << "Seed = " << s.seed << " (give --seed " << s.seed
               << " to write the same copies again)" << std::endl;
   }
-  SequenceShuffler shuffler(s.wordLength);
-  std::string scratch;
+  AtomicFile::RemovePendingOnSignals();
+  std::vector<std::string> written;
   for (long index = 1; index <= s.copies; ++index) {
-    if (!WriteCopy(s, records, index, shuffler, scratch)) return false;
+    if (WriteCopy(s.outputFolder, index, copies, written)) continue;
+    // A set of controls with holes would be taken for a smaller set.
+    for (const std::string& path : written) std::remove(path.c_str());
+    AtomicFile::RestoreSignals();
+    return false;
   }
+  AtomicFile::RestoreSignals();
   std::cerr << "Wrote " << s.copies
-            << (s.copies == 1 ? " shuffled copy of " : " shuffled copies of ") << records.size()
-            << (records.size() == 1 ? " sequence" : " sequences") << " to " << s.outputFolder << "."
-            << std::endl;
+            << (s.copies == 1 ? " shuffled copy of " : " shuffled copies of ")
+            << copies.NumberOfRecords()
+            << (copies.NumberOfRecords() == 1 ? " sequence" : " sequences") << " to "
+            << s.outputFolder << "." << std::endl;
   return true;
 }
 

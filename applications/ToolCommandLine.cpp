@@ -57,4 +57,31 @@ int Conclude(int argc, Action action, const std::string& program, void (*usage)(
   return kGoOn;
 }
 
+int Conclude(int argc, Action action, const std::string& program,
+             void (*usage)(std::ostream& out)) {
+  if (argc <= 1) {
+    std::cerr << "--Error-- " << program << ": no options given; the usage follows." << '\n';
+    usage(std::cerr);
+    return kExitFailure;
+  }
+  switch (action) {
+    case Action::kUsage:
+      usage(std::cout);
+      return kExitSuccess;
+    case Action::kVersion:
+      PrintVersion(program);
+      return kExitSuccess;
+    case Action::kBadOption:
+      std::cerr << "--Error-- " << program
+                << ": unknown option or option without its value; the usage follows." << '\n';
+      usage(std::cerr);
+      return kExitFailure;
+    case Action::kFail:
+      return kExitFailure;
+    case Action::kRun:
+      break;
+  }
+  return kGoOn;
+}
+
 }  // namespace toolcommandline

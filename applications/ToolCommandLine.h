@@ -3,6 +3,7 @@
 #ifndef CORVANTIS_TOOLCOMMANDLINE_H
 #define CORVANTIS_TOOLCOMMANDLINE_H
 
+#include <ostream>
 #include <string>
 
 namespace toolcommandline {
@@ -28,6 +29,12 @@ void PrintVersion(const std::string& program);
 // version with status 0, a refused option value status 255 (its message is
 // out already). kGoOn for kRun.
 int Conclude(int argc, Action action, const std::string& program, void (*usage)());
+
+// The same, for a usage text that can go to either stream: misuse (no
+// argument at all, or a bad option, which getopt has named already) prints a
+// "--Error-- <program>: ..." line and the usage text on standard error with
+// status 255; -h prints the usage on standard output with status 0.
+int Conclude(int argc, Action action, const std::string& program, void (*usage)(std::ostream& out));
 
 }  // namespace toolcommandline
 

@@ -1,5 +1,6 @@
 // FASTA read from a stream: every record is consistent with itself and with
-// the bytes it came from.
+// the bytes it came from; a stream stops early only on a record that is not
+// DNA or a header over the limit.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -19,6 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::istringstream in(text);
   FastaIO reader(in, "fuzz.fa");
   fuzzsupport::ReadRecords(reader, &text);
-  FUZZ_CHECK(!reader.ReadFailed(), "an in-memory stream reported a read error");
+  // Reading stops early, as a failure, only for what the reader refuses.
+  if (reader.ReadFailed()) {
+    const std::string why = reader.ErrorText();
+    FUZZ_CHECK(why.find("is not DNA") != std::string::npos ||
+                   why.find("header longer than") != std::string::npos,
+               "an in-memory stream reported a read error");
+  }
   return 0;
 }

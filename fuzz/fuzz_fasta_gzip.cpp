@@ -48,6 +48,19 @@ std::vector<FastaRecord> ReadFile(const std::string* text, bool& failed) {
   return records;
 }
 
+// Data of another compressor, which the input refuses by its first bytes.
+bool IsOtherCompression(const std::string& bytes) {
+  static const std::string kMagics[] = {"BZh",
+                                        std::string("\xFD"
+                                                    "7zXZ\0",
+                                                    6),
+                                        "\x28\xB5\x2F\xFD", "PK\x03\x04"};
+  for (const std::string& magic : kMagics) {
+    if (bytes.compare(0, magic.size(), magic) == 0) return true;
+  }
+  return false;
+}
+
 bool IsGzipMagic(const std::string& bytes) {
   return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0x1f &&
          static_cast<unsigned char>(bytes[1]) == 0x8b;
@@ -66,6 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::istringstream in(text);
   FastaIO plainReader(in, "fuzz.fa");
   const std::vector<FastaRecord> expected = fuzzsupport::ReadRecords(plainReader, &text);
+  // A record that is not DNA ends the records as a failure, from any source.
+  const bool refused = plainReader.ReadFailed();
   bool failed = false;
 
   // The bytes as a file. When they begin with the gzip magic they are a
@@ -73,16 +88,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   scratch->Write(text);
   if (IsGzipMagic(text)) {
     ReadFile(nullptr, failed);
+  } else if (IsOtherCompression(text)) {
+    FUZZ_CHECK(ReadFile(&text, failed).empty(), "another compressor's data gave records");
+    FUZZ_CHECK(failed, "another compressor's data was read as text");
   } else {
     FUZZ_CHECK(ReadFile(&text, failed) == expected, "a plain file reads unlike the stream");
-    FUZZ_CHECK(!failed, "a plain file reported a read error");
+    FUZZ_CHECK(failed == refused, "a plain file reported a read error");
   }
 
   // The same text gzip-compressed, at a level the input picks.
   const std::string compressed = Gzip(text, static_cast<int>(size % 10));
   scratch->Write(compressed);
   FUZZ_CHECK(ReadFile(&text, failed) == expected, "a gzip file reads unlike the plain stream");
-  FUZZ_CHECK(!failed, "a sound gzip file reported a read error");
+  FUZZ_CHECK(failed == refused, "a sound gzip file reported a read error");
 
   // Cut short after the 10-byte header: the loss must not pass for the end.
   const std::size_t cut = 10 + text.size() % (compressed.size() - 10);

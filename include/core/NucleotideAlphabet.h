@@ -21,6 +21,8 @@ class NucleotideAlphabet {
     return _Table().compact[static_cast<unsigned char>(c)];
   }
   // The whole tables, indexed by unsigned byte, for loops over long texts.
+  static const bool* NucleotideTable() { return _Table().nucleotide; }
+  static const bool* IupacTable() { return _Table().iupac; }
   static const int* CodeTable() { return _Table().code; }
   static const std::uint8_t* CompactTable() { return _Table().compact; }
   static const bool* SpaceTable() { return _Table().space; }
@@ -39,12 +41,16 @@ class NucleotideAlphabet {
     std::size_t nucleotides = 0;  // A, C, G, T, U, N
     std::size_t foreign = 0;      // outside the IUPAC codes
     void Add(const char* text, std::size_t n) {
-      const std::uint8_t* kind = _Table().kind;
-      std::size_t byKind[3] = {0, 0, 0};
-      for (std::size_t i = 0; i < n; ++i) ++byKind[kind[static_cast<unsigned char>(text[i])]];
+      const Table& table = _Table();
+      std::size_t plain = 0, other = 0;  // in registers: no store per byte
+      for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        plain += table.nucleotide[c];
+        other += !table.iupac[c];
+      }
       letters += n;
-      nucleotides += byKind[kNucleotide];
-      foreign += byKind[kForeign];
+      nucleotides += plain;
+      foreign += other;
     }
     void Clear() { letters = nucleotides = foreign = 0; }
   };
@@ -56,9 +62,7 @@ class NucleotideAlphabet {
   }
 
  private:
-  enum Kind : std::uint8_t { kNucleotide = 0, kAmbiguity = 1, kForeign = 2 };
   struct Table {
-    std::uint8_t kind[256];
     int code[256];
     std::uint8_t compact[256];
     bool space[256];

@@ -12,6 +12,11 @@ namespace VELUMTRIX {
 // opened or is a directory, so that no read loop can spin on it.
 bool OpenForReading(std::ifstream& ifs, const std::string& path);
 
+// Creates `folder` and any missing parents, as mkdir -p does. False, with
+// the reason in `error` (a part that is not a folder, or the system's
+// reason), when it cannot.
+bool MakeFolders(const std::string& folder, std::string& error);
+
 // A key line is: a word, optional white space, "=", optional white space, a
 // word; only the first word after "=" is taken. Words over the limits are
 // truncated to them, never rejected. False for any other line.

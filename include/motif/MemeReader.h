@@ -24,8 +24,10 @@
 
 #include <cstddef>
 #include <istream>
+#include <memory>
 #include <string>
 
+class LineReader;
 class PWM;
 
 class MemeReader {
@@ -35,6 +37,7 @@ class MemeReader {
 
   // Reads from `in`, which the caller keeps; `name` appears in messages.
   MemeReader(std::istream& in, const std::string& name);
+  ~MemeReader();
 
   MemeReader(const MemeReader&) = delete;
   MemeReader& operator=(const MemeReader&) = delete;
@@ -54,6 +57,7 @@ class MemeReader {
   PWM* _Fail(const std::string& what);
 
   std::istream& _in;
+  std::unique_ptr<LineReader> _lines;  // every line comes through it, bounded
   std::string _name;
   std::string _line;
   long _lineNumber = 0;

@@ -21,7 +21,6 @@
 #define VELUMTRIX_FASTASCANNER_H
 
 #include <cstddef>
-#include <functional>
 #include <istream>
 #include <string>
 #include <vector>
@@ -44,7 +43,9 @@ class FastaScanner {
   // Reads the sequence of the record whose header was read last, handing
   // each run of bytes between white space to `append`, in order. `append`
   // returns false to stop the scan (the records end there). False when it did.
-  bool ReadSequence(const std::function<bool(const char*, std::size_t)>& append);
+  // A template, so that the per-line call is inlined in the readers' loops.
+  template <class Append>
+  bool ReadSequence(Append&& append);
 
   // Line (from 1) of the header read last.
   long HeaderLine() const { return _headerLine; }
@@ -61,6 +62,7 @@ class FastaScanner {
   void _FinishFirstLine();
 
   std::istream& _in;
+  const bool* _space;  // NucleotideAlphabet::SpaceTable(): line feed included
   std::vector<char> _block;
   std::size_t _pos = 0;
   std::size_t _end = 0;
@@ -74,5 +76,40 @@ class FastaScanner {
   std::string _firstTextLine;
   std::string _firstLine;  // the line read so far while looking for the first text
 };
+
+template <class Append>
+bool FastaScanner::ReadSequence(Append&& append) {
+  if (_stopped || _atHeader) return true;
+  const bool* space = _space;
+  for (;;) {
+    if (_pos == _end && !_Fill()) return true;
+    const char* block = _block.data();
+    while (_pos < _end) {
+      const char c = block[_pos];
+      if (c == '\n') {
+        ++_line;
+        _lineStart = true;
+        ++_pos;
+        continue;
+      }
+      if (_lineStart && c == '>') {
+        _atHeader = true;
+        ++_pos;
+        return true;
+      }
+      _lineStart = false;
+      if (space[static_cast<unsigned char>(c)]) {
+        ++_pos;
+        continue;
+      }
+      const std::size_t from = _pos;
+      while (_pos < _end && !space[static_cast<unsigned char>(block[_pos])]) ++_pos;
+      if (!append(block + from, _pos - from)) {
+        _stopped = true;
+        return false;
+      }
+    }
+  }
+}
 
 #endif

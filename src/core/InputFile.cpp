@@ -59,12 +59,42 @@ class InputFile::Buffer : public std::streambuf {
       if (code != Z_OK) _RecordError();
       return traits_type::eof();
     }
+    if (!_checkedKind) {
+      _checkedKind = true;
+      if (gzdirect(_file) != 0 && _RefuseOtherCompression(static_cast<std::size_t>(count))) {
+        return traits_type::eof();
+      }
+    }
     setg(_data.data(), _data.data(), _data.data() + count);
     return traits_type::to_int_type(*gptr());
   }
 
  private:
   static constexpr std::size_t kBufferSize = 1 << 17;
+
+  // Data compressed by another program would be read as text of odd bytes:
+  // refused by its first bytes, before any of it is read.
+  bool _RefuseOtherCompression(std::size_t count) {
+    static const struct {
+      const char* magic;
+      std::size_t length;
+      const char* kind;
+    } kOthers[] = {{"BZh", 3, "bzip2"},
+                   {"\xFD"
+                    "7zXZ\0",
+                    6, "xz"},
+                   {"\x28\xB5\x2F\xFD", 4, "zstd"},
+                   {"PK\x03\x04", 4, "zip"}};
+    for (const auto& other : kOthers) {
+      if (count < other.length || std::memcmp(_data.data(), other.magic, other.length) != 0)
+        continue;
+      _failed = true;
+      _error = std::string("it holds ") + other.kind +
+               "-compressed data, which is not read; decompress it or compress it with gzip";
+      return true;
+    }
+    return false;
+  }
 
   void _RecordError() {
     _failed = true;
@@ -75,7 +105,13 @@ class InputFile::Buffer : public std::streambuf {
     } else if (code == Z_BUF_ERROR) {
       _error = "the compressed data ends early (truncated gzip file)";
     } else {
-      _error = std::string("corrupt compressed data (") + (text ? text : "zlib error") + ")";
+      // zlib names the descriptor ("<fd:4>: ..."), which means nothing to
+      // the user; the caller names the file.
+      std::string reason = text ? text : "zlib error";
+      if (reason.compare(0, 4, "<fd:") == 0 && reason.find(">: ") != std::string::npos) {
+        reason.erase(0, reason.find(">: ") + 3);
+      }
+      _error = "corrupt compressed data (" + reason + ")";
     }
   }
 
@@ -83,6 +119,7 @@ class InputFile::Buffer : public std::streambuf {
   std::vector<char> _data;
   bool _failed = false;
   bool _peeked = false;
+  bool _checkedKind = false;
   std::string _error;
 };
 

@@ -26,8 +26,6 @@ NucleotideAlphabet::Table::Table() {
     iupac[static_cast<unsigned char>(*c - 'A' + 'a')] = true;
   }
   for (const char* c = " \t\n\r\f"; *c != '\0'; ++c) space[static_cast<unsigned char>(*c)] = true;
-  for (int i = 0; i < 256; ++i)
-    kind[i] = nucleotide[i] ? kNucleotide : iupac[i] ? kAmbiguity : kForeign;
 }
 
 const NucleotideAlphabet::Table& NucleotideAlphabet::_Table() {

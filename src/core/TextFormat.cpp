@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 namespace VELUMTRIX {
@@ -17,6 +19,28 @@ bool OpenForReading(std::ifstream& ifs, const std::string& path) {
   if (stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
   ifs.open(path.c_str(), std::ios::in | std::ios::binary);
   return ifs.is_open();
+}
+
+bool MakeFolders(const std::string& folder, std::string& error) {
+  std::size_t from = 0;
+  while (from <= folder.size()) {
+    std::size_t slash = folder.find('/', from);
+    if (slash == std::string::npos) slash = folder.size();
+    const std::string path = folder.substr(0, slash);
+    from = slash + 1;
+    if (path.empty()) continue;  // the root, or a doubled slash
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0) {
+      if (S_ISDIR(info.st_mode)) continue;
+      error = path + " is not a folder";
+      return false;
+    }
+    if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) {
+      error = std::strerror(errno);
+      return false;
+    }
+  }
+  return true;
 }
 
 namespace {

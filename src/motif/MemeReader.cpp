@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "LineReader.h"
 #include "PWM.h"
 #include "TextFormat.h"
 
@@ -51,6 +52,8 @@ std::string KeyValue(const std::string& line, const std::string& key) {
 
 MemeReader::MemeReader(std::istream& in, const std::string& name) : _in(in), _name(name) {}
 
+MemeReader::~MemeReader() = default;
+
 PWM* MemeReader::_Fail(const std::string& what) {
   std::cerr << "--Error-- MemeReader: " << _name << ", line " << _lineNumber << ": " << what
             << std::endl;
@@ -63,30 +66,16 @@ bool MemeReader::_NextLine() {
     _pending = false;
     return true;
   }
-  _line.clear();
-  if (!_in.good()) return false;
-  // Read through the stream buffer so that a long line stops at the limit.
-  std::streambuf* buffer = _in.rdbuf();
-  bool any = false;
-  for (;;) {
-    const int c = buffer->sbumpc();
-    if (c == std::char_traits<char>::eof()) {
-      _in.setstate(std::ios::eofbit);
-      break;
-    }
-    any = true;
-    if (c == '\n') break;
-    if (_line.size() >= MAX_LINE) {
-      ++_lineNumber;
-      _Fail("line longer than " + std::to_string(MAX_LINE) + " bytes");
-      return false;
-    }
-    _line.push_back(static_cast<char>(c));
+  if (!_lines) _lines = std::make_unique<LineReader>(_in, MAX_LINE);
+  if (_lines->Next(_line)) {
+    _lineNumber = _lines->LineNumber();
+    return true;
   }
-  if (!any) return false;
-  ++_lineNumber;
-  if (!_line.empty() && _line.back() == '\r') _line.pop_back();
-  return true;
+  if (_lines->TooLong()) {
+    _lineNumber = _lines->LineNumber();
+    _Fail("line longer than " + std::to_string(MAX_LINE) + " bytes");
+  }
+  return false;
 }
 
 bool MemeReader::_SkipAlphabetBlock() {

@@ -38,6 +38,9 @@ bool ControlComparison::ReadOptions(std::istream& in, const std::string& name, R
     std::istringstream words(line);
     std::string key, value, rest;
     words >> key >> value;
+    // Keys other than these two are skipped whatever their values hold: a
+    // run's settings file names paths, which may hold blanks.
+    if (key != "width" && key != "strand") continue;
     if (words >> rest) return fail("expected a key and one value");
     if (key == "width") {
       int w = 0;

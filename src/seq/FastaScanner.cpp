@@ -9,7 +9,8 @@ const std::size_t kFirstLineBytes = 80;
 
 }  // namespace
 
-FastaScanner::FastaScanner(std::istream& in) : _in(in), _block(kBlockSize) {}
+FastaScanner::FastaScanner(std::istream& in)
+    : _in(in), _space(NucleotideAlphabet::SpaceTable()), _block(kBlockSize) {}
 
 bool FastaScanner::_Fill() {
   std::streambuf* buffer = _in.rdbuf();
@@ -105,41 +106,4 @@ bool FastaScanner::NextHeader(std::string& header) {
   _atHeader = false;
   _lineStart = true;
   return true;
-}
-
-bool FastaScanner::ReadSequence(const std::function<bool(const char*, std::size_t)>& append) {
-  if (_stopped || _atHeader) return true;
-  const bool* space = NucleotideAlphabet::SpaceTable();
-  for (;;) {
-    if (_pos == _end && !_Fill()) return true;
-    while (_pos < _end) {
-      const char c = _block[_pos];
-      if (c == '\n') {
-        ++_line;
-        _lineStart = true;
-        ++_pos;
-        continue;
-      }
-      if (_lineStart && c == '>') {
-        _atHeader = true;
-        ++_pos;
-        return true;
-      }
-      _lineStart = false;
-      if (space[static_cast<unsigned char>(c)]) {
-        ++_pos;
-        continue;
-      }
-      const std::size_t from = _pos;
-      while (_pos < _end) {
-        const char k = _block[_pos];
-        if (k == '\n' || space[static_cast<unsigned char>(k)]) break;
-        ++_pos;
-      }
-      if (!append(_block.data() + from, _pos - from)) {
-        _stopped = true;
-        return false;
-      }
-    }
-  }
 }

@@ -7,8 +7,8 @@
 FastaStream::FastaStream(std::istream& in, const std::string& name) : _scanner(in), _name(name) {}
 
 bool FastaStream::_Fail(const std::string& what) {
-  std::cerr << "--Error-- FastaStream: " << _name << ", line " << _scanner.LineNumber() << ": "
-            << what << std::endl;
+  std::cerr << "--Error-- " << _name << ", line " << _scanner.LineNumber() << ": " << what
+            << std::endl;
   _failed = true;
   return false;
 }
@@ -28,6 +28,8 @@ bool FastaStream::NextRecord(std::string& id, std::vector<std::uint8_t>& codes) 
 
   codes.clear();
   const std::uint8_t* table = NucleotideAlphabet::CompactTable();
+  const bool* nucleotide = NucleotideAlphabet::NucleotideTable();
+  const bool* iupac = NucleotideAlphabet::IupacTable();
   NucleotideAlphabet::LetterCounts counts;
   bool tooLong = false;
   _scanner.ReadSequence([&](const char* run, std::size_t n) {
@@ -38,8 +40,17 @@ bool FastaStream::NextRecord(std::string& id, std::vector<std::uint8_t>& codes) 
     const std::size_t at = codes.size();
     codes.resize(at + n);
     std::uint8_t* out = codes.data() + at;
-    for (std::size_t i = 0; i < n; ++i) out[i] = table[static_cast<unsigned char>(run[i])];
-    counts.Add(run, n);
+    // One pass codes the letters and counts them for the "not DNA" rule.
+    std::size_t plain = 0, other = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const unsigned char c = static_cast<unsigned char>(run[i]);
+      out[i] = table[c];
+      plain += nucleotide[c];
+      other += !iupac[c];
+    }
+    counts.letters += n;
+    counts.nucleotides += plain;
+    counts.foreign += other;
     return true;
   });
   if (tooLong) {

@@ -130,21 +130,29 @@ TEST(CorvantisBackground, HelpAndVersionEndWithStatusZero) {
       version.out);
   EXPECT_EQ("", version.err);
 
+  // No argument at all is misuse: the usage goes to standard error.
   const RunResult none = RunInProcess({});
   EXPECT_EQ(255, none.status);
-  EXPECT_EQ(help.out, none.out);
-  EXPECT_EQ("", none.err);
+  EXPECT_EQ("", none.out);
+  EXPECT_EQ("--Error-- CorvantisBackground: no options given; the usage follows.\n" + help.out,
+            none.err);
 }
 
 TEST(CorvantisBackground, UnknownOptionOrMissingArgumentShowsUsageWithStatus255) {
+  const std::string usage = RunInProcess({"-h"}).out;
+  const std::string follows =
+      "--Error-- CorvantisBackground: unknown option or option without its value; the usage "
+      "follows.\n";
   const RunResult unknown = RunInProcess({"-x"});
   EXPECT_EQ(255, unknown.status);
-  EXPECT_EQ("CorvantisBackground: invalid option -- 'x'\n", unknown.err);
-  EXPECT_EQ(0u, unknown.out.find("\nUsage: CorvantisBackground <ARGS>\n"));
+  EXPECT_EQ("CorvantisBackground: invalid option -- 'x'\n" + follows + usage, unknown.err);
+  EXPECT_EQ("", unknown.out);
 
   const RunResult missing = RunInProcess({"-f"});
   EXPECT_EQ(255, missing.status);
-  EXPECT_EQ("CorvantisBackground: option requires an argument -- 'f'\n", missing.err);
+  EXPECT_EQ("CorvantisBackground: option requires an argument -- 'f'\n" + follows + usage,
+            missing.err);
+  EXPECT_EQ("", missing.out);
 }
 
 TEST(CorvantisBackground, BadSettingsAreFatalWithOneErrorLine) {

@@ -642,6 +642,37 @@ const std::vector<BadInputCase>& BadInputCases() {
         "--Error-- no_records.fa is not a FASTA file: its first non-empty line does not start "
         "with '>'.\n"},
        true},
+      // Input that is not DNA: another compressor's data, protein.
+      {"FastaCompressedByXz",
+       Args("xz_compressed.fa.xz", "models.list"),
+       255,
+       {"Create Quenolith run.\nOpen sequence file for reading.\n", kDefaultPseudoCounts,
+        "--Error-- Reading xz_compressed.fa.xz failed: it holds xz-compressed data, which is not "
+        "read; decompress it or compress it with gzip.\n"},
+       true},
+      {"ProteinFasta",
+       Args("protein.fa", "models.list", {"-i", "P1"}),
+       255,
+       {"--Error-- Reading protein.fa failed: record 1 (P1), line 1, is not DNA: most of its "
+        "letters are not A, C, G, T or N and some are no nucleotide code at all.\n"},
+       false},
+      // The blank that ends a path is easy to miss: it is named.
+      {"ListPathEndsInABlank",
+       Args("sequences.fa", "trailing_blank.list", {"-r", "1"}),
+       255,
+       {Pair("seqB", "order1.bg ") + ModelNotFound("order1.bg ") +
+            "--Warning-- The model path of seqB in trailing_blank.list, line 2, ends in a blank "
+            "or tab: 'order1.bg '.\n",
+        "--Error-- No background model for sequence(s) seqB.\n"},
+       false},
+      // A model file given where the list belongs is named as such.
+      {"ModelFileGivenAsList",
+       Args("sequences.fa", "order0.bg"),
+       255,
+       {std::string(kLoadModels) +
+        "--Error-- order0.bg is a background model file, not a background list: give the list of "
+        "sequence identifiers and model files (as CorvantisBackground -l writes it) instead.\n"},
+       false},
       {"FastaCutShort",
        Args("cut_short.fa.gz", "models.list"),
        255,

@@ -274,14 +274,77 @@ TEST(CorvantisShuffle, UnwritableCopyIsFatalAndNamed) {
                             blocked + ": Is a directory\n"),
             std::string::npos)
       << result.err;
+  // A set of controls with a hole would pass for a smaller set.
+  EXPECT_FALSE(testsupport::FileExists(dir.File("out/shuffle_1.fa")));
 }
 
-TEST(CorvantisShuffle, UnknownOptionShowsUsageWithStatus255) {
-  const RunResult result = Shuffle({"--bogus"});
+// A write that fails (here: the file size limit, as a full disk would) leaves
+// no copy, empty or partial, and no temporary file.
+TEST(CorvantisShuffle, FailedWriteLeavesNoCopy) {
+  TempDir dir;
+  // A copy far over the limit of 1 block, an error message well below it.
+  std::string text = ">big\n";
+  for (int i = 0; i < 100; ++i)
+    text += "ACGTTGCAAGGCTTACGATCGATCGGATCCATGCAAGTCGATCGTTAGCAGCTAGCAT\n";
+  const std::string big = dir.Write("big.fa", text);
+  const RunResult result =
+      testsupport::Run("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", kBinary,
+                                   "-f", big, "-n", "2", "--seed", "1", "-o", dir.File("out")});
   EXPECT_EQ(result.status, 255);
-  EXPECT_NE(result.out.find("Usage: CorvantisShuffle"), std::string::npos);
-  EXPECT_NE(result.err.find("bogus"), std::string::npos);
-  EXPECT_EQ(Shuffle({}).status, 255);
+  EXPECT_EQ(result.err, "--Error-- CorvantisShuffle: cannot write the shuffled copy " +
+                            dir.File("out/shuffle_1.fa") + ": File too large\n");
+  const RunResult listing = testsupport::Run("/bin/ls", {"-A", dir.File("out")});
+  EXPECT_EQ(listing.out, "");
+}
+
+// Data compressed by another program, and protein, are refused.
+TEST(CorvantisShuffle, InputThatIsNotDnaIsRefused) {
+  TempDir dir;
+  const std::string xz = dir.Write("seqs.fa.xz", std::string("\xFD"
+                                                             "7zXZ\0\0\x04\xE6",
+                                                             8));
+  const std::string protein =
+      dir.Write("protein.fa", ">P1\nMEEPQSDPSVEPPLSQETFSDLWKLLPENNVLSPLPSQAMDDLMLSPDDIEQWF\n");
+  const struct {
+    std::string fasta;
+    std::string error;
+  } cases[] = {
+      {xz, "cannot read the FASTA file " + xz +
+               ": it holds xz-compressed data, which is not read; decompress it or compress it "
+               "with gzip"},
+      {protein, "record 1 (P1) at line 1 of " + protein +
+                    " is not DNA: most of its letters are not A, C, G, T or N and some are no "
+                    "nucleotide code at all"},
+  };
+  for (const auto& c : cases) {
+    const RunResult result = Shuffle({"-f", c.fasta, "-n", "1", "-o", dir.File("out")});
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.err, "--Error-- CorvantisShuffle: " + c.error + "\n");
+    EXPECT_FALSE(testsupport::FileExists(dir.File("out/shuffle_1.fa")));
+  }
+}
+
+// Misuse shows the usage on standard error, after a --Error-- line.
+TEST(CorvantisShuffle, UnknownOptionShowsUsageOnStandardErrorWithStatus255) {
+  const struct {
+    std::vector<std::string> args;
+    std::string firstLines;
+  } cases[] = {
+      {{"--bogus"},
+       kBinary + ": unrecognized option '--bogus'\n--Error-- CorvantisShuffle: unknown option or "
+                 "option without its value; the usage follows.\n"},
+      {{"-f", kMixed, "-n"},
+       kBinary + ": option requires an argument -- 'n'\n--Error-- CorvantisShuffle: unknown "
+                 "option or option without its value; the usage follows.\n"},
+      {{}, "--Error-- CorvantisShuffle: no options given; the usage follows.\n"},
+  };
+  for (const auto& c : cases) {
+    const RunResult result = Shuffle(c.args);
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.substr(0, c.firstLines.size()), c.firstLines);
+    EXPECT_NE(result.err.find("Usage: CorvantisShuffle"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -67,6 +67,20 @@ TEST(ControlComparison, OptionsFileNeedsWidthAndStrand) {
   EXPECT_EQ(f.strand, 0);
 }
 
+// The settings file of a complete Corvantis run (--settings) reads where an
+// options file does, whatever its paths hold.
+TEST(ControlComparison, ReadsTheSettingsFileOfACorvantisRun) {
+  std::istringstream in(
+      "# settings of a complete Corvantis run\nwidth 10\nstrand 1\nruns 100\nprior 0.5\n"
+      "threshold 1\nseed 42\nfasta my data/seqs.fa\nlist my data/bg.list\nroot hsa\n"
+      "gff out dir/real.gff\nmatrix -\n");
+  ControlComparison::RunFile f;
+  std::string error;
+  ASSERT_TRUE(ControlComparison::ReadOptions(in, "real.settings", f, error)) << error;
+  EXPECT_EQ(f.width, 10);
+  EXPECT_EQ(f.strand, 1);
+}
+
 TEST(ControlComparison, RankByPValueKeepsTheScoreOrderWithinEqualP) {
   std::vector<MotifGroup> groups(5);
   const double p[] = {0.5, 0.05, 1.0, 0.05, 0.5};

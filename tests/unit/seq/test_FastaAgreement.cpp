@@ -174,7 +174,7 @@ TEST(FastaAgreement, EveryReaderRefusesWhatIsNotDna) {
   EXPECT_FALSE(stream.NextRecord(id, codes));
   EXPECT_TRUE(stream.Failed());
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "--Error-- FastaStream: protein.fa, line 3: record 'P1' is not DNA: most of its "
+            "--Error-- protein.fa, line 3: record 'P1' is not DNA: most of its "
             "letters are not A, C, G, T or N and some are no nucleotide code at all\n");
 
   std::istringstream io2(ambiguous);

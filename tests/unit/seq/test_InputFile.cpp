@@ -73,6 +73,35 @@ TEST(InputFile, TruncatedOrCorruptGzipIsAReadError) {
   InputFile corrupt(dir.Write("corrupt.gz", damaged));
   ReadAll(corrupt);
   EXPECT_TRUE(corrupt.ReadFailed());
+  // zlib's name for the descriptor means nothing to the user.
+  EXPECT_EQ(corrupt.ErrorText().find("<fd:"), std::string::npos) << corrupt.ErrorText();
+}
+
+// Data compressed by another program is refused by its first bytes, before
+// any of it is read as text.
+TEST(InputFile, OtherCompressionIsRefused) {
+  TempDir dir;
+  const struct {
+    std::string content;
+    const char* kind;
+  } cases[] = {
+      {std::string("BZh91AY&SY\x01\x02>a\nACGT\n"), "bzip2"},
+      {std::string("\xFD"
+                   "7zXZ\0\0\n>a\nACGT\n",
+                   14),
+       "xz"},
+      {std::string("\x28\xB5\x2F\xFD\n>a\nACGT\n"), "zstd"},
+      {std::string("PK\x03\x04\n>a\nACGT\n"), "zip"},
+  };
+  for (const auto& c : cases) {
+    InputFile file(dir.Write("packed.fa", c.content));
+    ASSERT_TRUE(file.IsOpen());
+    EXPECT_EQ(ReadAll(file), "") << c.kind;
+    EXPECT_TRUE(file.ReadFailed()) << c.kind;
+    EXPECT_EQ(file.ErrorText(), std::string("it holds ") + c.kind +
+                                    "-compressed data, which is not read; decompress it or "
+                                    "compress it with gzip");
+  }
 }
 
 TEST(InputFile, MissingFileAndDirectoryDoNotOpen) {
