@@ -1045,14 +1045,21 @@ TEST(BoundedInput, DevZeroAsListOrModelEndsQuickly) {
        "--Error-- /dev/zero, line 1, is longer than 1048576 bytes: this is not a background model "
        "file.\n"},
   };
+  // 100 MB of address space is the bound; AddressSanitizer reserves far more
+  // than that for its own shadow memory, so its builds run without the limit.
+#if defined(__SANITIZE_ADDRESS__)
+  const char* limited = "exec \"$0\" \"$@\"";
+#else
+  const char* limited = "ulimit -v 102400; exec \"$0\" \"$@\"";
+#endif
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto start = std::chrono::steady_clock::now();
-    const testsupport::RunResult result = testsupport::Run(
-        "/bin/sh",
-        {"-c", "ulimit -v 102400; exec \"$0\" \"$@\"", CORVANTIS_BINARY, "-f", "sequences.fa", "-b",
-         c.list, "-i", "root", "-r", "1", "--quiet", "-o", dir.File("out.gff")},
-        kFixtures);
+    const testsupport::RunResult result =
+        testsupport::Run("/bin/sh",
+                         {"-c", limited, CORVANTIS_BINARY, "-f", "sequences.fa", "-b", c.list, "-i",
+                          "root", "-r", "1", "--quiet", "-o", dir.File("out.gff")},
+                         kFixtures);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(result.status, 255);
