@@ -33,6 +33,11 @@ bool ReadFloats(const std::string& line, int count, double* out);
 // case kept; N, S, W and any other character read the same on both strands.
 char ComplementLetter(char c);
 
+// True when text begins with prefix.
+bool StartsWith(const std::string& text, const char* prefix);
+// text without its leading and trailing blanks and tabs.
+std::string Trimmed(const std::string& text);
+
 // The %g form: six significant digits.
 std::string FormatG(double value);
 // The shortest %g form, from 6 up to 17 significant digits, that reads back

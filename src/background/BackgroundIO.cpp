@@ -25,6 +25,8 @@
 #include "LineReader.h"
 #include "TextFormat.h"
 
+using VELUMTRIX::StartsWith;
+
 namespace {
 
 const char kMagic[] = "#Velumtrix";
@@ -33,10 +35,6 @@ const std::size_t kMagicLength = 10;
 const std::size_t kKeyLimit = 15;
 const std::size_t kValueLimit = 255;
 const int kLargestOrder = 12;
-
-bool StartsWith(const std::string& line, const char* prefix) {
-  return line.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
-}
 
 }  // namespace
 

@@ -107,6 +107,17 @@ char ComplementLetter(char c) {
   return c;
 }
 
+bool StartsWith(const std::string& text, const char* prefix) {
+  return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::string();
+  const std::size_t last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
 std::string FormatG(double value) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%g", value);

@@ -10,20 +10,12 @@
 #include "PWM.h"
 #include "TextFormat.h"
 
+using VELUMTRIX::StartsWith;
+using VELUMTRIX::Trimmed;
+
 namespace {
 
 const double kPseudoCount = 0.0001;  // as the matrix file reader smooths
-
-bool StartsWith(const std::string& text, const char* prefix) {
-  return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
-}
-
-std::string Trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return std::string();
-  const std::size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
 
 // A row begins with a number: a digit, a sign or a decimal point.
 bool LooksLikeRow(const std::string& line) {

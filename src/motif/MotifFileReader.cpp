@@ -11,18 +11,10 @@
 #include "PWM.h"
 #include "TextFormat.h"
 
+using VELUMTRIX::StartsWith;
+using VELUMTRIX::Trimmed;
+
 namespace {
-
-bool StartsWith(const std::string& text, const char* prefix) {
-  return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
-}
-
-std::string Trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return std::string();
-  const std::size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
 
 std::vector<std::string> Words(const std::string& text) {
   std::vector<std::string> words;

@@ -4,32 +4,14 @@
 #include <cmath>
 #include <limits>
 
+#include "NucleotideAlphabet.h"
 #include "PWM.h"
 #include "velumtrix.h"
 
 namespace {
 
-constexpr unsigned char kUnknown = 4;
+constexpr unsigned char kUnknown = NucleotideAlphabet::OTHER;
 const double kMinusInfinity = -std::numeric_limits<double>::infinity();
-
-unsigned char Code(char c) {
-  switch (c) {
-    case 'A':
-    case 'a':
-      return 0;
-    case 'C':
-    case 'c':
-      return 1;
-    case 'G':
-    case 'g':
-      return 2;
-    case 'T':
-    case 't':
-      return 3;
-    default:
-      return kUnknown;
-  }
-}
 
 // A site while it is refined: its 0-based start on the forward strand (a
 // widened site may begin or end outside its sequence) and its strand.
@@ -122,7 +104,7 @@ void RefinementData::Add(const std::string& id, const std::string& letters) {
   std::vector<unsigned char> forward(letters.size());
   std::array<double, 4> counts = {1.0, 1.0, 1.0, 1.0};
   for (std::size_t p = 0; p < letters.size(); ++p) {
-    forward[p] = Code(letters[p]);
+    forward[p] = NucleotideAlphabet::CompactCode(letters[p]);
     if (forward[p] != kUnknown) {
       counts[forward[p]] += 1.0;
       counts[3 - forward[p]] += 1.0;  // the other strand's letter
