@@ -8,14 +8,17 @@
 #define VELUMTRIX_REPORTFILES_H
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "AtomicFile.h"
+
 class ReportFiles {
  public:
   explicit ReportFiles(const std::string& directory);
-  ~ReportFiles();  // removes the temporary files not yet renamed
+  ~ReportFiles() = default;  // the files not yet renamed remove their temporaries
   ReportFiles(const ReportFiles&) = delete;
   ReportFiles& operator=(const ReportFiles&) = delete;
 
@@ -35,8 +38,8 @@ class ReportFiles {
 
  private:
   std::string _directory;
-  std::vector<std::string> _temporaries;
-  std::vector<std::string> _finals;
+  std::vector<std::unique_ptr<AtomicFile>> _files;  // in the order added
+  bool _failed = false;
 };
 
 #endif

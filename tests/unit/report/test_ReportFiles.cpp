@@ -1,8 +1,10 @@
 // ReportFiles: all files or none; a file that cannot be written leaves the
 // files of the previous report untouched and no temporary file behind.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <set>
 #include <string>
 
 #include "ReportFiles.h"
@@ -22,28 +24,43 @@ std::size_t Entries(const std::string& directory) {
   return n;
 }
 
+// The names in a folder, "." and ".." left out.
+std::set<std::string> FolderEntries(const std::string& folder) {
+  std::set<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.insert(name);
+  }
+  closedir(dir);
+  return names;
+}
+
 TEST(ReportFiles, AFailedFileLeavesThePreviousReport) {
   TempDir dir;
   dir.Write("summary.tsv", "old summary\n");
   dir.Write("sites.tsv", "old sites\n");
-  // A folder where the temporary sites file would go: it cannot be opened.
-  const std::string blocker = dir.File(".sites.tsv." + std::to_string(getpid()) + ".tmp");
-  ASSERT_EQ(mkdir(blocker.c_str(), 0700), 0);
   std::string error;
   {
     ReportFiles files(dir.path());
     ASSERT_TRUE(files.Add(
         "summary.tsv", [](std::ostream& o) { o << "new summary\n"; }, error));
+    // A write that fails half-way, as on a full disk.
     EXPECT_FALSE(files.Add(
-        "sites.tsv", [](std::ostream& o) { o << "new sites\n"; }, error));
+        "sites.tsv",
+        [](std::ostream& o) {
+          o << "new sites\n";
+          o.setstate(std::ios::badbit);
+        },
+        error));
     EXPECT_NE(error.find("cannot write " + dir.File("sites.tsv")), std::string::npos) << error;
     EXPECT_FALSE(files.Commit(error));
   }
   EXPECT_EQ(ReadFile(dir.File("summary.tsv")), "old summary\n");
   EXPECT_EQ(ReadFile(dir.File("sites.tsv")), "old sites\n");
-  struct stat info;
-  EXPECT_NE(stat(dir.File(".summary.tsv." + std::to_string(getpid()) + ".tmp").c_str(), &info), 0);
-  rmdir(blocker.c_str());
+  EXPECT_EQ(FolderEntries(dir.path()), (std::set<std::string>{"sites.tsv", "summary.tsv"}))
+      << "a temporary file was left behind";
   {
     ReportFiles files(dir.path() + "/");
     ASSERT_TRUE(files.Add(
