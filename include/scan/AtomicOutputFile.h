@@ -14,6 +14,8 @@
 #include <ostream>
 #include <string>
 
+#include "AtomicFile.h"
+
 class AtomicOutputFile {
  public:
   AtomicOutputFile();
@@ -39,7 +41,7 @@ class AtomicOutputFile {
   class Buffer;
 
   std::string _path;
-  std::string _temporary;  // empty when writing the target directly
+  std::unique_ptr<AtomicFile> _file;  // where the bytes go until Commit()
   std::string _problem;
   std::unique_ptr<Buffer> _buffer;
   std::ostream _stream;

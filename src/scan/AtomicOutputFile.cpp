@@ -64,37 +64,21 @@ class AtomicOutputFile::Buffer : public std::streambuf {
 
 AtomicOutputFile::AtomicOutputFile() : _stream(nullptr) {}
 
-AtomicOutputFile::~AtomicOutputFile() {
-  _buffer.reset();
-  if (!_temporary.empty()) unlink(_temporary.c_str());
-}
+// The buffer goes first: its descriptor is closed before the file's
+// temporary is removed.
+AtomicOutputFile::~AtomicOutputFile() { _buffer.reset(); }
 
 bool AtomicOutputFile::Open(const std::string& path) {
   _path = path;
-  struct stat target;
-  int fd = -1;
-  if (stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
-    fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) {
-      _problem = "cannot open " + path + " for writing: " + std::strerror(errno);
-      return false;
-    }
-  } else {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string pattern = (slash == std::string::npos ? "" : folder) + "." + base + ".XXXXXX";
-    fd = mkstemp(&pattern[0]);
-    if (fd < 0) {
-      _problem = "cannot create a temporary file in the folder " + folder + " for " + path + ": " +
-                 std::strerror(errno);
-      return false;
-    }
-    _temporary = pattern;
-    // mkstemp makes the file private; the output gets the usual permissions.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
+  _file = std::make_unique<AtomicFile>(path);
+  if (!_file->Create()) {
+    _problem = "cannot write " + path + ": " + _file->ErrorText();
+    return false;
+  }
+  const int fd = open(_file->WritePath().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) {
+    _problem = "cannot open " + path + " for writing: " + std::strerror(errno);
+    return false;
   }
   _buffer = std::make_unique<Buffer>(fd);
   _stream.rdbuf(_buffer.get());
@@ -114,11 +98,10 @@ bool AtomicOutputFile::Finish() {
 }
 
 bool AtomicOutputFile::Commit() {
-  if (_temporary.empty()) return _buffer && _problem.empty();
-  if (std::rename(_temporary.c_str(), _path.c_str()) != 0) {
-    _problem = "cannot put " + _path + " in place: " + std::strerror(errno);
+  if (!_buffer || !_problem.empty()) return false;
+  if (!_file->Commit()) {
+    _problem = "cannot put " + _path + " in place: " + _file->ErrorText();
     return false;
   }
-  _temporary.clear();
   return true;
 }

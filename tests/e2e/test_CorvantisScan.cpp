@@ -194,8 +194,8 @@ TEST(CorvantisScan, BadInputEndsWithAClearErrorAndStatus255) {
        "the q-value (--qvalue) should be a number above 0 and at most 1, not '0'"},
       {"output_folder_missing",
        {"-m", "planted.mat", "-f", "planted.fa", "-o", "no/such/folder/hits.gff"},
-       "--Error-- CorvantisScan: cannot create a temporary file in the folder no/such/folder/ for "
-       "no/such/folder/hits.gff: No such file or directory"},
+       "--Error-- CorvantisScan: cannot write no/such/folder/hits.gff: cannot create a temporary "
+       "file in the folder no/such/folder: No such file or directory"},
       {"output_device_full",
        {"-m", "planted.mat", "-f", "planted.fa", "--pvalue", "1", "-o", "/dev/full"},
        "--Error-- CorvantisScan: cannot write /dev/full: No space left on device"},
