@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "AtomicFile.h"
 #include "ComparePage.h"
 #include "CompareTable.h"
 #include "MotifComparer.h"
@@ -190,58 +191,29 @@ bool ReadMotifs(const std::string& path, const char* what, std::vector<MotifMatr
   return true;
 }
 
-// An output written to a temporary file in its own folder and renamed into
+// An output written whole to a temporary file beside its place, and put in
 // place only once every output is complete; removed when not committed.
 class PendingFile {
  public:
-  explicit PendingFile(const std::string& path) : _path(path) {}
-  ~PendingFile() {
-    if (!_temporary.empty()) unlink(_temporary.c_str());
-  }
-  PendingFile(const PendingFile&) = delete;
-  PendingFile& operator=(const PendingFile&) = delete;
+  explicit PendingFile(const std::string& path) : _file(path) {}
 
   bool Write(const std::string& content) {
-    const std::size_t slash = _path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : _path.substr(0, slash + 1);
-    std::string pattern = _path + ".XXXXXX";
-    const int fd = mkstemp(&pattern[0]);
-    if (fd < 0) {
-      return Error("cannot create a temporary file in the folder " + folder + " for " + _path +
-                   ": " + std::strerror(errno));
-    }
-    _temporary = pattern;
-    std::size_t written = 0;
-    while (written < content.size()) {
-      const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        const int reason = errno;
-        close(fd);
-        return Error("cannot write " + _path + ": " + std::strerror(n < 0 ? reason : ENOSPC));
-      }
-      written += static_cast<std::size_t>(n);
-    }
-    if (fsync(fd) != 0 && errno != EINVAL) {
-      const int reason = errno;
-      close(fd);
-      return Error("cannot write " + _path + ": " + std::strerror(reason));
-    }
-    if (close(fd) != 0) return Error("cannot write " + _path + ": " + std::strerror(errno));
+    if (!_file.Create()) return Error("cannot write " + _file.Path() + ": " + _file.ErrorText());
+    std::ofstream out(_file.WritePath(), std::ios::binary | std::ios::trunc);
+    out << content;
+    out.flush();
+    out.close();
+    if (!out) return Error("cannot write " + _file.Path() + ": " + std::strerror(errno));
     return true;
   }
 
   bool Commit() {
-    if (std::rename(_temporary.c_str(), _path.c_str()) != 0) {
-      return Error("cannot write " + _path + ": " + std::strerror(errno));
-    }
-    _temporary.clear();
+    if (!_file.Commit()) return Error("cannot write " + _file.Path() + ": " + _file.ErrorText());
     return true;
   }
 
  private:
-  std::string _path;
-  std::string _temporary;
+  AtomicFile _file;
 };
 
 bool Run(const Settings& s) {

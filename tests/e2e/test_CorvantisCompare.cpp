@@ -160,7 +160,8 @@ TEST(CorvantisCompare, RefusesBadCommandLinesWithStatus255) {
       {{"-q", kQueries, "-t", "/nonexistent/x.meme"},
        "cannot open the motif file /nonexistent/x.meme"},
       {{"-q", kQueries, "-t", kTargets, "-o", "/nonexistent/dir/out.tsv"},
-       "cannot create a temporary file in the folder /nonexistent/dir/"},
+       "cannot write /nonexistent/dir/out.tsv: cannot create a temporary file in the folder "
+       "/nonexistent/dir: No such file or directory"},
   };
   for (const Case& c : cases) {
     const RunResult r = Compare(c.args);
