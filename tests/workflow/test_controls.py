@@ -378,9 +378,4 @@ class RealRunErrors(Work):
 
 if __name__ == "__main__":
     BUILD = os.path.abspath(sys.argv.pop(1))
-    corvantis = os.path.join(BUILD, "Corvantis")
-    if "--settings" not in subprocess.run([corvantis, "--help"], stdout=subprocess.PIPE,
-                                          stderr=subprocess.STDOUT, text=True).stdout:
-        print("SKIP: %s has no --settings option yet" % corvantis)
-        sys.exit(77)
     unittest.main()

@@ -15,10 +15,6 @@ set -euo pipefail
 
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 bin=$(cd "${1:?usage: test_workflow.sh BUILD_DIR}" && pwd)
-if [[ $("$bin/Corvantis" --help 2>&1 || true) != *--settings* ]]; then
-  echo "SKIP: $bin/Corvantis has no --settings option yet"
-  exit 77
-fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/corvantis-workflow.XXXXXX")
 [[ -n ${KEEP_WORK:-} ]] || trap 'rm -rf "$work"' EXIT
 # Snakemake keeps its records in .snakemake/ of the folder it runs in.
@@ -30,10 +26,6 @@ fail() {
 }
 
 regulons=true
-if [[ ! -x $bin/CorvantisCompare ]]; then
-  echo "SKIP: regulons part: $bin has no CorvantisCompare yet"
-  regulons=false
-fi
 
 profile=$source_dir/workflow/profiles/default
 workflow() {
