@@ -31,6 +31,12 @@ class LineReader {
   // The next line, without its line end, into `line`; false when there is none.
   bool Next(std::string& line);
 
+  // Next() for readers that, like getline, tell the end through their
+  // stream: at any end the stream gets failbit; a line over the limit
+  // first prints "--Error-- <name>, line N, is longer than L bytes: this is
+  // not a <kind>." on standard error and marks the stream bad.
+  bool NextOrMarkStream(std::string& line, const std::string& name, const char* kind);
+
   // The number of the last line read, from 1; after TooLong(), that line's number.
   long LineNumber() const { return _lineNumber; }
   bool TooLong() const { return _tooLong; }

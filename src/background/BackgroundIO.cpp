@@ -89,19 +89,9 @@ BackgroundIO::~BackgroundIO() {
 
 bool BackgroundIO::_ReadLine() {
   if (!_lines) _lines = std::make_unique<LineReader>(*_in);
-  if (_lines->Next(_pLine)) {
-    _lineNumber = _lines->LineNumber();
-    return true;
-  }
-  // A line over the limit stops reading like a read error does.
-  if (_lines->TooLong()) {
-    std::cerr << "--Error-- " << _name << ", line " << _lines->LineNumber() << ", is longer than "
-              << _lines->Limit() << " bytes: this is not a background model file." << std::endl;
-    _in->setstate(std::ios::badbit);
-  }
-  // As getline does when it extracts nothing: the caller's checks rely on it.
-  _in->setstate(std::ios::failbit);
-  return false;
+  if (!_lines->NextOrMarkStream(_pLine, _name, "background model file")) return false;
+  _lineNumber = _lines->LineNumber();
+  return true;
 }
 
 BackgroundModel* BackgroundIO::ReadBackgroundModel() {

@@ -1,5 +1,7 @@
 #include "LineReader.h"
 
+#include <iostream>
+
 LineReader::LineReader(std::istream& in, std::size_t maxLineBytes)
     : _in(in), _limit(maxLineBytes) {}
 
@@ -45,4 +47,16 @@ bool LineReader::Next(std::string& line) {
   ++_lineNumber;
   _lineEnded = ended;
   return true;
+}
+
+bool LineReader::NextOrMarkStream(std::string& line, const std::string& name, const char* kind) {
+  if (Next(line)) return true;
+  // A line over the limit stops reading like a read error does.
+  if (_tooLong) {
+    std::cerr << "--Error-- " << name << ", line " << _lineNumber << ", is longer than " << _limit
+              << " bytes: this is not a " << kind << "." << std::endl;
+    _in.setstate(std::ios::badbit);
+  }
+  _in.setstate(std::ios::failbit);
+  return false;
 }
