@@ -45,44 +45,44 @@ struct Settings {
   bool allPairs = false;   // --all-pairs
 };
 
-void Usage() {
-  std::cout << '\n'
-            << "Usage: CorvantisCompare -q <queries> -t <targets> [OPTIONS]\n"
-            << '\n'
-            << " Compares every query motif with every target motif, at every offset where\n"
-            << " at least min(N, widths) columns overlap and on both strands of the target,\n"
-            << " scoring an alignment by the summed Pearson correlation of its columns. The\n"
-            << " p-value of the best alignment comes from a null built from the targets' own\n"
-            << " columns; E = p times the number of targets; q by Benjamini-Hochberg.\n"
-            << '\n'
-            << " Required Arguments\n"
-            << "  -q <file>           Query motifs: MEME, JASPAR, TRANSFAC or Corvantis matrix\n"
-            << "                      file, plain or gzip; - reads standard input.\n"
-            << "  -t <file>           Target motifs, in any of the same formats.\n"
-            << '\n'
-            << " Optional Arguments\n"
-            << "  -o <file>           Write the table here instead of standard output.\n"
-            << "  --html <file>       Also write a page with the aligned logos of every match.\n"
-            << "  --evalue <E>        Report matches with E up to this value (default 10).\n"
-            << "  --min-overlap <N>   Fewest overlapping columns, 1 to " << kMaxOverlap
-            << " (default 5;\n"
-            << "                      a narrower motif needs to overlap only its width).\n"
-            << "  -j <threads>        Threads, 1 to " << kMaxThreads
-            << " (default 1); the output is the same.\n"
-            << "  --all-pairs         Align every pair in full. Without it, from a million\n"
-            << "                      pairs on, only pairs that share a seed of similar\n"
-            << "                      columns are aligned (a prefilter that keeps nearly\n"
-            << "                      every match with E below 0.1).\n"
-            << "  -h, --help          Show this text.\n"
-            << "  -v, --version       Show the version.\n"
-            << '\n'
-            << " Output columns: query target offset orientation overlap score p E q\n"
-            << '\n'
-            << " Example\n"
-            << "  CorvantisCompare -q found.meme -t JASPAR_core.jaspar -o matches.tsv\n"
-            << '\n'
-            << "Version " << CORVANTIS_VERSION_TEXT << '\n'
-            << '\n';
+void Usage(std::ostream& out) {
+  out << '\n'
+      << "Usage: CorvantisCompare -q <queries> -t <targets> [OPTIONS]\n"
+      << '\n'
+      << " Compares every query motif with every target motif, at every offset where\n"
+      << " at least min(N, widths) columns overlap and on both strands of the target,\n"
+      << " scoring an alignment by the summed Pearson correlation of its columns. The\n"
+      << " p-value of the best alignment comes from a null built from the targets' own\n"
+      << " columns; E = p times the number of targets; q by Benjamini-Hochberg.\n"
+      << '\n'
+      << " Required Arguments\n"
+      << "  -q <file>           Query motifs: MEME, JASPAR, TRANSFAC or Corvantis matrix\n"
+      << "                      file, plain or gzip; - reads standard input.\n"
+      << "  -t <file>           Target motifs, in any of the same formats.\n"
+      << '\n'
+      << " Optional Arguments\n"
+      << "  -o <file>           Write the table here instead of standard output.\n"
+      << "  --html <file>       Also write a page with the aligned logos of every match.\n"
+      << "  --evalue <E>        Report matches with E up to this value (default 10).\n"
+      << "  --min-overlap <N>   Fewest overlapping columns, 1 to " << kMaxOverlap
+      << " (default 5;\n"
+      << "                      a narrower motif needs to overlap only its width).\n"
+      << "  -j <threads>        Threads, 1 to " << kMaxThreads
+      << " (default 1); the output is the same.\n"
+      << "  --all-pairs         Align every pair in full. Without it, from a million\n"
+      << "                      pairs on, only pairs that share a seed of similar\n"
+      << "                      columns are aligned (a prefilter that keeps nearly\n"
+      << "                      every match with E below 0.1).\n"
+      << "  -h, --help          Show this text.\n"
+      << "  -v, --version       Show the version.\n"
+      << '\n'
+      << " Output columns: query target offset orientation overlap score p E q\n"
+      << '\n'
+      << " Example\n"
+      << "  CorvantisCompare -q found.meme -t JASPAR_core.jaspar -o matches.tsv\n"
+      << '\n'
+      << "Version " << CORVANTIS_VERSION_TEXT << '\n'
+      << '\n';
 }
 
 bool Error(const std::string& what) {

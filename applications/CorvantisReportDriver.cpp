@@ -22,50 +22,50 @@ using Settings = ReportSettings;  // every setting starts from its default there
 
 using toolcommandline::Action;
 
-void Usage() {
-  std::cout << '\n'
-            << "Usage: CorvantisReport -g <motifs.gff> -m <motifs.mat> [-f <sequences.fa>]\n"
-            << "                       [-b <background.list>] -o <outdir>\n"
-            << "                       [--control <control1.gff> <control2.gff> ...]\n"
-            << "                       [--control-fasta <shuffle1.fa> <shuffle2.fa> ...]\n"
-            << "       CorvantisReport -m <motifs.mat> --export meme|jaspar|transfac\n"
-            << "                       [-g <motifs.gff>] [-b <background.list>] [-o <file>]\n"
-            << '\n'
-            << " Groups the runs of one Corvantis invocation that found the same motif, refines\n"
-            << " and ranks the groups, and writes into <outdir>: summary.tsv, sites.tsv,\n"
-            << " motifs.meme, motifs.jaspar, motifs.transfac and report.html.\n"
-            << '\n'
-            << " Arguments\n"
-            << "  -g <gffFile>        The GFF output of Corvantis (-o of Corvantis).\n"
-            << "  -m <matrixFile>     Its matrix file (-m of Corvantis).\n"
-            << "  -o <outdir>         Folder for the report (created if missing).\n"
-            << "  -f <fastaFile>      The sequences Corvantis read: each group's motif is\n"
-            << "                      refined (one site per sequence, widened and trimmed,\n"
-            << "                      zero or one site per sequence), scored by T and shown\n"
-            << "                      with flanking bases; without it, refinement is skipped.\n"
-            << "  -b <bgFile>         The background list Corvantis read: the first model's\n"
-            << "                      letter frequencies go into the MEME file (else uniform).\n"
-            << "  --export <format>   Only convert the matrix file to meme, jaspar or transfac,\n"
-            << "                      to the file -o or to standard output. Counts use the\n"
-            << "                      site numbers of -g when given, else 100 per column.\n"
-            << "  --control <gff> ... The GFF outputs of Corvantis on shuffled copies of the\n"
-            << "                      sequences, run with the same options (every word up to\n"
-            << "                      the next option; may be repeated). Adds each motif's\n"
-            << "                      p-value and z-score (on T with -f, else on ll).\n"
-            << "  --control-fasta <fa> ... With -f: the shuffled copy each control was run\n"
-            << "                      on, one per --control in the same order; adds p_gumbel.\n"
-            << "                      Without it, controls leave the motifs unrefined.\n"
-            << "  -h, --help          Show this text.\n"
-            << "  -v, --version       Show the version.\n"
-            << '\n'
-            << " Examples\n"
-            << "  CorvantisReport -g motifs.gff -m motifs.mat -f seqs.fa -b bg.list -o report\n"
-            << "  CorvantisReport -g motifs.gff -m motifs.mat -f seqs.fa -o report \\\n"
-            << "                  --control c/gff/*.gff --control-fasta c/shuffled/*.fa\n"
-            << "  CorvantisReport -m motifs.mat --export meme -o motifs.meme\n"
-            << '\n'
-            << "Version " << kVersion << '\n'
-            << '\n';
+void Usage(std::ostream& out) {
+  out << '\n'
+      << "Usage: CorvantisReport -g <motifs.gff> -m <motifs.mat> [-f <sequences.fa>]\n"
+      << "                       [-b <background.list>] -o <outdir>\n"
+      << "                       [--control <control1.gff> <control2.gff> ...]\n"
+      << "                       [--control-fasta <shuffle1.fa> <shuffle2.fa> ...]\n"
+      << "       CorvantisReport -m <motifs.mat> --export meme|jaspar|transfac\n"
+      << "                       [-g <motifs.gff>] [-b <background.list>] [-o <file>]\n"
+      << '\n'
+      << " Groups the runs of one Corvantis invocation that found the same motif, refines\n"
+      << " and ranks the groups, and writes into <outdir>: summary.tsv, sites.tsv,\n"
+      << " motifs.meme, motifs.jaspar, motifs.transfac and report.html.\n"
+      << '\n'
+      << " Arguments\n"
+      << "  -g <gffFile>        The GFF output of Corvantis (-o of Corvantis).\n"
+      << "  -m <matrixFile>     Its matrix file (-m of Corvantis).\n"
+      << "  -o <outdir>         Folder for the report (created if missing).\n"
+      << "  -f <fastaFile>      The sequences Corvantis read: each group's motif is\n"
+      << "                      refined (one site per sequence, widened and trimmed,\n"
+      << "                      zero or one site per sequence), scored by T and shown\n"
+      << "                      with flanking bases; without it, refinement is skipped.\n"
+      << "  -b <bgFile>         The background list Corvantis read: the first model's\n"
+      << "                      letter frequencies go into the MEME file (else uniform).\n"
+      << "  --export <format>   Only convert the matrix file to meme, jaspar or transfac,\n"
+      << "                      to the file -o or to standard output. Counts use the\n"
+      << "                      site numbers of -g when given, else 100 per column.\n"
+      << "  --control <gff> ... The GFF outputs of Corvantis on shuffled copies of the\n"
+      << "                      sequences, run with the same options (every word up to\n"
+      << "                      the next option; may be repeated). Adds each motif's\n"
+      << "                      p-value and z-score (on T with -f, else on ll).\n"
+      << "  --control-fasta <fa> ... With -f: the shuffled copy each control was run\n"
+      << "                      on, one per --control in the same order; adds p_gumbel.\n"
+      << "                      Without it, controls leave the motifs unrefined.\n"
+      << "  -h, --help          Show this text.\n"
+      << "  -v, --version       Show the version.\n"
+      << '\n'
+      << " Examples\n"
+      << "  CorvantisReport -g motifs.gff -m motifs.mat -f seqs.fa -b bg.list -o report\n"
+      << "  CorvantisReport -g motifs.gff -m motifs.mat -f seqs.fa -o report \\\n"
+      << "                  --control c/gff/*.gff --control-fasta c/shuffled/*.fa\n"
+      << "  CorvantisReport -m motifs.mat --export meme -o motifs.meme\n"
+      << '\n'
+      << "Version " << kVersion << '\n'
+      << '\n';
 }
 
 // The house error line; false so that callers can return it.

@@ -24,16 +24,11 @@ bool ParseReal(const char* text, double& value);
 // "Velumtrix -- <program> (stand-alone build)" and the version, on standard output.
 void PrintVersion(const std::string& program);
 
-// Ends a command line the tools' way: no argument at all or a bad option
-// shows the usage text with status 255, -h the usage text and -v the
-// version with status 0, a refused option value status 255 (its message is
-// out already). kGoOn for kRun.
-int Conclude(int argc, Action action, const std::string& program, void (*usage)());
-
-// The same, for a usage text that can go to either stream: misuse (no
-// argument at all, or a bad option, which getopt has named already) prints a
-// "--Error-- <program>: ..." line and the usage text on standard error with
-// status 255; -h prints the usage on standard output with status 0.
+// Ends a command line the tools' way: misuse (no argument at all, or a bad
+// option, which getopt has named already) prints a "--Error-- <program>: ..."
+// line and the usage text on standard error with status 255; -h prints the
+// usage on standard output and -v the version, with status 0; a refused
+// option value gives status 255 (its message is out already). kGoOn for kRun.
 int Conclude(int argc, Action action, const std::string& program, void (*usage)(std::ostream& out));
 
 }  // namespace toolcommandline
