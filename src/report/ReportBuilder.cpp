@@ -17,7 +17,6 @@
 #include "ControlComparison.h"
 #include "GFFReader.h"
 #include "InputFile.h"
-#include "LineReader.h"
 #include "MatrixExport.h"
 #include "MotifGrouping.h"
 #include "ReportFiles.h"
@@ -70,29 +69,32 @@ bool ReadBackground(const std::string& listPath, std::array<double, 4>& snf) {
   if (!list.IsOpen()) {
     return Error("cannot open the background list " + listPath + ": " + list.ErrorText());
   }
-  LineReader reader(list.Stream(), 1 << 16);
-  std::string line;
-  while (reader.Next(line)) {
-    std::string id, modelPath;
-    if (!BackgroundList::ParseLine(line, id, modelPath)) continue;
-    std::unique_ptr<BackgroundModel> pModel;
-    {
-      BackgroundIO modelReader(modelPath, 0);
-      pModel.reset(modelReader.ReadBackgroundModel());
-    }
-    const double* frequencies = pModel ? pModel->GetSNF() : nullptr;
-    if (!frequencies) {
-      return Error(listPath + " line " + std::to_string(reader.LineNumber()) +
-                   ": cannot read the background model " + modelPath);
-    }
-    for (int j = 0; j < 4; ++j) snf[j] = frequencies[j];
-    return true;
-  }
-  if (reader.TooLong()) {
-    return Error(listPath + " line " + std::to_string(reader.LineNumber()) + ": line too long");
-  }
+  // Read as Corvantis reads it; the first line that names a model counts.
+  std::string modelPath;
+  long lineNumber = 0;
+  const bool read = BackgroundList::Load(list.Stream(), listPath, BackgroundList::Mode::kLenient,
+                                         [&](const BackgroundList::ListLine& line) {
+                                           if (!line.hasSeparator || line.path.empty()) return true;
+                                           modelPath = line.path;
+                                           lineNumber = line.number;
+                                           return false;
+                                         });
   if (list.ReadFailed()) return Error("cannot read the background list " + listPath);
-  return Error(listPath + ": no line pairs a sequence with a model file");
+  if (modelPath.empty()) {
+    return read ? Error(listPath + ": no line pairs a sequence with a model file") : false;
+  }
+  std::unique_ptr<BackgroundModel> pModel;
+  {
+    BackgroundIO modelReader(modelPath, 0);
+    pModel.reset(modelReader.ReadBackgroundModel());
+  }
+  const double* frequencies = pModel ? pModel->GetSNF() : nullptr;
+  if (!frequencies) {
+    return Error(listPath + " line " + std::to_string(lineNumber) +
+                 ": cannot read the background model " + modelPath);
+  }
+  for (int j = 0; j < 4; ++j) snf[j] = frequencies[j];
+  return true;
 }
 
 // The sequences of fastaPath, checked against the sites of runs.
