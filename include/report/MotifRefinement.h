@@ -20,7 +20,11 @@
 //    1 - (1 - pi)^(2 (L - W + 1)). The window is kept when that is below
 //    KEEP_P; the root always keeps its best window. A pass that changes
 //    nothing ends the refinement.
-// 4. T = sum over all sequences of -ln p, from each sequence's last pass.
+// 4. Steps 2 and 3 once more from the chosen sites (ROUNDS in all), unless
+//    widening and trimming leaves them as they are: the first trim judged
+//    the run's sites, and the columns beside the sites chosen in step 3 are
+//    often significant where they were not beside the run's.
+// 5. T = sum over all sequences of -ln p, from each sequence's last pass.
 //
 // The result reads so that the root's site lies on the + strand.
 #ifndef VELUMTRIX_MOTIFREFINEMENT_H
@@ -90,6 +94,7 @@ class MotifRefinement {
   static constexpr int WIDEN = 6;
   static constexpr int MIN_WIDTH = 6;
   static constexpr int MAX_PASSES = 3;
+  static constexpr int ROUNDS = 2;
   static constexpr double KEEP_P = 0.05;
   static constexpr double CHI2_3_95 = 7.814727903251178;  // 95% quantile, 3 degrees of freedom
   static constexpr int GRID_STEPS = 2000;

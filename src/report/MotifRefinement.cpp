@@ -179,16 +179,12 @@ double MotifRefinement::KeepBits(int n) {
   return CHI2_3_95 / (2.0 * n * std::log(2.0));
 }
 
-RefinedMotif MotifRefinement::Refine(const ReportedRun& run, const std::string& rootID,
-                                     const RefinementData& data) {
-  RefinedMotif result;
-  const int n = data.Size();
-  const std::array<double, 4> b = data.Composition();
-  const int root = rootID.empty() ? -1 : data.IndexOf(rootID);
+namespace {
 
-  // One site per sequence, the one of highest weight.
-  std::vector<Site> sites(n);
-  std::vector<double> weight(n, kMinusInfinity);
+// The run's sites, one per sequence: the one with the highest weight.
+std::vector<Site> OneSitePerSequence(const ReportedRun& run, const RefinementData& data) {
+  std::vector<Site> sites(data.Size());
+  std::vector<double> weight(data.Size(), kMinusInfinity);
   for (const ReportedSite& s : run.sites) {
     const int i = data.IndexOf(s.sequence);
     if (i < 0) continue;
@@ -196,42 +192,65 @@ RefinedMotif MotifRefinement::Refine(const ReportedRun& run, const std::string& 
     sites[i] = Site{true, s.first - 1, s.strand == '-' ? '-' : '+'};
     weight[i] = s.score;
   }
-  int width = run.Width();
+  return sites;
+}
 
-  // Widen, then trim the edge columns that carry no significant information.
-  const int wide = width + 2 * WIDEN;
+// Widens the sites by WIDEN on each side and drops the edge columns without
+// significant information. False when fewer than MIN_WIDTH columns would
+// stay: then the sites are kept as they were.
+bool WidenAndTrim(const RefinementData& data, const std::array<double, 4>& b,
+                  std::vector<Site>& sites, int& width) {
+  const int widen = MotifRefinement::WIDEN;
+  const int wide = width + 2 * widen;
   std::vector<std::array<int, 4>> counts(wide, std::array<int, 4>{0, 0, 0, 0});
   std::vector<Site> widened = sites;
-  for (int i = 0; i < n; ++i) {
-    widened[i].start -= WIDEN;
+  for (int i = 0; i < data.Size(); ++i) {
+    widened[i].start -= widen;
     Count(counts, data, i, widened[i], 1);
   }
   auto weak = [&](int j) {
     const std::array<int, 4>& c = counts[j];
-    return !(ColumnBits(c, b) > KeepBits(c[0] + c[1] + c[2] + c[3]));
+    return !(MotifRefinement::ColumnBits(c, b) >
+             MotifRefinement::KeepBits(c[0] + c[1] + c[2] + c[3]));
   };
   int left = 0;
   int right = wide;
   while (left < right && weak(left)) ++left;
   while (right > left && weak(right - 1)) --right;
-  if (right - left >= MIN_WIDTH) {
-    for (Site& s : widened) s.start += s.strand == '+' ? left : wide - right;
-    sites.swap(widened);
-    width = right - left;
-    result.trimmed = true;
-  }
+  if (right - left < MotifRefinement::MIN_WIDTH) return false;
+  for (Site& s : widened) s.start += s.strand == '+' ? left : wide - right;
+  sites.swap(widened);
+  width = right - left;
+  return true;
+}
 
-  // Zero or one site per sequence.
-  counts.assign(width, std::array<int, 4>{0, 0, 0, 0});
+// The outcome of choosing zero or one site per sequence.
+struct SiteChoice {
+  std::vector<double> siteP;
+  std::vector<double> sequenceP;
+  std::vector<double> score;
+  int passes = 0;
+};
+
+// At most MAX_PASSES passes: each sequence's best window under the matrix of
+// the other sequences' sites, kept when its sequence p-value is small enough
+// (the root's always).
+SiteChoice ChooseSites(const RefinementData& data, const std::array<double, 4>& b, int root,
+                       int width, std::vector<Site>& sites) {
+  const int n = data.Size();
+  std::vector<std::array<int, 4>> counts(width, std::array<int, 4>{0, 0, 0, 0});
   for (int i = 0; i < n; ++i) Count(counts, data, i, sites[i], 1);
-  std::vector<double> siteP(n, 1.0), sequenceP(n, 1.0), score(n, 0.0);
+  SiteChoice result;
+  result.siteP.assign(n, 1.0);
+  result.sequenceP.assign(n, 1.0);
+  result.score.assign(n, 0.0);
   std::vector<std::array<double, 5>> table(width);  // log-odds per letter code, unknown last
   std::vector<std::array<double, 4>> logOdds(width);
   std::vector<int> window(width);
   Grid grid;
   long changes = 0;
   std::vector<long> seen(n, -1);  // changes already taken into account by sequence i
-  for (int pass = 1; pass <= MAX_PASSES; ++pass) {
+  for (int pass = 1; pass <= MotifRefinement::MAX_PASSES; ++pass) {
     result.passes = pass;
     const long before = changes;
     for (int i = 0; i < n; ++i) {
@@ -263,14 +282,14 @@ RefinedMotif MotifRefinement::Refine(const ReportedRun& run, const std::string& 
         }
       }
       Site chosen;
-      siteP[i] = sequenceP[i] = 1.0;
+      result.siteP[i] = result.sequenceP[i] = 1.0;
       if (bestAt >= 0) {
         const std::vector<unsigned char>& x = bestStrand == '+' ? data.Forward(i) : data.Reverse(i);
         for (int j = 0; j < width; ++j) window[j] = x[bestAt + j];
-        siteP[i] = TailOnGrid(logOdds, q, window, grid);
-        sequenceP[i] = SequenceP(siteP[i], length, width);
-        score[i] = best;
-        if (sequenceP[i] < KEEP_P || i == root) {
+        result.siteP[i] = TailOnGrid(logOdds, q, window, grid);
+        result.sequenceP[i] = MotifRefinement::SequenceP(result.siteP[i], length, width);
+        result.score[i] = best;
+        if (result.sequenceP[i] < MotifRefinement::KEEP_P || i == root) {
           chosen = Site{true, bestStrand == '+' ? bestAt : length - bestAt - width, bestStrand};
         }
       }
@@ -283,11 +302,35 @@ RefinedMotif MotifRefinement::Refine(const ReportedRun& run, const std::string& 
     }
     if (changes == before) break;
   }
+  return result;
+}
+
+}  // namespace
+
+RefinedMotif MotifRefinement::Refine(const ReportedRun& run, const std::string& rootID,
+                                     const RefinementData& data) {
+  RefinedMotif result;
+  const int n = data.Size();
+  const std::array<double, 4> b = data.Composition();
+  const int root = rootID.empty() ? -1 : data.IndexOf(rootID);
+  std::vector<Site> sites = OneSitePerSequence(run, data);
+  int width = run.Width();
+  SiteChoice choice;
+  for (int round = 1; round <= ROUNDS; ++round) {
+    const std::vector<Site> before = sites;
+    const int widthBefore = width;
+    const bool trimmed = WidenAndTrim(data, b, sites, width);
+    // The chosen sites already span exactly their significant columns.
+    if (round > 1 && width == widthBefore && sites == before) break;
+    result.trimmed = result.trimmed || trimmed;
+    choice = ChooseSites(data, b, root, width, sites);
+    result.passes += choice.passes;
+  }
 
   // The root's site reads on the + strand.
   const bool flip = root >= 0 && sites[root].present && sites[root].strand == '-';
   for (int i = 0; i < n; ++i) {
-    result.T -= std::log(sequenceP[i]);
+    result.T -= std::log(choice.sequenceP[i]);
     if (!sites[i].present) continue;
     if (flip) sites[i].strand = sites[i].strand == '+' ? '-' : '+';
     RefinedSite r;
@@ -295,13 +338,13 @@ RefinedMotif MotifRefinement::Refine(const ReportedRun& run, const std::string& 
     r.site.first = sites[i].start + 1;
     r.site.last = sites[i].start + width;
     r.site.strand = sites[i].strand;
-    r.site.score = score[i];
+    r.site.score = choice.score[i];
     for (int j = 0; j < width; ++j) r.site.text += "ACGTN"[LetterAt(data, i, sites[i], width, j)];
-    r.siteP = siteP[i];
-    r.sequenceP = sequenceP[i];
+    r.siteP = choice.siteP[i];
+    r.sequenceP = choice.sequenceP[i];
     result.sites.push_back(r);
   }
-  result.sequenceP = sequenceP;
+  result.sequenceP = choice.sequenceP;
 
   Counts final(width, std::array<int, 4>{0, 0, 0, 0});
   for (int i = 0; i < n; ++i) Count(final, data, i, sites[i], 1);

@@ -80,7 +80,7 @@ std::string RankingNote(const MotifReport& r) {
   note +=
       " Each motif was refined from its representative's sites (one site per sequence, "
       "widened and trimmed, then zero or one site per sequence where the best window is "
-      "significant); T is the sum over the " +
+      "significant, both steps once more from the chosen sites); T is the sum over the " +
       std::to_string(r.dataSetSize) + " sequences of -ln of their p-values.";
   if (r.rankedBy == "T") {
     note += " Ranked by T (ties: ll).";
