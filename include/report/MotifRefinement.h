@@ -95,7 +95,8 @@ class MotifRefinement {
   static constexpr int MIN_WIDTH = 6;
   static constexpr int MAX_PASSES = 3;
   static constexpr int ROUNDS = 2;
-  static constexpr double KEEP_P = 0.05;
+  // Measured against 0.05, which dropped real sites of long sequences (docs/report.md).
+  static constexpr double KEEP_P = 0.2;
   static constexpr double CHI2_3_95 = 7.814727903251178;  // 95% quantile, 3 degrees of freedom
   static constexpr int GRID_STEPS = 2000;
 };

@@ -172,7 +172,7 @@ TEST(MotifRefinement, PlantedMotifComesOutWholeWithOneSitePerSequence) {
     const RefinedMotif r = MotifRefinement::Refine(PartialRun(p, 4), "s1", p.data);
     EXPECT_TRUE(r.trimmed);
     EXPECT_GE(r.Width(), 14) << seed;
-    EXPECT_LE(r.Width(), 20) << seed;  // a chance column or two may join at an edge
+    EXPECT_LE(r.Width(), 22) << seed;       // a few chance columns may join at the edges
     ASSERT_EQ(r.sites.size(), 7u) << seed;  // the last sequence has no copy
     ASSERT_EQ(r.sequenceP.size(), 8u);
     EXPECT_GE(r.sequenceP[7], MotifRefinement::KEEP_P);
