@@ -48,6 +48,7 @@ void Count(std::vector<std::array<int, 4>>& counts, const RefinementData& data, 
 // Buffers of the site p-value's distribution, kept between calls.
 struct Grid {
   std::vector<std::array<int, 4>> steps;
+  std::vector<int> reach;  // reach[j]: the most that columns j.. can still add
   std::vector<double> current;
   std::vector<double> next;
 };
@@ -63,37 +64,50 @@ double TailOnGrid(const std::vector<std::array<double, 4>>& logOdds, const std::
   if (!(range > 0.0)) return 1.0;  // every window scores the same
   const double step = range / MotifRefinement::GRID_STEPS;
   grid.steps.resize(width);
-  int span = 0;
+  grid.reach.assign(width + 1, 0);
   int threshold = 0;
   for (std::size_t j = 0; j < width; ++j) {
     const double low = *std::min_element(logOdds[j].begin(), logOdds[j].end());
-    int top = 0;
     for (int k = 0; k < 4; ++k) {
       grid.steps[j][k] = static_cast<int>(std::lround((logOdds[j][k] - low) / step));
-      top = std::max(top, grid.steps[j][k]);
     }
-    span += top;
     threshold += grid.steps[j][window[j]];
   }
-  grid.current.assign(span + 1, 0.0);
-  grid.next.assign(span + 1, 0.0);
-  grid.current[0] = 1.0;
-  int reached = 0;  // highest grid score so far
-  for (std::size_t j = 0; j < width; ++j) {
+  if (threshold <= 0) return 1.0;  // every window reaches it
+  for (std::size_t j = width; j-- > 0;) {
     const std::array<int, 4>& g = grid.steps[j];
-    const int top = *std::max_element(g.begin(), g.end());
-    std::fill(grid.next.begin(), grid.next.begin() + reached + top + 1, 0.0);
-    for (int v = 0; v <= reached; ++v) {
+    grid.reach[j] = grid.reach[j + 1] + *std::max_element(g.begin(), g.end());
+  }
+  grid.current.assign(grid.reach[0] + 1, 0.0);
+  grid.next.assign(grid.reach[0] + 1, 0.0);
+  grid.current[0] = 1.0;
+  // Only scores below the threshold that can still reach it are followed:
+  // steps are never negative, so a score at the threshold stays there and its
+  // mass is counted at once, and one too far below can be dropped.
+  double reached = 0.0;
+  int low = 0;
+  int high = 0;
+  for (std::size_t j = 0; j < width && low <= high; ++j) {
+    const std::array<int, 4>& g = grid.steps[j];
+    const int top = grid.reach[j] - grid.reach[j + 1];
+    std::fill(grid.next.begin() + low, grid.next.begin() + high + top + 1, 0.0);
+    for (int v = low; v <= high; ++v) {
       const double mass = grid.current[v];
       if (mass == 0.0) continue;
-      for (int k = 0; k < 4; ++k) grid.next[v + g[k]] += mass * q[k];
+      for (int k = 0; k < 4; ++k) {
+        const int w = v + g[k];
+        if (w >= threshold) {
+          reached += mass * q[k];
+        } else {
+          grid.next[w] += mass * q[k];
+        }
+      }
     }
-    reached += top;
+    low = std::max(low, threshold - grid.reach[j + 1]);
+    high = std::min(high + top, threshold - 1);
     grid.current.swap(grid.next);
   }
-  double tail = 0.0;
-  for (int v = reached; v >= threshold; --v) tail += grid.current[v];  // smallest terms first
-  return std::min(1.0, tail);
+  return std::min(1.0, reached);
 }
 
 }  // namespace

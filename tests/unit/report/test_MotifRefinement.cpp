@@ -74,6 +74,13 @@ TEST(MotifRefinement, SiteProbabilityIsTheExactTailOnTheGrid) {
     EXPECT_NEAR(pi, BruteForce(logOdds, q, window, true), 1e-12) << trial;
     // The grid moves a score by at most half a step per column.
     EXPECT_NEAR(pi, BruteForce(logOdds, q, window, false), 0.02) << trial;
+    // Near the top the tail is tiny: it must hold relatively, not only absolutely.
+    for (int j = 0; j < 6; ++j) {
+      window[j] = static_cast<int>(std::max_element(logOdds[j].begin(), logOdds[j].end()) -
+                                   logOdds[j].begin());
+    }
+    const double top = BruteForce(logOdds, q, window, true);
+    EXPECT_NEAR(MotifRefinement::SiteP(logOdds, q, window), top, 1e-12 * top) << trial;
   }
 }
 
