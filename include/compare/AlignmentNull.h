@@ -18,7 +18,9 @@
 
 class AlignmentNull {
  public:
-  static constexpr int BINS_PER_UNIT = 20;  // bin width 0.05
+  // Bins of 0.025: at 0.05 a perfect column shared the top bin with many
+  // near ones, and shifted copies of a motif were missed (docs/performance.md).
+  static constexpr int BINS_PER_UNIT = 40;
   static constexpr int COLUMN_BINS = 2 * BINS_PER_UNIT + 1;
 
   // The bin of one column score.

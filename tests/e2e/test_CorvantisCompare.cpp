@@ -30,7 +30,7 @@ TEST(CorvantisCompare, WritesTheExpectedTableByteForByte) {
   ASSERT_EQ(plain.status, 0) << plain.err;
   EXPECT_EQ(plain.out, ReadFile(kData + "expected_default.tsv"));
   EXPECT_EQ(plain.err, "Read 2 query motifs from " + kQueries + ".\nRead 22 target motifs from " +
-                           kTargets + ".\nWrote 25 matches with E <= 10.\n");
+                           kTargets + ".\nWrote 26 matches with E <= 10.\n");
 
   TempDir dir;
   const std::string out = dir.File("strict.tsv");

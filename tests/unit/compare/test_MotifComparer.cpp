@@ -86,61 +86,64 @@ const CompareMatch* Find(const std::vector<CompareMatch>& matches, int target) {
 TEST(MotifComparer, FindsReverseComplementAndShiftedCopyAmongFiveHundredRandomMotifs) {
   Random random(7);
   const MotifMatrix query = RandomMotif(random, "query", 14, 20, 0.8);
-  std::vector<MotifMatrix> targets = DirichletDatabase(500, 11);
-  MotifMatrix reverse = query.ReverseComplement();
-  reverse.id = "reverse";
-  MotifMatrix shifted;  // the query's columns 3 to 13, two random columns before them
-  shifted.id = "shifted";
-  MotifMatrix flank = RandomMotif(random, "flank", 2, 20, 0.6);
-  shifted.rows = flank.rows;
-  shifted.rows.insert(shifted.rows.end(), query.rows.begin() + 3, query.rows.end());
-  targets.insert(targets.begin() + 100, reverse);
-  targets.insert(targets.begin() + 300, shifted);
+  // Motifs made of sites are the harder database: their columns peak like the
+  // query's, so a perfect column is less rare among them.
+  for (bool sampled : {false, true}) {
+    SCOPED_TRACE(sampled ? "random motifs made of sites" : "random matrices");
+    std::vector<MotifMatrix> targets =
+        sampled ? RandomDatabase(500, 11) : DirichletDatabase(500, 11);
+    MotifMatrix reverse = query.ReverseComplement();
+    reverse.id = "reverse";
+    MotifMatrix shifted;  // the query's columns 3 to 13, two random columns before them
+    shifted.id = "shifted";
+    MotifMatrix flank = RandomMotif(random, "flank", 2, 20, 0.6);
+    shifted.rows = flank.rows;
+    shifted.rows.insert(shifted.rows.end(), query.rows.begin() + 3, query.rows.end());
+    targets.insert(targets.begin() + 100, reverse);
+    targets.insert(targets.begin() + 300, shifted);
 
-  for (bool prefilter : {true, false}) {
-    SCOPED_TRACE(prefilter ? "with the prefilter" : "every pair");
-    MotifComparer::Options options;
-    options.prefilter = prefilter;
-    const MotifComparer comparer(targets, options);
-    MotifComparer::Workspace workspace;
-    const std::vector<CompareMatch> matches = comparer.Compare(query, workspace);
-    const CompareMatch* r = Find(matches, 100);
-    ASSERT_NE(r, nullptr);
-    EXPECT_LT(r->E, 0.01);
-    EXPECT_TRUE(r->reverse);
-    EXPECT_EQ(r->offset, 0);
-    EXPECT_EQ(r->overlap, 14);
-    EXPECT_NEAR(r->score, 14.0, 1e-9);
-    const CompareMatch* s = Find(matches, 300);
-    ASSERT_NE(s, nullptr);
-    EXPECT_LT(s->E, 0.01);
-    EXPECT_FALSE(s->reverse);
-    // The target's first column faces query column 1: the alignment holds the
-    // eleven shared columns and the two new ones.
-    EXPECT_EQ(s->offset, 1);
-    EXPECT_EQ(s->overlap, 13);
-    // The two copies are the best two matches, and nothing random comes close.
-    ASSERT_GE(matches.size(), 2u);
-    EXPECT_TRUE((matches[0].target == 100 && matches[1].target == 300) ||
-                (matches[0].target == 300 && matches[1].target == 100));
-    if (matches.size() > 2) {
-      EXPECT_GT(matches[2].E, 0.01);
-    }
-    // E is p times the number of targets; q are BH values, monotone in p.
-    for (std::size_t k = 0; k < matches.size(); ++k) {
-      EXPECT_DOUBLE_EQ(matches[k].E, matches[k].p * targets.size());
-      EXPECT_GE(matches[k].q, matches[k].p);
-      if (k > 0) {
-        EXPECT_GE(matches[k].p, matches[k - 1].p);
-        EXPECT_GE(matches[k].q, matches[k - 1].q);
+    for (bool prefilter : {true, false}) {
+      SCOPED_TRACE(prefilter ? "with the prefilter" : "every pair");
+      MotifComparer::Options options;
+      options.prefilter = prefilter;
+      const MotifComparer comparer(targets, options);
+      MotifComparer::Workspace workspace;
+      const std::vector<CompareMatch> matches = comparer.Compare(query, workspace);
+      const CompareMatch* r = Find(matches, 100);
+      ASSERT_NE(r, nullptr);
+      EXPECT_LT(r->E, 0.01);
+      EXPECT_TRUE(r->reverse);
+      EXPECT_EQ(r->offset, 0);
+      EXPECT_EQ(r->overlap, 14);
+      EXPECT_NEAR(r->score, 14.0, 1e-9);
+      const CompareMatch* s = Find(matches, 300);
+      ASSERT_NE(s, nullptr);
+      EXPECT_LT(s->E, 0.01);
+      EXPECT_FALSE(s->reverse);
+      // The target's first column faces query column 1: the alignment holds the
+      // eleven shared columns and the two new ones.
+      EXPECT_EQ(s->offset, 1);
+      EXPECT_EQ(s->overlap, 13);
+      // The two copies are the best two matches, and nothing random comes close.
+      ASSERT_GE(matches.size(), 2u);
+      EXPECT_TRUE((matches[0].target == 100 && matches[1].target == 300) ||
+                  (matches[0].target == 300 && matches[1].target == 100));
+      if (matches.size() > 2) {
+        EXPECT_GT(matches[2].E, 0.01);
+      }
+      // E is p times the number of targets; q are BH values, monotone in p.
+      for (std::size_t k = 0; k < matches.size(); ++k) {
+        EXPECT_DOUBLE_EQ(matches[k].E, matches[k].p * targets.size());
+        EXPECT_GE(matches[k].q, matches[k].p);
+        if (k > 0) {
+          EXPECT_GE(matches[k].p, matches[k - 1].p);
+          EXPECT_GE(matches[k].q, matches[k - 1].q);
+        }
       }
     }
   }
 }
 
-// The null of a run of columns, enumerated tuple by tuple: every choice of
-// one null item per query column, an item being a database column (weight
-// 1 / (N + 1)) or one bin of the pseudo-observation (weight 1 / (41 (N + 1))).
 TEST(AlignmentNull, SurvivalAgreesWithBruteForceEnumeration) {
   Random random(3);
   std::vector<MotifMatrix> database;
