@@ -170,7 +170,8 @@ TEST(AlignmentNull, SurvivalAgreesWithBruteForceEnumeration) {
   for (int i = 0; i < 3; ++i) {
     for (const auto& c : nullColumns) {
       const double s = q[i][0] * c[0] + q[i][1] * c[1] + q[i][2] * c[2] + q[i][3] * c[3];
-      items[i].push_back({static_cast<int>(std::lround((s + 1.0) * 20.0)), 1.0 / (N + 1.0)});
+      const double place = (s + 1.0) * AlignmentNull::BINS_PER_UNIT;
+      items[i].push_back({static_cast<int>(std::lround(place)), 1.0 / (N + 1.0)});
     }
     for (int b = 0; b < bins; ++b) items[i].push_back({b, 1.0 / bins / (N + 1.0)});
   }
