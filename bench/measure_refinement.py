@@ -23,33 +23,7 @@ import subprocess
 import sys
 import tempfile
 
-
-def known_sites(directory):
-    planted = os.path.join(directory, "planted.tsv")
-    sites = []
-    if os.path.exists(planted):
-        for line in open(planted):
-            if not line.startswith("#"):
-                f = line.split("\t")
-                sites.append((f[0], int(f[1]), int(f[2])))
-        return sites
-    for line in open(os.path.join(directory, "sites.tsv")):
-        if not line.startswith("#"):
-            f = line.split("\t")
-            sites.append((f[0], int(f[1]) + 1, int(f[2])))
-    return sites
-
-
-def covers(a, b):
-    if a[0] != b[0]:
-        return False
-    overlap = min(a[2], b[2]) - max(a[1], b[1]) + 1
-    return overlap > 0 and 2 * overlap >= min(a[2] - a[1] + 1, b[2] - b[1] + 1)
-
-
-def is_hit(reported, known):
-    found = sum(1 for k in known if any(covers(r, k) for r in reported))
-    return 2 * found >= len(known)
+from known_sites import is_hit, known_sites
 
 
 def positions(sites):

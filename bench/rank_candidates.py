@@ -14,9 +14,10 @@ known sites, as in bench/measure_ranking.py).
 Usage: bench/rank_candidates.py DATADIR...
 """
 import glob
-import math
 import os
 import sys
+
+from known_sites import known_sites
 
 
 def read_gff(path):
@@ -31,19 +32,6 @@ def read_gff(path):
             f = line.split("\t")
             current["sites"].append((f[0], int(f[3]), int(f[4])))
     return runs
-
-
-def known_sites(directory):
-    """planted.tsv (1-based, both ends included) or an example's sites.tsv (0-based start)."""
-    planted = os.path.join(directory, "planted.tsv")
-    path, shift = (planted, 0) if os.path.exists(planted) else (
-        os.path.join(directory, "sites.tsv"), 1)
-    sites = []
-    for line in open(path):
-        if not line.startswith("#"):
-            f = line.split("\t")
-            sites.append((f[0], int(f[1]) + shift, int(f[2])))
-    return sites
 
 
 def overlap(a, b):

@@ -7,19 +7,10 @@ half of them, else the motif counts as not found.
 
 Usage: bench/summarize_controls.py DATADIR
 """
-import csv
 import os
 import sys
 
-
-def read_tsv(path):
-    with open(path) as f:
-        return list(csv.DictReader(f, delimiter="\t"))
-
-
-def overlaps(a, b):
-    overlap = min(a[2], b[2]) - max(a[1], b[1]) + 1
-    return a[0] == b[0] and overlap > 0 and 2 * overlap >= min(a[2] - a[1], b[2] - b[1]) + 1
+from known_sites import covers, read_tsv
 
 
 def planted_group_p(directory, summary):
@@ -35,7 +26,7 @@ def planted_group_p(directory, summary):
                                                   int(row["last"])))
     best_rank, best_hits = None, 0
     for rank, group in sites.items():
-        hits = sum(any(overlaps(p, s) for s in group) for p in planted)
+        hits = sum(any(covers(p, s) for s in group) for p in planted)
         if hits > best_hits:
             best_rank, best_hits = rank, hits
     if best_rank is None or 2 * best_hits < len(planted):

@@ -11,19 +11,10 @@ p_gumbel; and the CPU seconds of Corvantis and of CorvantisReport.
 
 Usage: bench/summarize_refined_controls.py DATADIR...
 """
-import csv
 import os
 import sys
 
-
-def read_tsv(path):
-    with open(path) as f:
-        return list(csv.DictReader(f, delimiter="\t"))
-
-
-def covers(a, b):
-    overlap = min(a[2], b[2]) - max(a[1], b[1]) + 1
-    return a[0] == b[0] and overlap > 0 and 2 * overlap >= min(a[2] - a[1], b[2] - b[1]) + 1
+from known_sites import covers, read_tsv
 
 
 def planted_rank(directory, sites):
