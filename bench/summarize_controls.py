@@ -10,16 +10,11 @@ Usage: bench/summarize_controls.py DATADIR
 import os
 import sys
 
-from known_sites import covers, read_tsv
+from known_sites import covers, known_sites, read_tsv
 
 
 def planted_group_p(directory, summary):
-    planted = []
-    with open(os.path.join(directory, "planted.tsv")) as f:
-        for line in f:
-            if not line.startswith("#"):
-                seq, first, last = line.split("\t")[:3]
-                planted.append((seq, int(first), int(last)))
+    planted = known_sites(directory)
     sites = {}
     for row in read_tsv(os.path.join(directory, "controls", "report", "sites.tsv")):
         sites.setdefault(row["rank"], []).append((row["sequence"], int(row["first"]),

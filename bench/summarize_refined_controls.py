@@ -14,16 +14,11 @@ Usage: bench/summarize_refined_controls.py DATADIR...
 import os
 import sys
 
-from known_sites import covers, read_tsv
+from known_sites import covers, known_sites, read_tsv
 
 
 def planted_rank(directory, sites):
-    planted = []
-    with open(os.path.join(directory, "planted.tsv")) as f:
-        for line in f:
-            if not line.startswith("#"):
-                seq, first, last = line.split("\t")[:3]
-                planted.append((seq, int(first), int(last)))
+    planted = known_sites(directory)
     by_rank = {}
     for row in sites:
         by_rank.setdefault(row["rank"], []).append(
