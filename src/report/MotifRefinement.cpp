@@ -110,91 +110,6 @@ double TailOnGrid(const std::vector<std::array<double, 4>>& logOdds, const std::
   return std::min(1.0, reached);
 }
 
-}  // namespace
-
-void RefinementData::Add(const std::string& id, const std::string& letters) {
-  _index.emplace(id, static_cast<int>(_ids.size()));
-  _ids.push_back(id);
-  std::vector<unsigned char> forward(letters.size());
-  std::array<double, 4> counts = {1.0, 1.0, 1.0, 1.0};
-  for (std::size_t p = 0; p < letters.size(); ++p) {
-    forward[p] = NucleotideAlphabet::CompactCode(letters[p]);
-    if (forward[p] != kUnknown) {
-      counts[forward[p]] += 1.0;
-      counts[3 - forward[p]] += 1.0;  // the other strand's letter
-    }
-  }
-  std::vector<unsigned char> reverse(forward.rbegin(), forward.rend());
-  for (unsigned char& c : reverse) {
-    if (c != kUnknown) c = static_cast<unsigned char>(3 - c);
-  }
-  double total = 0.0;
-  for (int k = 0; k < 4; ++k) {
-    _counts[k] += counts[k] - 1.0;
-    total += counts[k];
-  }
-  for (double& c : counts) c /= total;
-  _forward.push_back(std::move(forward));
-  _reverse.push_back(std::move(reverse));
-  _composition.push_back(counts);
-}
-
-int RefinementData::IndexOf(const std::string& id) const {
-  auto found = _index.find(id);
-  return found == _index.end() ? -1 : found->second;
-}
-
-std::array<double, 4> RefinementData::Composition() const {
-  std::array<double, 4> b;
-  double total = 0.0;
-  for (int k = 0; k < 4; ++k) total += _counts[k] + 1.0;  // no letter of frequency 0
-  for (int k = 0; k < 4; ++k) b[k] = (_counts[k] + 1.0) / total;
-  return b;
-}
-
-std::string MotifRefinement::RootOf(const std::string& motifID) {
-  const std::string prefix = "block_";
-  const std::size_t last = motifID.rfind('_');
-  if (motifID.compare(0, prefix.size(), prefix) != 0 || last == std::string::npos ||
-      last < prefix.size() || last + 1 == motifID.size()) {
-    return "";
-  }
-  for (std::size_t p = last + 1; p < motifID.size(); ++p) {
-    if (motifID[p] < '0' || motifID[p] > '9') return "";
-  }
-  return motifID.substr(prefix.size(), last - prefix.size());
-}
-
-double MotifRefinement::SiteP(const std::vector<std::array<double, 4>>& logOdds,
-                              const std::array<double, 4>& q, const std::vector<int>& window) {
-  Grid grid;
-  return TailOnGrid(logOdds, q, window, grid);
-}
-
-double MotifRefinement::SequenceP(double pi, int length, int width) {
-  const double windows = 2.0 * (length - width + 1);
-  if (windows <= 0.0 || pi >= 1.0) return 1.0;
-  return -std::expm1(windows * std::log1p(-pi));
-}
-
-double MotifRefinement::ColumnBits(const std::array<int, 4>& counts,
-                                   const std::array<double, 4>& b) {
-  const double n = counts[0] + counts[1] + counts[2] + counts[3];
-  double bits = 0.0;
-  for (int k = 0; k < 4; ++k) {
-    const double f = (counts[k] + 0.5 * b[k]) / (n + 0.5);
-    if (f > 0.0 && b[k] > 0.0) bits += f * std::log2(f / b[k]);
-  }
-  return bits;
-}
-
-double MotifRefinement::KeepBits(int n) {
-  if (n <= 0) return std::numeric_limits<double>::infinity();
-  return CHI2_3_95 / (2.0 * n * std::log(2.0));
-}
-
-namespace {
-
 // The run's sites, one per sequence: the one with the highest weight.
 std::vector<Site> OneSitePerSequence(const ReportedRun& run, const RefinementData& data) {
   std::vector<Site> sites(data.Size());
@@ -209,10 +124,12 @@ std::vector<Site> OneSitePerSequence(const ReportedRun& run, const RefinementDat
   return sites;
 }
 
+enum class Trim { kNothingSignificant, kSame, kChanged };
+
 // Widens the sites by WIDEN on each side and drops the edge columns without
-// significant information. False when fewer than MIN_WIDTH columns would
-// stay: then the sites are kept as they were.
-bool WidenAndTrim(const RefinementData& data, const std::array<double, 4>& b,
+// significant information. When fewer than MIN_WIDTH columns would stay, the
+// sites are kept as they were.
+Trim WidenAndTrim(const RefinementData& data, const std::array<double, 4>& b,
                   std::vector<Site>& sites, int& width) {
   const int widen = MotifRefinement::WIDEN;
   const int wide = width + 2 * widen;
@@ -231,11 +148,12 @@ bool WidenAndTrim(const RefinementData& data, const std::array<double, 4>& b,
   int right = wide;
   while (left < right && weak(left)) ++left;
   while (right > left && weak(right - 1)) --right;
-  if (right - left < MotifRefinement::MIN_WIDTH) return false;
+  if (right - left < MotifRefinement::MIN_WIDTH) return Trim::kNothingSignificant;
+  if (left == widen && right == wide - widen) return Trim::kSame;
   for (Site& s : widened) s.start += s.strand == '+' ? left : wide - right;
   sites.swap(widened);
   width = right - left;
-  return true;
+  return Trim::kChanged;
 }
 
 // The outcome of choosing zero or one site per sequence.
@@ -321,6 +239,87 @@ SiteChoice ChooseSites(const RefinementData& data, const std::array<double, 4>& 
 
 }  // namespace
 
+void RefinementData::Add(const std::string& id, const std::string& letters) {
+  _index.emplace(id, static_cast<int>(_ids.size()));
+  _ids.push_back(id);
+  std::vector<unsigned char> forward(letters.size());
+  std::array<double, 4> counts = {1.0, 1.0, 1.0, 1.0};
+  for (std::size_t p = 0; p < letters.size(); ++p) {
+    forward[p] = NucleotideAlphabet::CompactCode(letters[p]);
+    if (forward[p] != kUnknown) {
+      counts[forward[p]] += 1.0;
+      counts[3 - forward[p]] += 1.0;  // the other strand's letter
+    }
+  }
+  std::vector<unsigned char> reverse(forward.rbegin(), forward.rend());
+  for (unsigned char& c : reverse) {
+    if (c != kUnknown) c = static_cast<unsigned char>(3 - c);
+  }
+  double total = 0.0;
+  for (int k = 0; k < 4; ++k) {
+    _counts[k] += counts[k] - 1.0;
+    total += counts[k];
+  }
+  for (double& c : counts) c /= total;
+  _forward.push_back(std::move(forward));
+  _reverse.push_back(std::move(reverse));
+  _composition.push_back(counts);
+}
+
+int RefinementData::IndexOf(const std::string& id) const {
+  auto found = _index.find(id);
+  return found == _index.end() ? -1 : found->second;
+}
+
+std::array<double, 4> RefinementData::Composition() const {
+  std::array<double, 4> b;
+  double total = 0.0;
+  for (int k = 0; k < 4; ++k) total += _counts[k] + 1.0;  // no letter of frequency 0
+  for (int k = 0; k < 4; ++k) b[k] = (_counts[k] + 1.0) / total;
+  return b;
+}
+
+std::string MotifRefinement::RootOf(const std::string& motifID) {
+  const std::string prefix = "block_";
+  const std::size_t last = motifID.rfind('_');
+  if (motifID.compare(0, prefix.size(), prefix) != 0 || last == std::string::npos ||
+      last < prefix.size() || last + 1 == motifID.size()) {
+    return "";
+  }
+  for (std::size_t p = last + 1; p < motifID.size(); ++p) {
+    if (motifID[p] < '0' || motifID[p] > '9') return "";
+  }
+  return motifID.substr(prefix.size(), last - prefix.size());
+}
+
+double MotifRefinement::SiteP(const std::vector<std::array<double, 4>>& logOdds,
+                              const std::array<double, 4>& q, const std::vector<int>& window) {
+  Grid grid;
+  return TailOnGrid(logOdds, q, window, grid);
+}
+
+double MotifRefinement::SequenceP(double pi, int length, int width) {
+  const double windows = 2.0 * (length - width + 1);
+  if (windows <= 0.0 || pi >= 1.0) return 1.0;
+  return -std::expm1(windows * std::log1p(-pi));
+}
+
+double MotifRefinement::ColumnBits(const std::array<int, 4>& counts,
+                                   const std::array<double, 4>& b) {
+  const double n = counts[0] + counts[1] + counts[2] + counts[3];
+  double bits = 0.0;
+  for (int k = 0; k < 4; ++k) {
+    const double f = (counts[k] + 0.5 * b[k]) / (n + 0.5);
+    if (f > 0.0 && b[k] > 0.0) bits += f * std::log2(f / b[k]);
+  }
+  return bits;
+}
+
+double MotifRefinement::KeepBits(int n) {
+  if (n <= 0) return std::numeric_limits<double>::infinity();
+  return CHI2_3_95 / (2.0 * n * std::log(2.0));
+}
+
 RefinedMotif MotifRefinement::Refine(const ReportedRun& run, const std::string& rootID,
                                      const RefinementData& data) {
   RefinedMotif result;
@@ -331,12 +330,10 @@ RefinedMotif MotifRefinement::Refine(const ReportedRun& run, const std::string& 
   int width = run.Width();
   SiteChoice choice;
   for (int round = 1; round <= ROUNDS; ++round) {
-    const std::vector<Site> before = sites;
-    const int widthBefore = width;
-    const bool trimmed = WidenAndTrim(data, b, sites, width);
+    const Trim trim = WidenAndTrim(data, b, sites, width);
     // The chosen sites already span exactly their significant columns.
-    if (round > 1 && width == widthBefore && sites == before) break;
-    result.trimmed = result.trimmed || trimmed;
+    if (round > 1 && trim != Trim::kChanged) break;
+    result.trimmed = result.trimmed || trim != Trim::kNothingSignificant;
     choice = ChooseSites(data, b, root, width, sites);
     result.passes += choice.passes;
   }
