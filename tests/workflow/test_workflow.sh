@@ -169,7 +169,11 @@ for _ in $(seq 600); do [[ -s interrupted/grp02/logs/corvantis.log ]] && break; 
 [[ -s interrupted/grp02/logs/corvantis.log ]] || fail "the run to interrupt did not start"
 kill -INT -- -$leader
 wait $leader 2> /dev/null && fail "the interrupted run succeeded" || true
-! pgrep -g $leader > /dev/null || fail "programs of the interrupted run still run: $(pgrep -g $leader -a)"
+# A child that has exited but whose parent died with the run stays a zombie
+# until the reaper gets to it; it no longer runs, so only live ones count.
+live() { ps -e -o pgid=,stat=,pid=,args= | awk -v g=$leader '$1 == g && $2 !~ /^Z/'; }
+for _ in $(seq 100); do [[ -z $(live) ]] && break; sleep 0.1; done
+[[ -z $(live) ]] || fail "programs of the interrupted run still run: $(live)"
 "${command[@]}" > "$work/rerun.log" 2>&1 ||
   { cat "$work/rerun.log" >&2; fail "the rerun after Ctrl-C failed"; }
 [[ $(column status interrupted/summary.tsv | grep -c '^ok$') -eq 3 ]] ||
