@@ -28,6 +28,7 @@ void Usage(std::ostream& out) {
       << "                       [-b <background.list>] -o <outdir>\n"
       << "                       [--control <control1.gff> <control2.gff> ...]\n"
       << "                       [--control-fasta <shuffle1.fa> <shuffle2.fa> ...]\n"
+      << "                       [--orthologs]\n"
       << "       CorvantisReport -m <motifs.mat> --export meme|jaspar|transfac\n"
       << "                       [-g <motifs.gff>] [-b <background.list>] [-o <file>]\n"
       << '\n'
@@ -55,6 +56,10 @@ void Usage(std::ostream& out) {
       << "  --control-fasta <fa> ... With -f: the shuffled copy each control was run\n"
       << "                      on, one per --control in the same order; adds p_gumbel.\n"
       << "                      Without it, controls leave the motifs unrefined.\n"
+      << "  --orthologs         With -f: the sequences are orthologs of one region, so\n"
+      << "                      the groups are ranked by ll at any number of sequences\n"
+      << "                      (T favours the widest block the species share, such\n"
+      << "                      as the RBS with the coding start).\n"
       << "  -h, --help          Show this text.\n"
       << "  -v, --version       Show the version.\n"
       << '\n'
@@ -78,6 +83,7 @@ Action ParseOptions(int argc, char* argv[], Settings& s) {
   static const struct option kLong[] = {{"export", required_argument, nullptr, 'x'},
                                         {"control", required_argument, nullptr, 'c'},
                                         {"control-fasta", required_argument, nullptr, 'F'},
+                                        {"orthologs", no_argument, nullptr, 'O'},
                                         {"help", no_argument, nullptr, 'h'},
                                         {"version", no_argument, nullptr, 'v'},
                                         {nullptr, 0, nullptr, 0}};
@@ -111,6 +117,9 @@ Action ParseOptions(int argc, char* argv[], Settings& s) {
       case 'F':
         s.controlFastas.push_back(argument);
         break;
+      case 'O':
+        s.orthologs = true;
+        break;
       case 'h':
         return Action::kUsage;
       case 'v':
@@ -136,12 +145,16 @@ bool Validate(const Settings& s) {
     if (!s.fastaFile.empty()) return Error("-f has no use with --export");
     if (!s.controls.empty()) return Error("--control has no use with --export");
     if (!s.controlFastas.empty()) return Error("--control-fasta has no use with --export");
+    if (s.orthologs) return Error("--orthologs has no use with --export");
     return true;
   }
   if (s.gffFile.empty()) return Error("no GFF file given (-g)");
   if (s.output.empty()) return Error("no output folder given (-o)");
   if (!s.controlFastas.empty() && s.fastaFile.empty()) {
     return Error("--control-fasta needs the real sequences (-f)");
+  }
+  if (s.orthologs && s.fastaFile.empty()) {
+    return Error("--orthologs ranks refined motifs and needs the sequences (-f)");
   }
   if (!s.controlFastas.empty() && s.controlFastas.size() != s.controls.size()) {
     return Error(

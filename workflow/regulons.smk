@@ -8,13 +8,6 @@
 # regulons joins the chunks, clusters, chooses and writes the pages.
 
 
-def regulon_switch():
-    value = str(config.get("regulons", True)).strip().lower()
-    if value not in ("true", "false", "1", "0", "yes", "no"):
-        stop("regulons should be true or false, not '%s'" % config["regulons"])
-    return value in ("true", "1", "yes")
-
-
 def regulon_number(key, low, kind=int):
     try:
         value = kind(config[key])
@@ -37,7 +30,7 @@ def find_compare():
     return os.path.abspath(path)
 
 
-REGULONS = regulon_switch()
+REGULONS = switch("regulons", True)
 REGULON_FOLDER = os.path.join(RESULTS, ".regulons")
 REGULON_OUTPUTS = []
 REGULON_CHOICES = []

@@ -31,10 +31,12 @@ struct MotifReport {
 
   // With -f every group is refined (MotifRefinement). Groups are then ranked
   // by T (ties: the representative's ll) in data sets of at least
-  // MIN_SEQUENCES_FOR_T sequences, by the representative's ll in smaller ones.
+  // MIN_SEQUENCES_FOR_T sequences, by the representative's ll in smaller ones
+  // and in orthologous ones.
   bool refined = false;
-  int dataSetSize = 0;   // sequences in the FASTA file
-  std::string rankedBy;  // "T" or "ll" when refined
+  bool orthologs = false;  // --orthologs: the sequences are orthologs of one region
+  int dataSetSize = 0;     // sequences in the FASTA file
+  std::string rankedBy;    // "T" or "ll" when refined
   // The controls' largest T, one per control, in their order (refined with controls).
   std::vector<double> controlMaxima;
   bool hasGumbel = false;  // a Gumbel fit to controlMaxima exists

@@ -24,6 +24,7 @@ struct ReportSettings {
   std::string exportFormat;    // --export
   std::vector<std::string> controls;       // --control: Corvantis GFF outputs on shuffled copies
   std::vector<std::string> controlFastas;  // --control-fasta: those copies, in the same order
+  bool orthologs = false;                  // --orthologs: rank by ll at any size
   bool bExport = false;
   std::string commandLine;  // shown on the page
 };
@@ -37,8 +38,8 @@ class ReportBuilder {
 
   // Refines every group of report from data and ranks the groups: by T
   // (ties: the representative's ll) when data holds at least
-  // MotifReport::MIN_SEQUENCES_FOR_T sequences, else by the representative's
-  // ll; equal groups keep their order.
+  // MotifReport::MIN_SEQUENCES_FOR_T sequences and report.orthologs is off,
+  // else by the representative's ll; equal groups keep their order.
   static void RefineAndRank(MotifReport& report, const RefinementData& data);
   // The largest T over the refined groups of a control's runs; 0 without a run.
   static double LargestT(const std::vector<ReportedRun>& runs, const RefinementData& data);

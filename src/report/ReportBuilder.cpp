@@ -192,7 +192,10 @@ bool WriteReport(const ReportSettings& s, const MotifReport& report) {
 void ReportBuilder::RefineAndRank(MotifReport& report, const RefinementData& data) {
   report.refined = true;
   report.dataSetSize = data.Size();
-  report.rankedBy = data.Size() >= MotifReport::MIN_SEQUENCES_FOR_T ? "T" : "ll";
+  // Orthologs share every conserved block (RBS, coding start, promoter), and T
+  // grows with a block's width, so there it favours the widest of them.
+  report.rankedBy =
+      data.Size() >= MotifReport::MIN_SEQUENCES_FOR_T && !report.orthologs ? "T" : "ll";
   for (MotifGroup& g : report.groups) {
     const ReportedRun& run = report.RepresentativeOf(g);
     g.refined = MotifRefinement::Refine(run, MotifRefinement::RootOf(run.id), data);
@@ -265,6 +268,7 @@ bool ReportBuilder::MakeReport(const ReportSettings& s) {
     return false;
   }
   report.groups = MotifGrouping::GroupAndRank(report.runs);
+  report.orthologs = s.orthologs;
   if (report.refined) {
     if (s.backgroundList.empty()) report.background = data.Composition();
     RefineAndRank(report, data);

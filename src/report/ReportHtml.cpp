@@ -84,6 +84,10 @@ std::string RankingNote(const MotifReport& r) {
       std::to_string(r.dataSetSize) + " sequences of -ln of their p-values.";
   if (r.rankedBy == "T") {
     note += " Ranked by T (ties: ll).";
+  } else if (r.orthologs) {
+    note +=
+        " Ranked by the representative's ll: the sequences are orthologs (--orthologs), whose "
+        "widest conserved block T would favour.";
   } else {
     note += " Ranked by the representative's ll: with fewer than " +
             std::to_string(MotifReport::MIN_SEQUENCES_FOR_T) + " sequences T ranks worse.";

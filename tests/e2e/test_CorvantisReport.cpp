@@ -181,6 +181,27 @@ TEST(CorvantisReport, FewSequencesRankByLl) {
             std::string::npos);
 }
 
+// Orthologs: the same refined groups as without the option, ranked by ll
+// although the set holds four sequences.
+TEST(CorvantisReport, OrthologsRankByLlAtAnySize) {
+  TempDir dir;
+  const std::string out = dir.File("report");
+  const RunResult r = Report({"-g", kGff, "-m", kMat, "-f", kFasta, "-o", out, "--orthologs"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "CorvantisReport: 5 runs in 3 groups, refined and ranked by ll; report: " + out +
+                       "/report.html\n");
+  EXPECT_EQ(Lines(ReadFile(out + "/summary.tsv"), 1, 3),
+            "1\t1.50\t1\t5\tblock_seqA_4\t8\tTCTACACT\t45.75\t1.80\t1.50\t2\t.\tNA\tNA\t14.66\t"
+            "NA\tll\n"
+            "2\t3.60\t3\t5\tblock_seqA_1\t8\tnGAGAGGG\t30.50\t1.50\t1.20\t3\t.\tNA\tNA\t15.25\t"
+            "NA\tll\n"
+            "3\t1.30\t1\t5\tblock_seqA_2\t8\tATCACAGT\t20.25\t1.60\t1.30\t1\t.\tNA\tNA\t2.14\t"
+            "NA\tll\n");
+  EXPECT_NE(ReadFile(out + "/report.html")
+                .find("Ranked by the representative's ll: the sequences are orthologs"),
+            std::string::npos);
+}
+
 // Controls refined on their own shuffled sequences: each control's value is
 // its largest T; the real run as its own control reaches every group's T.
 TEST(CorvantisReport, RefinedControlsGivePGumbelAndTheMemeEValue) {
@@ -504,6 +525,12 @@ TEST(CorvantisReport, ControlsRunWithOtherOptionsAreRefused) {
       {"control with export",
        {"-m", kMat, "--export", "meme", "--control", kControls + "best_40.gff"},
        "--control has no use with --export"},
+      {"orthologs with export",
+       {"-m", kMat, "--export", "meme", "--orthologs"},
+       "--orthologs has no use with --export"},
+      {"orthologs without sequences",
+       {"-g", kGff, "-m", kMat, "-o", d + "/out", "--orthologs"},
+       "--orthologs ranks refined motifs and needs the sequences (-f)"},
   };
   for (const ErrorCase& c : cases) {
     const RunResult r = Report(c.args);

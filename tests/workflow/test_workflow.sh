@@ -4,7 +4,8 @@
 # failed groups reported while the others run, each group's seed, a rerun
 # that has nothing to do, a changed FASTA that redoes only its group, deleted
 # outputs that redo their groups, the lock on the results folder, Ctrl-C and
-# the plain rerun after it, the other background kinds, the groups= hint and,
+# the plain rerun after it, the other background kinds, the groups= hint, the
+# ranking of orthologs by ll and a switch that is not one, and,
 # when CorvantisReport takes --control, the controls with their own models.
 # The regulons step runs with the first part: every group that ran has a
 # choice whose rank has sites in its report, the failed groups are left out
@@ -73,6 +74,9 @@ for group in grp01 grp02 grp03; do
   expected=$((16#$(printf '1:%s' $group | sha256sum | cut -c1-8)))
   [[ $(column seed results/$group/status.tsv) == "$expected" ]] || fail "$group seed"
   grep -q -- "--seed $expected " results/$group/commands.txt || fail "$group ran without its seed"
+  # Orthologs by default: ranked by ll although every group has 8 sequences.
+  [[ $(column ranked_by results/$group/report/summary.tsv | sort -u) == ll ]] ||
+    fail "$group: $(column ranked_by results/$group/report/summary.tsv | sort -u | tr '\n' ' ')"
   [[ $(value $group support "$summary") =~ ^[0-9]+$ ]] || fail "$group has no support"
   [[ $(value $group seed "$summary") == "$expected" ]] || fail "$group seed in the summary"
 done
@@ -196,10 +200,20 @@ snakemake -s "$source_dir/workflow/Snakefile" --cores 2 -n --config bin="$bin" g
 grep -q "Corvantis workflow: warning: groups=top holds sequences.fa and a folder groups/; the groups are probably in top/groups (give groups=top/groups)" \
   "$work/top.log" || fail "no hint: $(cat "$work/top.log")"
 
+echo "== a switch that is neither true nor false is refused"
+if snakemake -s "$source_dir/workflow/Snakefile" --cores 2 -n --config bin="$bin" groups=groups \
+  results=switch orthologs=maybe > "$work/switch.log" 2>&1; then
+  fail "orthologs=maybe was accepted"
+fi
+grep -q "Corvantis workflow: orthologs should be true or false, not 'maybe'" "$work/switch.log" ||
+  fail "switch message: $(cat "$work/switch.log")"
+
 echo "== per-sequence and given backgrounds"
 rm groups/broken.fa groups/cut.fa.gz
-workflow groups=groups results=per_sequence background=per_sequence order=1
+workflow groups=groups results=per_sequence background=per_sequence order=1 orthologs=false
 [[ $(column status per_sequence/summary.tsv | sort -u) == ok ]] || fail "per_sequence run"
+[[ $(column ranked_by per_sequence/grp01/report/summary.tsv | sort -u) == T ]] ||
+  fail "orthologs=false: not ranked by T"
 [[ -s per_sequence/grp01/background/models/hsa_grp01.bg ]] || fail "no per-sequence model"
 "$bin/CorvantisBackground" -f groups/grp01.fa -k 1 -o pooled.bg > /dev/null 2>&1
 printf '# species\tmodel\n' > models.tsv

@@ -120,6 +120,8 @@ class Group:
             real = corvantis_controls.real_run(self.runner, self.corvantis_options(), self.seed,
                                                "motifs.gff.options", "logs/corvantis.log")
             report = corvantis_controls.report_arguments(real, "report")
+            if self.settings.get("orthologs"):
+                report.append("--orthologs")
             count = int(self.settings["controls"])
             if count > 0:
                 # Copy i runs with seed S+i, as corvantis-controls does.
