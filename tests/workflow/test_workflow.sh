@@ -214,6 +214,10 @@ workflow groups=groups results=per_sequence background=per_sequence order=1 orth
 [[ $(column status per_sequence/summary.tsv | sort -u) == ok ]] || fail "per_sequence run"
 [[ $(column ranked_by per_sequence/grp01/report/summary.tsv | sort -u) == T ]] ||
   fail "orthologs=false: not ranked by T"
+# The switch is part of a group's stamp: turned back on, the reports are made again.
+workflow groups=groups results=per_sequence background=per_sequence order=1
+[[ $(column ranked_by per_sequence/grp01/report/summary.tsv | sort -u) == ll ]] ||
+  fail "orthologs=true after false: the report was kept"
 [[ -s per_sequence/grp01/background/models/hsa_grp01.bg ]] || fail "no per-sequence model"
 "$bin/CorvantisBackground" -f groups/grp01.fa -k 1 -o pooled.bg > /dev/null 2>&1
 printf '# species\tmodel\n' > models.tsv

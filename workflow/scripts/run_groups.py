@@ -77,7 +77,7 @@ class Group:
         digest = hashlib.sha256()
         shared = {key: self.settings[key] for key in
                   ("width", "strands", "runs", "prior", "threshold", "background", "order",
-                   "controls", "species_pattern", "report_controls")}
+                   "controls", "species_pattern", "report_controls", "orthologs")}
         digest.update(json.dumps([self.name, self.root, self.seed, shared], sort_keys=True)
                       .encode("utf-8"))
         digest.update(corvantis_groups.file_digest(self.fasta).encode("ascii"))
