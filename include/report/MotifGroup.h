@@ -26,6 +26,9 @@ struct MotifGroup {
   std::optional<double> pGumbel;
   // For each refined site: how many members placed a site overlapping it.
   std::vector<int> refinedSiteSupport;
+  // Refined from the representative's sites that its first group's motif left
+  // out: a second conserved block of orthologs.
+  bool secondBlock = false;
 
   int Representative() const { return members.front(); }
   int Support() const { return static_cast<int>(members.size()); }

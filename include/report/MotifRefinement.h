@@ -32,6 +32,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,16 @@ class MotifRefinement {
   // every site of run must lie in a sequence of data.
   static RefinedMotif Refine(const ReportedRun& run, const std::string& rootID,
                              const RefinementData& data);
+  // Orthologs share several conserved blocks, and a run may place a site on
+  // two of them in every sequence, of which one site per sequence keeps one.
+  // In the sequences where the run placed a site on a site of `first` (its
+  // refined motif) and another one elsewhere, those other sites, refined on
+  // their own and named <id>.2, when they hold the root's and cover at least
+  // half of the run's sequences, and their refined root site does not come
+  // back onto the first motif's; none otherwise.
+  static std::optional<RefinedMotif> SecondBlock(const ReportedRun& run, const RefinedMotif& first,
+                                                 const std::string& rootID,
+                                                 const RefinementData& data);
 
   // The root sequence named in a Corvantis motif identifier block_<root>_<n>;
   // empty when the identifier has another form.

@@ -39,10 +39,14 @@ class ReportBuilder {
   // Refines every group of report from data and ranks the groups: by T
   // (ties: the representative's ll) when data holds at least
   // MotifReport::MIN_SEQUENCES_FOR_T sequences and report.orthologs is off,
-  // else by the representative's ll; equal groups keep their order.
+  // else by the representative's ll; equal groups keep their order. With
+  // report.orthologs a group whose representative holds a second conserved
+  // block (MotifRefinement::SecondBlock) is followed by a group of that block.
   static void RefineAndRank(MotifReport& report, const RefinementData& data);
-  // The largest T over the refined groups of a control's runs; 0 without a run.
-  static double LargestT(const std::vector<ReportedRun>& runs, const RefinementData& data);
+  // The largest T over the refined groups of a control's runs (with
+  // orthologs, their second blocks too); 0 without a run.
+  static double LargestT(const std::vector<ReportedRun>& runs, const RefinementData& data,
+                         bool orthologs);
 
   static constexpr int EXPORT_SITES = 100;  // counts per column when no GFF gives the site count
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include "NucleotideAlphabet.h"
 #include "PWM.h"
@@ -237,6 +238,17 @@ SiteChoice ChooseSites(const RefinementData& data, const std::array<double, 4>& 
   return result;
 }
 
+bool Overlap(const ReportedSite& a, const ReportedSite& b) {
+  return a.sequence == b.sequence && std::min(a.last, b.last) >= std::max(a.first, b.first);
+}
+
+const ReportedSite* SiteIn(const RefinedMotif& motif, const std::string& sequence) {
+  for (const RefinedSite& s : motif.sites) {
+    if (s.site.sequence == sequence) return &s.site;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void RefinementData::Add(const std::string& id, const std::string& letters) {
@@ -318,6 +330,43 @@ double MotifRefinement::ColumnBits(const std::array<int, 4>& counts,
 double MotifRefinement::KeepBits(int n) {
   if (n <= 0) return std::numeric_limits<double>::infinity();
   return CHI2_3_95 / (2.0 * n * std::log(2.0));
+}
+
+std::optional<RefinedMotif> MotifRefinement::SecondBlock(const ReportedRun& run,
+                                                         const RefinedMotif& first,
+                                                         const std::string& rootID,
+                                                         const RefinementData& data) {
+  if (rootID.empty()) return std::nullopt;
+  // A sequence counts when the run placed a site on the first motif's site and
+  // another one elsewhere: sites the refinement merely moved away from are no block.
+  std::set<std::string> all;
+  std::set<std::string> onFirst;
+  std::vector<const ReportedSite*> elsewhere;
+  for (const ReportedSite& site : run.sites) {
+    all.insert(site.sequence);
+    const bool kept = std::any_of(first.sites.begin(), first.sites.end(),
+                                  [&](const RefinedSite& f) { return Overlap(f.site, site); });
+    if (kept) {
+      onFirst.insert(site.sequence);
+    } else {
+      elsewhere.push_back(&site);
+    }
+  }
+  ReportedRun rest = run;
+  rest.sites.clear();
+  std::set<std::string> both;
+  for (const ReportedSite* site : elsewhere) {
+    if (!onFirst.count(site->sequence)) continue;
+    rest.sites.push_back(*site);
+    both.insert(site->sequence);
+  }
+  if (!both.count(rootID) || both.size() < 2 || 2 * both.size() < all.size()) return std::nullopt;
+  RefinedMotif second = Refine(rest, rootID, data);
+  const ReportedSite* root = SiteIn(second, rootID);
+  const ReportedSite* firstRoot = SiteIn(first, rootID);
+  if (!root || (firstRoot && Overlap(*root, *firstRoot))) return std::nullopt;
+  second.matrix.id += ".2";
+  return second;
 }
 
 RefinedMotif MotifRefinement::Refine(const ReportedRun& run, const std::string& rootID,

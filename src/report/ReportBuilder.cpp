@@ -9,7 +9,9 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <utility>
 
 #include "BackgroundIO.h"
 #include "BackgroundList.h"
@@ -152,7 +154,7 @@ bool ReadControls(const ReportSettings& s, const MotifReport& report,
     std::map<std::string, std::string> letters;
     RefinementData data;
     if (!ReadSequences(s.controlFastas[i], runs, path, letters, &data)) return false;
-    maxima.push_back(ReportBuilder::LargestT(runs, data));
+    maxima.push_back(ReportBuilder::LargestT(runs, data, s.orthologs));
   }
   return true;
 }
@@ -187,6 +189,42 @@ bool WriteReport(const ReportSettings& s, const MotifReport& report) {
   return written || Error(error);
 }
 
+// For each refined site of g: how many of its members placed a site overlapping it.
+void CountSiteSupport(const std::vector<ReportedRun>& runs, MotifGroup& g) {
+  g.refinedSiteSupport.clear();
+  for (const RefinedSite& site : g.refined->sites) {
+    int members = 0;
+    for (int m : g.members) {
+      const std::vector<ReportedSite>& sites = runs[m].sites;
+      members += std::any_of(sites.begin(), sites.end(), [&](const ReportedSite& other) {
+        return MotifGrouping::SitesMatch(site.site, other);
+      });
+    }
+    g.refinedSiteSupport.push_back(members);
+  }
+}
+
+// The group of first's second block: the same representative, and of the
+// other members those that placed a site on the block.
+MotifGroup SecondBlockGroup(const std::vector<ReportedRun>& runs, const MotifGroup& first,
+                            RefinedMotif second) {
+  MotifGroup g = first;
+  g.secondBlock = true;
+  g.members = {first.Representative()};
+  for (std::size_t i = 1; i < first.members.size(); ++i) {
+    const std::vector<ReportedSite>& sites = runs[first.members[i]].sites;
+    const bool onBlock = std::any_of(sites.begin(), sites.end(), [&](const ReportedSite& s) {
+      return std::any_of(second.sites.begin(), second.sites.end(), [&](const RefinedSite& r) {
+        return MotifGrouping::SitesMatch(r.site, s);
+      });
+    });
+    if (onBlock) g.members.push_back(first.members[i]);
+  }
+  g.refined = std::move(second);
+  CountSiteSupport(runs, g);
+  return g;
+}
+
 }  // namespace
 
 void ReportBuilder::RefineAndRank(MotifReport& report, const RefinementData& data) {
@@ -196,21 +234,18 @@ void ReportBuilder::RefineAndRank(MotifReport& report, const RefinementData& dat
   // grows with a block's width, so there it favours the widest of them.
   report.rankedBy =
       data.Size() >= MotifReport::MIN_SEQUENCES_FOR_T && !report.orthologs ? "T" : "ll";
+  std::vector<MotifGroup> groups;
   for (MotifGroup& g : report.groups) {
     const ReportedRun& run = report.RepresentativeOf(g);
-    g.refined = MotifRefinement::Refine(run, MotifRefinement::RootOf(run.id), data);
-    g.refinedSiteSupport.clear();
-    for (const RefinedSite& site : g.refined->sites) {
-      int members = 0;
-      for (int m : g.members) {
-        const std::vector<ReportedSite>& sites = report.runs[m].sites;
-        members += std::any_of(sites.begin(), sites.end(), [&](const ReportedSite& other) {
-          return MotifGrouping::SitesMatch(site.site, other);
-        });
-      }
-      g.refinedSiteSupport.push_back(members);
-    }
+    const std::string root = MotifRefinement::RootOf(run.id);
+    g.refined = MotifRefinement::Refine(run, root, data);
+    std::optional<RefinedMotif> second;
+    if (report.orthologs) second = MotifRefinement::SecondBlock(run, *g.refined, root, data);
+    CountSiteSupport(report.runs, g);
+    groups.push_back(std::move(g));
+    if (second) groups.push_back(SecondBlockGroup(report.runs, groups.back(), std::move(*second)));
   }
+  report.groups = std::move(groups);
   const bool byT = report.rankedBy == "T";
   const std::vector<ReportedRun>& runs = report.runs;
   std::stable_sort(report.groups.begin(), report.groups.end(),
@@ -225,12 +260,18 @@ void ReportBuilder::RefineAndRank(MotifReport& report, const RefinementData& dat
   }
 }
 
-double ReportBuilder::LargestT(const std::vector<ReportedRun>& runs, const RefinementData& data) {
+double ReportBuilder::LargestT(const std::vector<ReportedRun>& runs, const RefinementData& data,
+                               bool orthologs) {
   double largest = 0.0;
   for (const MotifGroup& g : MotifGrouping::GroupAndRank(runs)) {
     const ReportedRun& run = runs[g.Representative()];
-    largest =
-        std::max(largest, MotifRefinement::Refine(run, MotifRefinement::RootOf(run.id), data).T);
+    const std::string root = MotifRefinement::RootOf(run.id);
+    const RefinedMotif refined = MotifRefinement::Refine(run, root, data);
+    largest = std::max(largest, refined.T);
+    if (!orthologs) continue;
+    if (auto second = MotifRefinement::SecondBlock(run, refined, root, data)) {
+      largest = std::max(largest, second->T);
+    }
   }
   return largest;
 }

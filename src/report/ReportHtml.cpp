@@ -87,7 +87,8 @@ std::string RankingNote(const MotifReport& r) {
   } else if (r.orthologs) {
     note +=
         " Ranked by the representative's ll: the sequences are orthologs (--orthologs), whose "
-        "widest conserved block T would favour.";
+        "widest conserved block T would favour. A run with sites on two conserved blocks gives "
+        "two motifs, the second named <id>.2 and ranked just after the first.";
   } else {
     note += " Ranked by the representative's ll: with fewer than " +
             std::to_string(MotifReport::MIN_SEQUENCES_FOR_T) + " sequences T ranks worse.";
@@ -196,9 +197,12 @@ void WriteGroup(std::ostream& out, const MotifReport& r, const MotifGroup& g) {
   const MotifMatrix rc = m.ReverseComplement();
   out << "<section class=\"group\" id=\"group-" << g.rank << "\"><h2>" << g.rank << ". "
       << ReportHtml::Escape(m.consensus.empty() ? run.consensus : m.consensus) << "</h2>\n"
-      << "<p>Representative run <span class=\"mono\">" << ReportHtml::Escape(run.id)
-      << "</span>; found by " << g.Support() << " of " << r.runs.size() << " runs; width "
-      << run.Width() << ", " << run.instances << " sites in " << run.sequences << " sequences; ll "
+      << "<p>Representative run <span class=\"mono\">" << ReportHtml::Escape(run.id) << "</span>"
+      << (g.secondBlock ? " (the second conserved block of its sites, which the motif above left "
+                          "out)"
+                        : "")
+      << "; found by " << g.Support() << " of " << r.runs.size() << " runs; width " << run.Width()
+      << ", " << run.instances << " sites in " << run.sequences << " sequences; ll "
       << ReportTables::TwoDecimals(run.ll) << ", cs " << ReportTables::TwoDecimals(run.cs)
       << ", ic " << ReportTables::TwoDecimals(run.ic) << ".";
   std::vector<SiteLine> lines;

@@ -202,6 +202,67 @@ TEST(CorvantisReport, OrthologsRankByLlAtAnySize) {
             std::string::npos);
 }
 
+// Two orthologs that share two conserved blocks, and a run with a site on
+// each block in both: with --orthologs the second block is a motif of its own.
+TEST(CorvantisReport, OrthologsSplitARunOnTwoBlocks) {
+  TempDir dir;
+  dir.Write(
+      "two.fa",
+      ">seqA\nGCTAAAGATTACAGCCTGAAGACAATTACATAACATACACGTCAGCACGATTGCCGGAACTCGTAACTTGTTGGCCCAGT\n"
+      ">seqB\nGTGAATGATTACAGCCTGAACGCTTAAGGGTTAAGTAAGTGTGATGCATATTGCCGGAACTCGTCGCCTTTACTTGCTGT\n");
+  std::string gff =
+      "#Velumtrix GFF File\n#id: block_seqA_1\tconsensus: TACAGCCT\tsequences: 2\tinstances: 4\t"
+      "cs: 1.00\tic: 1.00\tll: 40.00\n";
+  for (const char* seq : {"seqA", "seqB"}) {
+    gff +=
+        std::string(seq) +
+        "\tCorvantis\tmisc_feature\t10\t17\t100\t+\t.\tid \"block_seqA_1\"; site \"TACAGCCT\"; \n" +
+        seq +
+        "\tCorvantis\tmisc_feature\t54\t61\t90\t+\t.\tid \"block_seqA_1\"; site \"CCGGAACT\"; \n";
+  }
+  dir.Write("two.gff", gff);
+  dir.Write(
+      "two.mat",
+      "#Velumtrix Motif Model\n#\n#ID = block_seqA_1\n#Score = 40\n#W = 8\n#Consensus = "
+      "TACAGCCT\n"
+      "0.1\t0.1\t0.1\t0.7\t\n0.7\t0.1\t0.1\t0.1\t\n0.1\t0.7\t0.1\t0.1\t\n0.7\t0.1\t0.1\t0.1\t\n"
+      "0.1\t0.1\t0.7\t0.1\t\n0.1\t0.7\t0.1\t0.1\t\n0.1\t0.7\t0.1\t0.1\t\n0.1\t0.1\t0.1\t0.7\t\n\n");
+  const std::vector<std::string> args = {"-g", dir.File("two.gff"), "-m", dir.File("two.mat"),
+                                         "-f", dir.File("two.fa"),  "-o"};
+  std::vector<std::string> plain = args;
+  plain.push_back(dir.File("plain"));
+  ASSERT_EQ(Report(plain).status, 0);
+  EXPECT_EQ(Count(ReadFile(dir.File("plain/summary.tsv")), "\n"), 2u);
+
+  std::vector<std::string> orthologs = args;
+  orthologs.insert(orthologs.end(), {dir.File("split"), "--orthologs"});
+  const RunResult r = Report(orthologs);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string out = dir.File("split");
+  // Rank 1 keeps the block of the higher-scoring sites; the other follows it.
+  EXPECT_EQ(ReadFile(out + "/sites.tsv"),
+            "rank\tmotif\tsequence\tfirst\tlast\tstrand\tsite\tscore\truns_with_site\tsupport\t"
+            "site_p\tsequence_p\n"
+            "1\tblock_seqA_1\tseqA\t10\t17\t+\tTACAGCCT\t7.36702\t1\t1\t1.46861e-05\t0.00214189\n"
+            "1\tblock_seqA_1\tseqB\t10\t17\t+\tTACAGCCT\t7.36702\t1\t1\t1.46861e-05\t0.00214189\n"
+            "2\tblock_seqA_1\tseqA\t54\t61\t+\tCCGGAACT\t7.52325\t1\t1\t1.20752e-05\t0.00176144\n"
+            "2\tblock_seqA_1\tseqB\t54\t61\t+\tCCGGAACT\t7.52325\t1\t1\t1.20752e-05\t0.00176144\n");
+  EXPECT_EQ(Count(ReadFile(out + "/motifs.meme"), "MOTIF block_seqA_1.2 "), 1u);
+  EXPECT_NE(ReadFile(out + "/report.html").find("the second conserved block of its sites"),
+            std::string::npos);
+  // A control's largest T counts its second blocks too: the run as its own
+  // control reaches the second block's T (12.68, above the first's 12.29).
+  orthologs.insert(orthologs.end(),
+                   {"--control", dir.File("two.gff"), "--control-fasta", dir.File("two.fa")});
+  orthologs[orthologs.size() - 6] = dir.File("controlled");
+  ASSERT_EQ(Report(orthologs).status, 0);
+  const std::string summary = ReadFile(dir.File("controlled/summary.tsv"));
+  EXPECT_NE(
+      summary.find("\n2\t1.00\t1\t1\tblock_seqA_1\t8\tCCGGAACT\t40.00\t1.00\t1.00\t2\t.\t1\t"),
+      std::string::npos)
+      << summary;
+}
+
 // Controls refined on their own shuffled sequences: each control's value is
 // its largest T; the real run as its own control reaches every group's T.
 TEST(CorvantisReport, RefinedControlsGivePGumbelAndTheMemeEValue) {
