@@ -40,6 +40,7 @@ if REGULONS:
     REGULON_SETTINGS = json.dumps(
         {"results": os.path.abspath(RESULTS), "top": regulon_number("regulon_top", 1),
          "evalue": regulon_number("regulon_evalue", 0.0, float),
+         "choice_evalue": regulon_number("regulon_choice_evalue", 0.0, float),
          "neighbours": regulon_number("regulon_neighbours", 1),
          "seed": config["base_seed"], "chunks": REGULON_CHUNKS,
          "compare": find_compare()}, sort_keys=True)

@@ -9,6 +9,8 @@
 #   RBS-like rank 1 (2 x 9.21); gE matches nothing and keeps rank 1; gF is
 #   left out and says why. The merged motif of R2 aligns gA's sites shifted
 #   by one and gC's on the other strand onto gB's (TTGACA).
+# - a match above the E threshold but within choice_evalue supports the
+#   choice and leaves the regulons as they are;
 # - a matching pair of the same group, and one above the E threshold, count
 #   for nothing (the fixture has both);
 # - the merged motif's MEME file reads back through CorvantisCompare, and
@@ -53,6 +55,21 @@ for group in gA gB gC gD; do
 done
 grep -q "<h1>Corvantis: 2 regulons</h1>" "$work/regulons.html" || fail "regulons.html title"
 [[ -s $work/_regulons/R1.html ]] || fail "no aligned logos for R1"
+
+echo "== a match between the two thresholds supports a choice, not a regulon"
+# gE:1 against gD:2 at E 0.09: above evalue 0.05, within choice_evalue 0.1.
+mkdir "$work/lenient"
+cp -r "$fixture/.regulons" "$work/lenient/"
+{ cat "$fixture/compare.tsv"; printf 'gE:1\tgD:2\t0\t+\t6\t5\t0.01\t0.09\t0.09\n'; } \
+  > "$work/lenient/compare.tsv"
+lenient="{\"results\": \"$work/lenient\", \"evalue\": 0.05, \"choice_evalue\": 0.1,
+          \"neighbours\": 2, \"seed\": 1, \"compare\": \"$bin/CorvantisCompare\"}"
+/usr/bin/python3 "$script" finish "$lenient" "$work/lenient/compare.tsv" ||
+  fail "finish with choice_evalue failed"
+[[ $(grep '^gE' "$work/lenient/choices.tsv") == $'gE\t1\t.\t4.61\tTATATA\tok' ]] ||
+  fail "gE: $(grep '^gE' "$work/lenient/choices.tsv")"
+diff "$fixture/expected_regulons.tsv" "$work/lenient/regulons.tsv" ||
+  fail "a match above evalue changed the regulons"
 
 echo "== a comparison naming a motif that was never collected"
 printf 'query\ttarget\toffset\torientation\toverlap\tscore\tp\tE\tq\ngA:1\tgZ:1\t0\t+\t6\t5\t1e-9\t1e-8\t1e-8\n' \

@@ -23,9 +23,11 @@ spans at least 3 groups a regulon, and chooses each group's motif: among
 its candidates, the one with the largest support, the sum of -ln p of its
 best match in each of the `neighbours` other groups most similar to this
 one (similarity of two groups: the sum, over this group's candidates, of
--ln p of each one's best match in the other group). Without any
-significant match the group keeps its first candidate (rank 1 when it has
-sites). It writes results/choices.tsv, results/regulons.tsv,
+-ln p of each one's best match in the other group). A match counts there
+up to E <= choice_evalue, more lenient than the graph's: a choice only
+orders a group's own candidates, where a regulon claims that groups share
+a motif. Without any such match the group keeps its first candidate (rank
+1 when it has sites). It writes results/choices.tsv, results/regulons.tsv,
 results/regulons.html and, in results/_regulons/, each regulon's merged
 motif (MEME) and its page of aligned logos.
 """
@@ -55,6 +57,11 @@ COMPARE_HEADER = "query\ttarget\toffset\torientation\toverlap\tscore\tp\tE\tq\n"
 
 class StepFailed(Exception):
     pass
+
+
+def choice_evalue(settings):
+    """The E-value up to which a match supports a choice (the graph's when not set)."""
+    return float(settings.get("choice_evalue", settings["evalue"]))
 
 
 def work_folder(settings):
@@ -233,7 +240,8 @@ def compare(settings, chunk, out, threads):
     write_text(query_file, meme_text(queries))
     try:
         run_compare(settings, query_file, targets, out + ".part",
-                    ["--evalue", str(settings["evalue"]), "-j", str(threads)])
+                    ["--evalue", str(max(float(settings["evalue"]), choice_evalue(settings))),
+                     "-j", str(threads)])
     finally:
         os.remove(query_file)
     os.replace(out + ".part", out)
@@ -242,7 +250,7 @@ def compare(settings, chunk, out, threads):
 # -- finish ----------------------------------------------------------------
 
 def read_edges(tables, group_of, order, evalue):
-    """{(a, b): (weight, query, target, offset, orientation)}, a before b in motif order;
+    """{(a, b): (weight, query, target, offset, orientation, E)}, a before b in motif order;
     of the two directions of a pair, the one with the smaller p."""
     edges = {}
     for table in tables:
@@ -256,7 +264,8 @@ def read_edges(tables, group_of, order, evalue):
             weight = -math.log(max(float(row["p"]), SMALLEST_P))
             key = (query, target) if order[query] < order[target] else (target, query)
             if key not in edges or weight > edges[key][0]:
-                edges[key] = (weight, query, target, int(row["offset"]), row["orientation"])
+                edges[key] = (weight, query, target, int(row["offset"]), row["orientation"],
+                              float(row["E"]))
     return edges
 
 
@@ -264,7 +273,7 @@ def similarity_graph(motifs, edges):
     import networkx
     graph = networkx.Graph()
     graph.add_nodes_from(m["id"] for m in motifs)
-    for (a, b), (weight, query, target, offset, orientation) in sorted(edges.items()):
+    for (a, b), (weight, query, target, offset, orientation, _) in sorted(edges.items()):
         graph.add_edge(a, b, weight=weight, query=query, target=target, offset=offset,
                        orientation=orientation)
     return graph
@@ -385,12 +394,13 @@ def finish(settings, tables):
     candidates = {}
     for m in motifs:
         candidates.setdefault(m["group"], []).append(m["id"])
-    edges = read_edges(tables, group_of, order, float(settings["evalue"]))
+    evalue = float(settings["evalue"])
+    edges = read_edges(tables, group_of, order, max(evalue, choice_evalue(settings)))
     best = {m["id"]: {} for m in motifs}
     for (a, b), edge in edges.items():
         for one, two in ((a, b), (b, a)):
             best[one][group_of[two]] = max(best[one].get(group_of[two], 0.0), edge[0])
-    graph = similarity_graph(motifs, edges)
+    graph = similarity_graph(motifs, {k: e for k, e in edges.items() if e[5] <= evalue})
     regulons = find_regulons(graph, communities(graph, int(settings["seed"])), group_of, order)
     regulon_of, regulon_rows, pages = {}, [], []
     for number, (members, spanned, reference, community) in enumerate(regulons, 1):
