@@ -5,6 +5,7 @@
 #include <limits>
 #include <set>
 
+#include "MotifGrouping.h"
 #include "NucleotideAlphabet.h"
 #include "PWM.h"
 #include "velumtrix.h"
@@ -238,10 +239,6 @@ SiteChoice ChooseSites(const RefinementData& data, const std::array<double, 4>& 
   return result;
 }
 
-bool Overlap(const ReportedSite& a, const ReportedSite& b) {
-  return a.sequence == b.sequence && std::min(a.last, b.last) >= std::max(a.first, b.first);
-}
-
 const ReportedSite* SiteIn(const RefinedMotif& motif, const std::string& sequence) {
   for (const RefinedSite& s : motif.sites) {
     if (s.site.sequence == sequence) return &s.site;
@@ -344,8 +341,9 @@ std::optional<RefinedMotif> MotifRefinement::SecondBlock(const ReportedRun& run,
   std::vector<const ReportedSite*> elsewhere;
   for (const ReportedSite& site : run.sites) {
     all.insert(site.sequence);
-    const bool kept = std::any_of(first.sites.begin(), first.sites.end(),
-                                  [&](const RefinedSite& f) { return Overlap(f.site, site); });
+    const bool kept =
+        std::any_of(first.sites.begin(), first.sites.end(),
+                    [&](const RefinedSite& f) { return MotifGrouping::SitesMatch(f.site, site); });
     if (kept) {
       onFirst.insert(site.sequence);
     } else {
@@ -364,7 +362,7 @@ std::optional<RefinedMotif> MotifRefinement::SecondBlock(const ReportedRun& run,
   RefinedMotif second = Refine(rest, rootID, data);
   const ReportedSite* root = SiteIn(second, rootID);
   const ReportedSite* firstRoot = SiteIn(first, rootID);
-  if (!root || (firstRoot && Overlap(*root, *firstRoot))) return std::nullopt;
+  if (!root || (firstRoot && MotifGrouping::SitesMatch(*root, *firstRoot))) return std::nullopt;
   second.matrix.id += ".2";
   return second;
 }
