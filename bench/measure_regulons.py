@@ -9,8 +9,9 @@ and every group's report/sites.tsv). For each group that holds a planted
 site, a motif "is the planted motif" when at least half of its sites
 overlap a planted site by at least half the shorter width; nPC counts
 nucleotides over all sequences of the group: TP / (TP + FN + FP). "top K"
-is the best any of the group's candidates (the first K ranks with sites)
-could have done. Also counts the groups without a planted motif whose
+is the best any of the group's candidates (those the workflow compared, in
+RESULTS/.regulons/motifs.tsv; else the first K ranks with sites, K from
+REGULON_TOP) could have done. Also counts the groups without a planted motif whose
 choice lies in a regulon, and how many regulons are pure (all member groups
 from one planted regulon). Prints one line of figures per measure.
 """
@@ -73,6 +74,12 @@ def main(argv):
     choices = {c["group"]: c for c in rows(os.path.join(results, "choices.tsv"))}
     top = int(os.environ.get("REGULON_TOP", "5"))
     counts = {"choice": [0, 0.0], "rank 1": [0, 0.0], "top K": [0, 0.0]}
+    # The candidates the workflow compared; the first `top` ranks with sites if it kept none.
+    compared = {}
+    candidates = os.path.join(results, ".regulons", "motifs.tsv")
+    if os.path.exists(candidates):
+        for m in rows(candidates):
+            compared.setdefault(m["group"], []).append(m["rank"])
     measured = left_out = 0
     for group in sorted(planted):
         choice = choices.get(group)
@@ -83,10 +90,12 @@ def main(argv):
         by_rank = {}
         for site in rows(os.path.join(results, group, "report", "sites.tsv")):
             by_rank.setdefault(site["rank"], []).append(site)
-        ranked = sorted(by_rank, key=int)[:top]
+        ranked = compared.get(group) or sorted(by_rank, key=int)[:top]
         judged = {rank: judge(by_rank[rank], planted[group]) for rank in ranked}
-        for name, rank in (("choice", choice["rank"]), ("rank 1", ranked[0] if ranked else "")):
-            hit, npc = judged.get(rank, (False, 0.0))
+        first = min(by_rank, key=int, default="")
+        for name, rank in (("choice", choice["rank"]), ("rank 1", first)):
+            hit, npc = judged.get(rank) or (judge(by_rank[rank], planted[group])
+                                            if rank in by_rank else (False, 0.0))
             counts[name][0] += hit
             counts[name][1] += npc
         if judged:
