@@ -11,7 +11,8 @@ overlap a planted site by at least half the shorter width; nPC counts
 nucleotides over all sequences of the group: TP / (TP + FN + FP). "top K"
 is the best any of the group's candidates (those the workflow compared, in
 RESULTS/.regulons/motifs.tsv; else the first K ranks with sites, K from
-REGULON_TOP) could have done. Also counts the groups without a planted motif whose
+REGULON_TOP) could have done; "best-ll run" is the Corvantis run with the largest ll. REGULON=rN
+in the environment measures only the groups of that regulon. Also counts the groups without a planted motif whose
 choice lies in a regulon, and how many regulons are pure (all member groups
 from one planted regulon). Prints one line of figures per measure.
 """
@@ -61,6 +62,20 @@ def judge(sites, planted):
     return bool(sites) and 2 * hits >= len(sites), tp / float(tp + fn + fp) if tp else 0.0
 
 
+def best_ll_run(gff):
+    """The sites of the Corvantis run with the largest ll, as the report's sites.tsv names them."""
+    runs, current = [], None
+    for line in open(gff):
+        if line.startswith("#id: "):
+            fields = dict(p.split(": ", 1) for p in line[1:].rstrip("\n").split("\t"))
+            current = (float(fields["ll"]), [])
+            runs.append(current)
+        elif current and line.strip() and not line.startswith("#"):
+            f = line.split("\t")
+            current[1].append({"sequence": f[0], "first": f[3], "last": f[4]})
+    return max(runs, key=lambda run: run[0])[1] if runs else []
+
+
 def main(argv):
     if len(argv) not in (3, 4):
         sys.stderr.write(__doc__)
@@ -71,9 +86,13 @@ def main(argv):
     for p in rows(os.path.join(groups, "planted.tsv")):
         planted.setdefault(p["group"], []).append(p)
     truth = {r["group"]: r["regulon"] for r in rows(os.path.join(groups, "regulons.tsv"))}
+    only = os.environ.get("REGULON")
+    if only:
+        planted = {g: p for g, p in planted.items() if truth.get(g) == only}
     choices = {c["group"]: c for c in rows(os.path.join(results, "choices.tsv"))}
     top = int(os.environ.get("REGULON_TOP", "5"))
-    counts = {"choice": [0, 0.0], "rank 1": [0, 0.0], "top K": [0, 0.0]}
+    counts = {"choice": [0, 0.0], "rank 1": [0, 0.0], "best-ll run": [0, 0.0],
+              "top K": [0, 0.0]}
     # The candidates the workflow compared; the first `top` ranks with sites if it kept none.
     compared = {}
     candidates = os.path.join(results, ".regulons", "motifs.tsv")
@@ -98,6 +117,9 @@ def main(argv):
                                             if rank in by_rank else (False, 0.0))
             counts[name][0] += hit
             counts[name][1] += npc
+        hit, npc = judge(best_ll_run(os.path.join(results, group, "motifs.gff")), planted[group])
+        counts["best-ll run"][0] += hit
+        counts["best-ll run"][1] += npc
         if judged:
             counts["top K"][0] += any(hit for hit, _ in judged.values())
             counts["top K"][1] += max(npc for _, npc in judged.values())

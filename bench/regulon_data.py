@@ -19,10 +19,15 @@ Writes into OUTDIR: <group>.fa (the root first, identifiers <species>_<group>),
 planted.tsv (every planted regulator site, 1-based, both ends included, as in
 the GFF) and regulons.tsv (each group's regulon, "." for none).
 
-Usage: bench/regulon_data.py OUTDIR GROUPS REGULONS SEED
+Usage: bench/regulon_data.py OUTDIR GROUPS REGULONS SEED [SITES]
 
 About two thirds of the groups are split evenly among the regulons; the rest
 belong to none. The same arguments write the same files byte for byte.
+
+SITES, a table of real sites whose last column is the site's text (as
+/work/shared/data/crp0/sites.tsv), makes the first regulon real: each of its
+groups holds one of these sites, drawn without replacement until all are used,
+in place of an instance of a made-up motif.
 """
 import os
 import random
@@ -62,8 +67,26 @@ def regulon_motif(rng):
 
 
 def instance(rng, consensus, keep):
+    if keep is None:  # a real regulon: consensus is the list of its sites not yet used
+        if len(consensus) == len(consensus.used):
+            consensus.used.clear()
+        text = rng.choice([t for t in consensus if t not in consensus.used])
+        consensus.used.add(text)
+        return text
     return "".join(c if rng.random() < k else rng.choice([b for b in "ACGT" if b != c])
                    for c, k in zip(consensus, keep))
+
+
+class RealSites(list):
+    """The sites of a real regulon, and those drawn since all were last used."""
+
+    def __init__(self, path):
+        super().__init__()
+        for line in open(path):
+            text = line.rstrip("\n").split("\t")[-1].upper()
+            if not line.startswith("#") and text and set(text) <= set("ACGT") and text not in self:
+                self.append(text)
+        self.used = set()
 
 
 def rbs(rng):
@@ -123,7 +146,7 @@ def make_group(rng, name, motif):
 
 def main():
     args = sys.argv[1:]
-    if len(args) != 4:
+    if len(args) not in (4, 5):
         sys.stderr.write(__doc__)
         return 2
     outdir, groups, regulons, seed = args[0], int(args[1]), int(args[2]), int(args[3])
@@ -132,6 +155,8 @@ def main():
         return 2
     rng = random.Random(seed)
     motifs = [regulon_motif(rng) for _ in range(regulons)]
+    if len(args) == 5 and regulons:
+        motifs[0] = (RealSites(args[4]), None)
     members = (2 * groups // 3) // regulons if regulons else 0
     membership = [r for r in range(regulons) for _ in range(members)]
     membership += [None] * (groups - len(membership))
@@ -148,7 +173,8 @@ def main():
             out.write(fasta)
         planted.extend("%s\t%s\t%d\t%d\t%s\t%s\n" % s for s in sites)
         table.append("%s\t%s\t%s\n" % (name, "." if regulon is None else "r%d" % (regulon + 1),
-                                       "." if motif is None else motif[0]))
+                                       "." if motif is None else
+                                       motif[0] if motif[1] else "real"))
     with open(os.path.join(outdir, "planted.tsv"), "w") as out:
         out.writelines(planted)
     with open(os.path.join(outdir, "regulons.tsv"), "w") as out:

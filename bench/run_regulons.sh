@@ -19,7 +19,7 @@ seed=${5:?}
 shift 5
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-/usr/bin/python3 "$source_dir/bench/regulon_data.py" "$out/groups" "$groups" "$regulons" "$seed"
+/usr/bin/python3 "$source_dir/bench/regulon_data.py" "$out/groups" "$groups" "$regulons" "$seed" ${SITES:+"$SITES"}
 # Snakemake keeps its records in the folder it runs in.
 cd "$out"
 nice -n 10 snakemake -s "$source_dir/workflow/Snakefile" --cores 2 --quiet \
