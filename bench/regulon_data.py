@@ -86,6 +86,8 @@ class RealSites(list):
             text = line.rstrip("\n").split("\t")[-1].upper()
             if not line.startswith("#") and text and set(text) <= set("ACGT") and text not in self:
                 self.append(text)
+        if not self:
+            sys.exit("regulon_data.py: no site of A, C, G and T in the last column of " + path)
         self.used = set()
 
 

@@ -3,7 +3,8 @@
 # runs the workflow on it without controls, and measures how often each
 # group's choice, and how often its rank 1, is the planted motif
 # (bench/measure_regulons.py). Further KEY=VALUE words go to the workflow's
-# --config, e.g. regulon_evalue=0.5.
+# --config, e.g. regulon_evalue=0.5. SITES=FILE in the environment gives the
+# first regulon real sites (bench/regulon_data.py).
 #
 #   bench/run_regulons.sh BUILD_DIR OUTDIR GROUPS REGULONS SEED [KEY=VALUE ...]
 #
