@@ -38,3 +38,17 @@ def is_hit(reported, known):
     """True when the reported sites cover at least half of the known ones."""
     found = sum(1 for k in known if any(covers(r, k) for r in reported))
     return 2 * found >= len(known)
+
+
+def gff_runs(gff):
+    """[(ll, [(sequence, first, last)])], one entry per run of a Corvantis GFF."""
+    runs, current = [], None
+    for line in open(gff):
+        if line.startswith("#id: "):
+            fields = dict(p.split(": ", 1) for p in line[1:].rstrip("\n").split("\t"))
+            current = (float(fields["ll"]), [])
+            runs.append(current)
+        elif current and not line.startswith("#") and line.strip():
+            f = line.split("\t")
+            current[1].append((f[0], int(f[3]), int(f[4])))
+    return runs

@@ -23,7 +23,7 @@ import subprocess
 import sys
 import tempfile
 
-from known_sites import is_hit, known_sites
+from known_sites import gff_runs, is_hit, known_sites
 
 
 def positions(sites):
@@ -34,19 +34,6 @@ def npc(reported, known):
     r, k = positions(reported), positions(known)
     union = len(r | k)
     return len(r & k) / union if union else 0.0
-
-
-def gff_runs(gff):
-    runs, current = [], None
-    for line in open(gff):
-        if line.startswith("#id: "):
-            fields = dict(p.split(": ", 1) for p in line[1:].rstrip("\n").split("\t"))
-            current = (float(fields["ll"]), [])
-            runs.append(current)
-        elif current and not line.startswith("#") and line.strip():
-            f = line.split("\t")
-            current[1].append((f[0], int(f[3]), int(f[4])))
-    return runs
 
 
 def rank1_sites(build, directory, refine):

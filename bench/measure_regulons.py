@@ -19,6 +19,8 @@ from one planted regulon). Prints one line of figures per measure.
 import os
 import sys
 
+from known_sites import gff_runs
+
 
 def rows(path):
     with open(path, encoding="utf-8") as text:
@@ -64,16 +66,9 @@ def judge(sites, planted):
 
 def best_ll_run(gff):
     """The sites of the Corvantis run with the largest ll, as the report's sites.tsv names them."""
-    runs, current = [], None
-    for line in open(gff):
-        if line.startswith("#id: "):
-            fields = dict(p.split(": ", 1) for p in line[1:].rstrip("\n").split("\t"))
-            current = (float(fields["ll"]), [])
-            runs.append(current)
-        elif current and line.strip() and not line.startswith("#"):
-            f = line.split("\t")
-            current[1].append({"sequence": f[0], "first": f[3], "last": f[4]})
-    return max(runs, key=lambda run: run[0])[1] if runs else []
+    runs = gff_runs(gff)
+    best = max(runs, key=lambda run: run[0])[1] if runs else []
+    return [{"sequence": s, "first": first, "last": last} for s, first, last in best]
 
 
 def main(argv):
