@@ -10,7 +10,8 @@
 #   left out and says why. The merged motif of R2 aligns gA's sites shifted
 #   by one and gC's on the other strand onto gB's (TTGACA).
 # - a match above the E threshold but within choice_evalue supports the
-#   choice and leaves the regulons as they are;
+#   choice and leaves the regulons as they are; with choice_evalue below the
+#   E threshold, such a match supports no choice;
 # - a matching pair of the same group, and one above the E threshold, count
 #   for nothing (the fixture has both);
 # - the merged motif's MEME file reads back through CorvantisCompare, and
@@ -70,6 +71,16 @@ lenient="{\"results\": \"$work/lenient\", \"evalue\": 0.05, \"choice_evalue\": 0
   fail "gE: $(grep '^gE' "$work/lenient/choices.tsv")"
 diff "$fixture/expected_regulons.tsv" "$work/lenient/regulons.tsv" ||
   fail "a match above evalue changed the regulons"
+
+echo "== a choice threshold below the graph's: the match joins the graph, not the choice"
+mkdir "$work/strict"
+cp -r "$fixture/.regulons" "$work/strict/"
+strict="{\"results\": \"$work/strict\", \"evalue\": 0.1, \"choice_evalue\": 0.05,
+         \"neighbours\": 2, \"seed\": 1, \"compare\": \"$bin/CorvantisCompare\"}"
+/usr/bin/python3 "$script" finish "$strict" "$work/lenient/compare.tsv" ||
+  fail "finish with a strict choice_evalue failed"
+[[ $(grep '^gE' "$work/strict/choices.tsv" | cut -f2,4) == $'1\t0.00' ]] ||
+  fail "gE with a strict choice threshold: $(grep '^gE' "$work/strict/choices.tsv")"
 
 echo "== a comparison naming a motif that was never collected"
 printf 'query\ttarget\toffset\torientation\toverlap\tscore\tp\tE\tq\ngA:1\tgZ:1\t0\t+\t6\t5\t1e-9\t1e-8\t1e-8\n' \

@@ -64,6 +64,11 @@ def choice_evalue(settings):
     return float(settings.get("choice_evalue", settings["evalue"]))
 
 
+def compared_evalue(settings):
+    """The E-value up to which the comparisons are kept: what the graph or a choice may use."""
+    return max(float(settings["evalue"]), choice_evalue(settings))
+
+
 def work_folder(settings):
     return os.path.join(settings["results"], ".regulons")
 
@@ -240,8 +245,7 @@ def compare(settings, chunk, out, threads):
     write_text(query_file, meme_text(queries))
     try:
         run_compare(settings, query_file, targets, out + ".part",
-                    ["--evalue", str(max(float(settings["evalue"]), choice_evalue(settings))),
-                     "-j", str(threads)])
+                    ["--evalue", str(compared_evalue(settings)), "-j", str(threads)])
     finally:
         os.remove(query_file)
     os.replace(out + ".part", out)
@@ -394,10 +398,12 @@ def finish(settings, tables):
     candidates = {}
     for m in motifs:
         candidates.setdefault(m["group"], []).append(m["id"])
-    evalue = float(settings["evalue"])
-    edges = read_edges(tables, group_of, order, max(evalue, choice_evalue(settings)))
+    evalue, choice = float(settings["evalue"]), choice_evalue(settings)
+    edges = read_edges(tables, group_of, order, compared_evalue(settings))
     best = {m["id"]: {} for m in motifs}
     for (a, b), edge in edges.items():
+        if edge[5] > choice:
+            continue
         for one, two in ((a, b), (b, a)):
             best[one][group_of[two]] = max(best[one].get(group_of[two], 0.0), edge[0])
     graph = similarity_graph(motifs, {k: e for k, e in edges.items() if e[5] <= evalue})
