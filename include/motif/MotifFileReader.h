@@ -5,10 +5,13 @@
 //    "strands:", "Background letter frequencies" and "URL" lines, then per
 //    motif "MOTIF id [name]" and a "letter-probability matrix:" line (with
 //    "alength= 4", "w= W", "nsites= N" optional) followed by the rows;
-//    "log-odds matrix:" blocks are read past;
+//    "log-odds matrix:" blocks are read past. MEME's full text output
+//    (meme.txt, a banner of asterisks before "MEME version") is read the
+//    same way, past the sections between its matrices;
 //  - JASPAR: ">id name" followed by the rows "A [ ... ]", "C [ ... ]", "G [
-//    ... ]", "T [ ... ]" (any order), any number of motifs; and the plain
-//    form of four rows of numbers (A, C, G, T), one motif named after the file;
+//    ... ]", "T [ ... ]" (any order), any number of motifs; the rows may
+//    also be "A n n n" or bare numbers in the order A, C, G, T (JASPAR's
+//    .pfm files); without a ">" line, one motif named after the file;
 //  - TRANSFAC: records ending with "//", the motif named by its "ID" line (or
 //    "AC" when it has none), its "P0" line naming the columns and the rows
 //    "01 n n n n [letter]"; records without a matrix are read past;
@@ -90,7 +93,14 @@ class MotifFileReader {
 
   bool _ReadMeme(std::string& line, std::vector<MotifMatrix>& motifs);
   bool _ReadJaspar(std::string& line, std::vector<MotifMatrix>& motifs);
-  bool _ReadJasparPlain(std::string& line, std::vector<MotifMatrix>& motifs);
+  struct JasparRow {
+    int letter = 0;  // 0 to 3 for A, C, G, T
+    bool labelled = false;
+    bool closed = false;  // ended by "]", so whole even without a line end
+    std::string values;
+  };
+  bool _ReadJasparRow(const std::string& row, int r, const std::string& id, JasparRow& parsed);
+  bool _SkipToMemeVersion(std::string& line);
   bool _ReadTransfac(std::string& line, std::vector<MotifMatrix>& motifs);
   bool _ReadMatrixFile(std::string& line, std::vector<MotifMatrix>& motifs);
 
@@ -112,6 +122,7 @@ class MotifFileReader {
   long _lineNumber = 0;
   std::string _error;
   Format _format = Format::kUnknown;
+  bool _memeText = false;  // MEME's full output, not the minimal format
   std::vector<double> _scores;
   std::vector<long> _lines;
 };

@@ -54,12 +54,14 @@ bool IsNanWord(const std::string& word) {
   return lower == "nan" || lower == "inf" || lower == "infinity";
 }
 
-// A row begins with a number (a digit, a sign or a decimal point) or with a
-// NaN or infinity, which the row's check then refuses by name.
+// A row begins with a number (digits after an optional sign and decimal
+// point) or with a NaN or infinity, which the row's check then refuses by
+// name. A rule of dashes is not a row.
 bool LooksLikeRow(const std::string& text) {
-  if (text.empty()) return false;
-  const char c = text[0];
-  if (std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+') return true;
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  if (i < text.size() && text[i] == '.') ++i;
+  if (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) return true;
   return IsNanWord(text.substr(0, text.find_first_of(" \t")));
 }
 
@@ -75,6 +77,20 @@ int LetterIndex(char c) {
       return 3;
   }
   return -1;
+}
+
+// "A [ 3 0 1 ]" or "A 3 0 1": a JASPAR row that names its letter.
+bool IsLabelledRow(const std::string& text) {
+  if (text.size() < 2 || LetterIndex(text[0]) < 0) return false;
+  const std::string rest = Trimmed(text.substr(1));
+  return rest.compare(0, 1, "[") == 0 ||
+         ((text[1] == ' ' || text[1] == '\t') && LooksLikeRow(rest));
+}
+
+// MEME's full text output (meme.txt) opens with a banner of asterisks before
+// its "MEME version" line.
+bool IsBannerLine(const std::string& text) {
+  return !text.empty() && text.find_first_not_of('*') == std::string::npos;
 }
 
 // The value of "key=" among the words of `text` ("key= v" or "key=v");
@@ -252,13 +268,11 @@ bool MotifFileReader::Read(std::vector<MotifMatrix>& motifs) {
   } else if (StartsWith(text, "MEME version")) {
     _format = Format::kMeme;
     read = _ReadMeme(line, motifs);
-  } else if (text[0] == '>') {
-    _format = Format::kJaspar;
-    read = _ReadJaspar(line, motifs);
-  } else if (LooksLikeRow(text)) {
-    _format = Format::kJaspar;
-    read = _ReadJasparPlain(line, motifs);
-  } else if (LetterIndex(text[0]) >= 0 && Trimmed(text.substr(1)).compare(0, 1, "[") == 0) {
+  } else if (IsBannerLine(text) && _SkipToMemeVersion(line)) {
+    _format = Format::kMeme;
+    _memeText = true;
+    read = _ReadMeme(line, motifs);
+  } else if (text[0] == '>' || LooksLikeRow(text) || IsLabelledRow(text)) {
     _format = Format::kJaspar;
     read = _ReadJaspar(line, motifs);
   } else if (line.size() >= 2 && std::isupper(static_cast<unsigned char>(line[0])) &&
@@ -285,6 +299,18 @@ bool MotifFileReader::Read(std::vector<MotifMatrix>& motifs) {
 }
 
 // ---- MEME ----
+
+// Past the banner of MEME's full text output to its "MEME version" line,
+// which then stands in `line`. False, leaving the format unknown, when that
+// line is not among the first few.
+bool MotifFileReader::_SkipToMemeVersion(std::string& line) {
+  const long bannerLine = _lineNumber;
+  for (int k = 0; k < 10 && _Next(line); ++k) {
+    if (StartsWith(Trimmed(line), "MEME version")) return true;
+  }
+  if (_error.empty()) _lineNumber = bannerLine;
+  return false;
+}
 
 bool MotifFileReader::_ReadMeme(std::string& line, std::vector<MotifMatrix>& motifs) {
   MotifMatrix motif;
@@ -409,7 +435,9 @@ bool MotifFileReader::_ReadMeme(std::string& line, std::vector<MotifMatrix>& mot
       }
       continue;
     }
-    if (LooksLikeRow(text)) {
+    // MEME's full text output has numbers outside its matrices: the scale
+    // of the logo, sites, sequence names. The minimal format has none.
+    if (LooksLikeRow(text) && !_memeText) {
       return _Fail(inMotif && hasMatrix ? "more rows than the w= of motif " + motif.id
                                         : "a row of numbers outside a letter-probability matrix");
     }
@@ -419,6 +447,38 @@ bool MotifFileReader::_ReadMeme(std::string& line, std::vector<MotifMatrix>& mot
 }
 
 // ---- JASPAR ----
+
+// One of a JASPAR motif's four rows: "A [ 3 0 1 ]", "A 3 0 1" (as JASPAR's
+// .pfm files and Biopython label them) or "3 0 1", the bare rows coming in
+// the order A, C, G, T. One motif keeps one style.
+bool MotifFileReader::_ReadJasparRow(const std::string& row, int r, const std::string& id,
+                                     JasparRow& parsed) {
+  const int letter = row.empty() ? -1 : LetterIndex(row[0]);
+  const bool labelled =
+      letter >= 0 && (row.size() == 1 || row[1] == ' ' || row[1] == '\t' || row[1] == '[');
+  std::string rest = labelled ? Trimmed(row.substr(1)) : row;
+  const bool bracketed = !rest.empty() && rest[0] == '[';
+  if (!labelled && !LooksLikeRow(row)) {
+    return _Fail("motif " + id + " stops after " + std::to_string(r) +
+                 " of its 4 rows; expected a row such as \"A [ 3 0 1 ]\"");
+  }
+  if (r > 0 && labelled != parsed.labelled) {
+    return _Fail("motif " + id + " mixes rows with and without their letter");
+  }
+  parsed.labelled = labelled;
+  parsed.letter = labelled ? letter : r;
+  if (bracketed) {
+    const std::size_t close = rest.find(']');
+    if (close == std::string::npos) {
+      return _Fail("the row has no closing ']'; the file may be truncated");
+    }
+    if (close + 1 != rest.size()) return _Fail("text after the row's closing ']'");
+    rest = rest.substr(1, close - 1);
+  }
+  parsed.values = rest;
+  parsed.closed = bracketed;
+  return true;
+}
 
 bool MotifFileReader::_ReadJaspar(std::string& line, std::vector<MotifMatrix>& motifs) {
   bool pendingLine = true;  // `line` holds the first line, not yet handled
@@ -445,36 +505,30 @@ bool MotifFileReader::_ReadJaspar(std::string& line, std::vector<MotifMatrix>& m
     std::array<bool, 4> seen = {false, false, false, false};
     std::vector<long> rowLines;
     long width = -1;
+    JasparRow row;
     for (int r = 0; r < 4; ++r) {
       if (!_Next(line)) {
         if (!_error.empty()) return false;
         return _Fail("the file ends after " + std::to_string(r) + " of the 4 rows of motif " +
                      motif.id + " (truncated?)");
       }
-      const std::string row = Trimmed(line);
-      const int letter = row.empty() ? -1 : LetterIndex(row[0]);
-      const std::size_t open = row.find('[');
-      if (letter < 0 || open == std::string::npos || !Trimmed(row.substr(1, open - 1)).empty()) {
-        return _Fail("motif " + motif.id + " stops after " + std::to_string(r) +
-                     " of its 4 rows; expected a row such as \"A [ 3 0 1 ]\"");
-      }
-      if (seen[letter]) {
-        return _Fail("a second row for " + std::string(1, "ACGT"[letter]) + " in motif " +
+      if (!_ReadJasparRow(Trimmed(line), r, motif.id, row)) return false;
+      if (seen[row.letter]) {
+        return _Fail("a second row for " + std::string(1, "ACGT"[row.letter]) + " in motif " +
                      motif.id);
       }
-      seen[letter] = true;
-      const std::size_t close = row.find(']', open);
-      if (close == std::string::npos) {
-        return _Fail("the row has no closing ']'; the file may be truncated");
-      }
-      if (close + 1 != row.size()) return _Fail("text after the row's closing ']'");
-      const std::string inside = row.substr(open + 1, close - open - 1);
-      const long count = static_cast<long>(Words(inside).size());
+      seen[row.letter] = true;
+      const long count = static_cast<long>(Words(row.values).size());
       if (width < 0) {
         if (!_CheckWidth(count)) return false;
         width = count;
       }
-      if (!_ReadValues(inside, static_cast<std::size_t>(width), letters[letter])) return false;
+      if (!_ReadValues(row.values, static_cast<std::size_t>(width), letters[row.letter]))
+        return false;
+      if (r == 3 && !row.closed && _LastLineOpen()) {
+        return _Fail("the last row of motif " + motif.id +
+                     " has no line end; the file may be truncated");
+      }
       rowLines.push_back(_lineNumber);
     }
     motif.rows.assign(static_cast<std::size_t>(width), {0.0, 0.0, 0.0, 0.0});
@@ -488,47 +542,6 @@ bool MotifFileReader::_ReadJaspar(std::string& line, std::vector<MotifMatrix>& m
     _Add(motifs, std::move(motif), motifLine, 0.0);
   }
   return _error.empty();
-}
-
-bool MotifFileReader::_ReadJasparPlain(std::string& line, std::vector<MotifMatrix>& motifs) {
-  MotifMatrix motif;
-  motif.id = StemOf(_name);
-  const long motifLine = _lineNumber;
-  std::array<std::vector<double>, 4> letters;
-  long width = -1;
-  int rows = 0;
-  bool pendingLine = true;
-  for (;;) {
-    if (!pendingLine && !_Next(line)) break;
-    pendingLine = false;
-    const std::string text = Trimmed(line);
-    if (text.empty()) continue;
-    if (rows == 4) return _Fail("more than four rows (A, C, G, T) of numbers");
-    const long count = static_cast<long>(Words(text).size());
-    if (width < 0) {
-      if (!_CheckWidth(count)) return false;
-      width = count;
-    }
-    if (!_ReadValues(text, static_cast<std::size_t>(width), letters[rows])) return false;
-    ++rows;
-    if (rows == 4 && _LastLineOpen()) {
-      return _Fail("the last row has no line end; the file may be truncated");
-    }
-  }
-  if (!_error.empty()) return false;
-  if (rows < 4) {
-    return _Fail("the file ends after " + std::to_string(rows) +
-                 " of the 4 rows (A, C, G, T) of the motif (truncated?)");
-  }
-  motif.rows.assign(static_cast<std::size_t>(width), {0.0, 0.0, 0.0, 0.0});
-  for (int j = 0; j < 4; ++j) {
-    for (long i = 0; i < width; ++i) motif.rows[i][j] = letters[j][i];
-  }
-  const double firstSum = motif.rows[0][0] + motif.rows[0][1] + motif.rows[0][2] + motif.rows[0][3];
-  motif.sites = firstSum >= 1.5 && firstSum < 1e9 ? static_cast<int>(std::lround(firstSum)) : 0;
-  if (!_NormaliseCounts(motif, std::vector<long>(width, motifLine))) return false;
-  _Add(motifs, std::move(motif), motifLine, 0.0);
-  return true;
 }
 
 // ---- TRANSFAC ----

@@ -54,6 +54,8 @@ TEST(MotifFileReader, TellsEachFormatFromTheContent) {
       {"two_motifs.mat", MotifFileReader::Format::kMatrix, {"crp_like", "second"}},
       {"two_motifs.jaspar", MotifFileReader::Format::kJaspar, {"MA0001.1", "MA0004.1"}},
       {"plain_counts.pfm", MotifFileReader::Format::kJaspar, {"plain_counts"}},
+      {"labelled_counts.pfm", MotifFileReader::Format::kJaspar, {"labelled_counts"}},
+      {"meme_output.txt", MotifFileReader::Format::kMeme, {"TGTGA", "NRC"}},
       {"two_motifs.transfac", MotifFileReader::Format::kTransfac, {"V$MYOD_01", "M00002"}},
   };
   for (const Case& c : cases) {
@@ -86,6 +88,41 @@ TEST(MotifFileReader, MemeAndMatrixFileOfTheSameMotifsAgree) {
   // The matrix file's own consensus and score are kept.
   EXPECT_EQ(matrix.motifs[1].consensus, "nrC");
   EXPECT_EQ(matrix.scores, (std::vector<double>{-35.2581, 2.5}));
+}
+
+// MEME's full output holds, between its matrices, numbers the minimal format
+// would refuse: the logo's scale, sequence names, log-odds and site rows.
+TEST(MotifFileReader, MemeFullOutputGivesTheMatricesOfItsMinimalForm) {
+  const Outcome full = ReadText(testsupport::ReadFile(FixturePath("meme_output.txt")));
+  const Outcome minimal = ReadText(testsupport::ReadFile(FixturePath("two_motifs.meme")));
+  ASSERT_TRUE(full.read && minimal.read) << full.error << minimal.error;
+  ASSERT_EQ(full.motifs.size(), minimal.motifs.size());
+  for (std::size_t k = 0; k < full.motifs.size(); ++k) {
+    EXPECT_EQ(full.motifs[k].rows, minimal.motifs[k].rows);
+    EXPECT_EQ(full.motifs[k].sites, 20);
+  }
+  // The same stray number in a minimal file is refused.
+  const Outcome stray = ReadText("MEME version 4\n\n         2.4\n");
+  EXPECT_FALSE(stray.read);
+  EXPECT_NE(stray.error.find("line 3: a row of numbers outside"), std::string::npos) << stray.error;
+}
+
+// JASPAR's .pfm files: a header, then four rows labelled or bare (A, C, G, T).
+TEST(MotifFileReader, ReadsJasparPfmRowsWithOrWithoutLetters) {
+  const Outcome reference = ReadText(">a x\nA [ 3 1 ]\nC [ 1 0 ]\nG [ 0 0 ]\nT [ 0 3 ]\n");
+  ASSERT_TRUE(reference.read) << reference.error;
+  for (const char* text :
+       {">a x\n3 1\n1 0\n0 0\n0 3\n>b\n1\n1\n1\n1\n",
+        ">a\tx\nA 3 1\nC 1 0\nG  0 0\nT\t0 3\n>b\nA [1]\nC [1]\nG [1]\nT [1]\n"}) {
+    SCOPED_TRACE(text);
+    const Outcome outcome = ReadText(text);
+    ASSERT_TRUE(outcome.read) << outcome.error;
+    ASSERT_EQ(outcome.motifs.size(), 2u);
+    EXPECT_EQ(outcome.motifs[0].id, "a");
+    EXPECT_EQ(outcome.motifs[0].rows, reference.motifs[0].rows);
+    EXPECT_EQ(outcome.motifs[0].sites, 4);
+    ExpectRow(outcome.motifs[1], 0, 0.25, 0.25, 0.25, 0.25);
+  }
 }
 
 TEST(MotifFileReader, CountsAreNormalisedPerPosition) {
@@ -213,9 +250,15 @@ TEST(MotifFileReader, RefusesBadFilesNamingFileAndLine) {
        "line 5: the row has no closing ']'; the file may be truncated"},
       {"jaspar_twice_a", ">a\nA [ 1 ]\nA [ 1 ]\n", "line 3: a second row for A in motif a"},
       {"plain_three_rows", "1 2\n3 4\n5 6\n",
-       "line 3: the file ends after 3 of the 4 rows (A, C, G, T) of the motif (truncated?)"},
+       "line 3: the file ends after 3 of the 4 rows of motif motifs (truncated?)"},
       {"plain_last_row_open", "1 2\n3 4\n5 6\n7 8",
-       "line 4: the last row has no line end; the file may be truncated"},
+       "line 4: the last row of motif motifs has no line end; the file may be truncated"},
+      {"pfm_mixed_rows", ">a\nA 1 2\n3 4\nG 5 6\nT 7 8\n",
+       "line 3: motif a mixes rows with and without their letter"},
+      {"pfm_fifth_row", ">a\n1 2\n3 4\n5 6\n7 8\n9 9\n",
+       "line 6: expected a line \">id name\" beginning the next motif"},
+      {"meme_banner_only", "****\nMEME - Motif discovery tool\n****\n",
+       "line 1: not a motif file of a known format"},
       {"transfac_unclosed", "ID x\nP0 A C G T\n01 1 0 0 0\n",
        "line 1: the file ends inside this motif, before its closing \"//\" (truncated?)"},
       {"transfac_rows_skip", "ID x\nP0 A C G T\n01 1 0 0 0\n03 1 0 0 0\n//\n",
@@ -268,6 +311,7 @@ TEST(MotifFileReader, AgreesWithBiopythonOnEveryFormat) {
   const Case cases[] = {{"minimal", "two_motifs.meme"},
                         {"jaspar", "two_motifs.jaspar"},
                         {"pfm", "plain_counts.pfm"},
+                        {"pfm", "labelled_counts.pfm"},
                         {"transfac", "two_motifs.transfac"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
