@@ -13,7 +13,8 @@ is the best any of the group's candidates (those the workflow compared, in
 RESULTS/.regulons/motifs.tsv; else the first K ranks with sites, K from
 REGULON_TOP) could have done; "best-ll run" is the Corvantis run with the largest ll. REGULON=rN
 in the environment measures only the groups of that regulon. Also counts the groups without a planted motif whose
-choice lies in a regulon, and how many regulons are pure (all member groups
+choice lies in a regulon, the planted groups whose choice is the planted motif and
+lies in a regulon, and how many regulons are pure (all member groups
 from one planted regulon). Prints one line of figures per measure.
 """
 import os
@@ -94,7 +95,7 @@ def main(argv):
     if os.path.exists(candidates):
         for m in rows(candidates):
             compared.setdefault(m["group"], []).append(m["rank"])
-    measured = left_out = 0
+    measured = left_out = found_in_regulon = 0
     for group in sorted(planted):
         choice = choices.get(group)
         if choice is None or choice["rank"] == "NA":
@@ -112,6 +113,8 @@ def main(argv):
                                             if rank in by_rank else (False, 0.0))
             counts[name][0] += hit
             counts[name][1] += npc
+            if name == "choice" and hit and choice["regulon"] not in (".", ""):
+                found_in_regulon += 1
         hit, npc = judge(best_ll_run(os.path.join(results, group, "motifs.gff")), planted[group])
         counts["best-ll run"][0] += hit
         counts["best-ll run"][1] += npc
@@ -123,6 +126,8 @@ def main(argv):
               (label, name, hits, measured, npc / measured if measured else 0.0))
     if left_out:
         print("%s\tleft out\t%d planted groups had no choice" % (label, left_out))
+    print("%s\tplanted groups whose choice is the planted motif and in a regulon\t%d/%d" %
+          (label, found_in_regulon, measured))
     unplanted_in_regulon = sum(1 for g, c in choices.items()
                                if truth.get(g) == "." and c["regulon"] not in (".", ""))
     print("%s\tunplanted groups whose choice is in a regulon\t%d/%d" %

@@ -42,6 +42,8 @@ if REGULONS:
          "evalue": regulon_number("regulon_evalue", 0.0, float),
          "choice_evalue": regulon_number("regulon_choice_evalue", 0.0, float),
          "neighbours": regulon_number("regulon_neighbours", 1),
+         "width": regulon_number("regulon_width", 0),
+         "groups": os.path.abspath(str(config["groups"])),
          "seed": config["base_seed"], "chunks": REGULON_CHUNKS,
          "compare": find_compare()}, sort_keys=True)
     REGULON_CHOICES = [os.path.join(RESULTS, "choices.tsv")]
@@ -62,6 +64,7 @@ if REGULONS:
         output:
             motifs=os.path.join(REGULON_FOLDER, "motifs.tsv"),
             meme=os.path.join(REGULON_FOLDER, "motifs.meme"),
+            compared=os.path.join(REGULON_FOLDER, "compared.meme"),
             sites=os.path.join(REGULON_FOLDER, "sites.tsv"),
             groups=os.path.join(REGULON_FOLDER, "groups.tsv"),
         params:
@@ -76,7 +79,7 @@ if REGULONS:
     rule regulon_compare:
         input:
             rules.regulon_motifs.output.motifs,
-            rules.regulon_motifs.output.meme,
+            rules.regulon_motifs.output.compared,
             rules.regulon_motifs.output.groups,
         output:
             os.path.join(REGULON_FOLDER, "compare", "{chunk}.tsv"),

@@ -20,7 +20,11 @@
 #   message naming the table;
 # - the first part, on a report whose rank 2 has no sites (regulons_collect/):
 #   with regulon_top 2 the candidates are ranks 1 and 3; a group with no
-#   motif and a failed group are left out, each saying why.
+#   motif and a failed group are left out, each saying why;
+# - with a width, the candidates as compared: their sites widened from the
+#   group's FASTA, checked by hand; the report's matrix where a site does
+#   not read back; a group whose FASTA is gone is left out; and a candidate
+#   compared with a pad merges into its regulon as without one.
 #
 #   tests/workflow/test_regulons.sh BUILD_DIR
 set -euo pipefail
@@ -56,6 +60,20 @@ for group in gA gB gC gD; do
 done
 grep -q "<h1>Corvantis: 2 regulons</h1>" "$work/regulons.html" || fail "regulons.html title"
 [[ -s $work/_regulons/R1.html ]] || fail "no aligned logos for R1"
+
+echo "== a candidate compared with a pad merges as without it"
+# gC:3 compared 2 columns wider on each side: every offset against it moves by 2.
+mkdir "$work/padded"
+cp -r "$fixture/.regulons" "$work/padded/"
+awk -F'\t' 'BEGIN {OFS = "\t"} NR == 1 {$7 = "pad"} NR > 1 {$7 = ($1 == "gC:3") ? 2 : 0} 1' \
+  "$fixture/.regulons/motifs.tsv" > "$work/padded/.regulons/motifs.tsv"
+awk -F'\t' 'BEGIN {OFS = "\t"} $1 == "gC:3" {$3 += 2} $2 == "gC:3" {$3 -= 2} 1' \
+  "$fixture/compare.tsv" > "$work/padded/compare.tsv"
+padded="{\"results\": \"$work/padded\", \"evalue\": 0.05, \"neighbours\": 2, \"seed\": 1,
+         \"compare\": \"$bin/CorvantisCompare\"}"
+/usr/bin/python3 "$script" finish "$padded" "$work/padded/compare.tsv" || fail "finish with a pad failed"
+diff "$fixture/expected_regulons.tsv" "$work/padded/regulons.tsv" ||
+  fail "a pad changed the merged motif"
 
 echo "== a match between the two thresholds supports a choice, not a regulon"
 # gE:1 against gD:2 at E 0.09: above evalue 0.05, within choice_evalue 0.1.
@@ -101,4 +119,33 @@ done
 "$bin/CorvantisCompare" -q "$work/collect/.regulons/motifs.meme" \
   -t "$work/collect/.regulons/motifs.meme" > /dev/null 2>&1 ||
   fail "CorvantisCompare cannot read the collected motifs"
+cmp -s "$work/collect/.regulons/compared.meme" "$work/collect/.regulons/motifs.meme" ||
+  fail "without a width the candidates are not compared as the reports give them"
+
+echo "== candidates compared as their sites widened, read from the groups' sequences"
+# Width 8: rank 1 (4 columns, on s1 + and s2 -) gains 2 columns a side; rank 3 (5 columns)
+# gains 2 a side too, and its last column lies past the end of s1 (uniform).
+cp -r "$source_dir/tests/workflow/regulons_collect" "$work/widen"
+widen="{\"results\": \"$work/widen\", \"top\": 2, \"width\": 8,
+        \"groups\": \"$work/widen/groups\"}"
+/usr/bin/python3 "$script" collect "$widen" "$work/widen/.batches/b00000.tsv" ||
+  fail "collect with a width failed"
+diff "$source_dir/tests/workflow/regulons_collect/expected/compared_width8.meme" \
+  "$work/widen/.regulons/compared.meme" || fail "the widened candidates differ"
+[[ $(awk -F'\t' '{print $1, $7}' "$work/widen/.regulons/motifs.tsv" | tr '\n' ' ') == \
+  "id pad gK:1 2 gK:3 2 " ]] ||
+  fail "pads: $(cat "$work/widen/.regulons/motifs.tsv")"
+# Sites that do not read back from the sequences: the report's matrices, unwidened.
+sed -i 's/GGGGGCATCGTACGG/GGGGGCATCCTACGG/' "$work/widen/groups/gK.fa"
+/usr/bin/python3 "$script" collect "$widen" "$work/widen/.batches/b00000.tsv" ||
+  fail "collect with a changed FASTA failed"
+[[ $(awk -F'\t' 'NR > 1 {print $1, $7}' "$work/widen/.regulons/motifs.tsv" | tr '\n' ' ') == \
+  "gK:1 0 gK:3 2 " ]] || fail "a site that does not read back: $(cat "$work/widen/.regulons/motifs.tsv")"
+# A group whose FASTA is gone is left out, saying so.
+rm "$work/widen/groups/gK.fa"
+touch "$work/widen/groups/other.fa"
+/usr/bin/python3 "$script" collect "$widen" "$work/widen/.batches/b00000.tsv" ||
+  fail "collect without the group's FASTA failed"
+grep -q $'^gK\tleft out, failed: the group is no longer in groups=\t0$' \
+  "$work/widen/.regulons/groups.tsv" || fail "gK: $(cat "$work/widen/.regulons/groups.tsv")"
 echo "PASS"

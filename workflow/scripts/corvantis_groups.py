@@ -144,28 +144,52 @@ def fasta_identifier(header):
     return word.decode("utf-8", "replace")
 
 
-def read_identifiers(path, limit=100000):
-    """The record identifiers of a FASTA file, plain or gzip (by its first bytes).
-
-    A header is a line that begins with '>'; one that ends the file without a
-    line feed holds no record, as in the programs. A file that cannot be read
-    or unpacked raises GroupError naming it.
-    """
-    identifiers = []
+def fasta_lines(path):
+    """The lines of a FASTA file, plain or gzip (by its first bytes), as bytes. A
+    file that cannot be read or unpacked raises GroupError naming it."""
     try:
         opener = gzip.open if is_gzip(path) else open
         with opener(path, "rb") as data:
-            for line in data:
-                if line.startswith(b">") and line.endswith(b"\n"):
-                    identifiers.append(fasta_identifier(line[:-1]))
-                    if len(identifiers) > limit:
-                        break
+            yield from data
     except FileNotFoundError:
         raise
     except (OSError, EOFError, zlib.error) as problem:
         why = getattr(problem, "strerror", None) or str(problem) or type(problem).__name__
         raise GroupError("cannot read %s: %s" % (path, why))
+
+
+def is_header(line):
+    """A header begins with '>'; one that ends the file without a line feed
+    holds no record, as in the programs."""
+    return line.startswith(b">") and line.endswith(b"\n")
+
+
+def read_identifiers(path, limit=100000):
+    """The record identifiers of a FASTA file (fasta_lines), up to one past `limit`."""
+    identifiers = []
+    for line in fasta_lines(path):
+        if is_header(line):
+            identifiers.append(fasta_identifier(line[:-1]))
+            if len(identifiers) > limit:
+                break
     return identifiers
+
+
+def read_sequences(path):
+    """{identifier: sequence} of a FASTA file (fasta_lines), each sequence as the
+    programs read it: its lines joined with only the line breaks taken out, so
+    that the programs' positions index it. The first record of a name wins."""
+    sequences, name, parts = {}, None, []
+    for line in fasta_lines(path):
+        if is_header(line):
+            if name is not None:
+                sequences.setdefault(name, b"".join(parts))
+            name, parts = fasta_identifier(line[:-1]), []
+        elif name is not None:
+            parts.append(line.translate(None, b"\r\f\n"))
+    if name is not None:
+        sequences.setdefault(name, b"".join(parts))
+    return {k: v.decode("latin-1") for k, v in sequences.items()}
 
 
 def write_file_list(folder):

@@ -40,11 +40,12 @@ import sys
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import corvantis_groups  # noqa: E402
 from run_groups import read_table  # noqa: E402
 
 CHOICE_COLUMNS = ["group", "rank", "regulon", "support", "consensus", "status"]
 REGULON_COLUMNS = ["regulon", "groups", "width", "sites", "consensus", "members"]
-MOTIF_COLUMNS = ["id", "group", "rank", "width", "consensus", "sites"]
+MOTIF_COLUMNS = ["id", "group", "rank", "width", "consensus", "sites", "pad"]
 SITE_COLUMNS = ["id", "sequence", "first", "last", "strand", "site"]
 GROUP_COLUMNS = ["group", "status", "candidates"]
 COMPLEMENT = str.maketrans("ACGTacgtNn", "TGCAtgcaNn")
@@ -174,6 +175,39 @@ def group_candidates(name, report, top):
     return candidates
 
 
+def site_text(sequence, first, last, strand):
+    """Positions first to last (1-based, inclusive) of the sequence, read on the strand; N
+    where they lie outside it."""
+    text = "".join(sequence[i] if 0 <= i < len(sequence) else "N"
+                   for i in range(first - 1, last)).upper()
+    return text.translate(COMPLEMENT)[::-1] if strand == "-" else text
+
+
+def compared_matrix(rows, sites, sequences, width):
+    """(rows, pad): the candidate as it is compared across groups. A candidate narrower
+    than `width` covers only part of a site more often than not, and two such parts
+    rarely overlap enough to match; so its sites are read again from the group's
+    sequences, widened by `pad` positions on each side to at least `width` columns,
+    as probabilities with 0.25 pseudo-counts. The report's matrix, pad 0, when
+    `width` is 0 or the sites do not read back from the sequences as the report gives
+    them."""
+    if width <= 0:
+        return rows, 0
+    pad = max(0, -(-(width - len(rows)) // 2))
+    counts = [[0, 0, 0, 0] for _ in range(len(rows) + 2 * pad)]
+    for site in sites:
+        sequence = sequences.get(site["sequence"])
+        first, last = int(site["first"]), int(site["last"])
+        if sequence is None or last - first + 1 != len(rows) or \
+                site_text(sequence, first, last, site["strand"]) != site["site"].upper():
+            return rows, 0
+        widened = site_text(sequence, first - pad, last + pad, site["strand"])
+        for column, letter in zip(counts, widened):
+            if letter in "ACGT":
+                column["ACGT".index(letter)] += 1
+    return [[(c + 0.25) / (sum(column) + 1.0) for c in column] for column in counts], pad
+
+
 def collect(settings, tables):
     folder = work_folder(settings)
     os.makedirs(folder, exist_ok=True)
@@ -181,10 +215,15 @@ def collect(settings, tables):
     for table in tables:
         groups.extend(read_rows(table))
     groups.sort(key=lambda row: row["group"])
-    motifs, motif_rows, site_rows, group_rows = [], [], [], []
+    width = int(settings.get("width", 0))
+    fasta = {}
+    if width > 0:
+        fasta = {name: path for name, path, _ in
+                 corvantis_groups.find_groups(str(settings["groups"]))}
+    motifs, compared, motif_rows, site_rows, group_rows = [], [], [], [], []
     for group in groups:
         name = group["group"]
-        status, candidates = group["status"], []
+        status, candidates, sequences = group["status"], [], {}
         if status == "ok":
             report = os.path.join(settings["results"], name, "report")
             try:
@@ -194,17 +233,27 @@ def collect(settings, tables):
             else:
                 if not candidates:
                     status = "no motif with sites in the report"
+                elif width > 0:
+                    try:
+                        sequences = corvantis_groups.read_sequences(fasta[name])
+                    except KeyError:
+                        status, candidates = "failed: the group is no longer in groups=", []
+                    except (OSError, corvantis_groups.GroupError) as problem:
+                        status, candidates = "failed: %s" % problem, []
         group_rows.append({"group": name, "status": status if status == "ok" else
                            "left out, " + status, "candidates": len(candidates)})
         for rank, rows, text, sites in candidates:
             identifier = "%s:%d" % (name, rank)
             motifs.append((identifier, text, rows, len(sites)))
+            widened, pad = compared_matrix(rows, sites, sequences, width)
+            compared.append((identifier, text, widened, len(sites)))
             motif_rows.append({"id": identifier, "group": name, "rank": rank, "width": len(rows),
-                               "consensus": text, "sites": len(sites)})
+                               "consensus": text, "sites": len(sites), "pad": pad})
             site_rows.extend({"id": identifier, "sequence": s["sequence"], "first": s["first"],
                               "last": s["last"], "strand": s["strand"], "site": s["site"]}
                              for s in sites)
     write_text(os.path.join(folder, "motifs.meme"), meme_text(motifs))
+    write_text(os.path.join(folder, "compared.meme"), meme_text(compared))
     write_table(os.path.join(folder, "sites.tsv"), SITE_COLUMNS, site_rows)
     write_table(os.path.join(folder, "groups.tsv"), GROUP_COLUMNS, group_rows)
     # Written last: the workflow's compare jobs wait for this table.
@@ -233,7 +282,7 @@ def run_compare(settings, queries, targets, out, options):
 def compare(settings, chunk, out, threads):
     folder = work_folder(settings)
     wanted = set(chunk_groups(settings, chunk))
-    targets = os.path.join(folder, "motifs.meme")
+    targets = os.path.join(folder, "compared.meme")
     motifs = {m["id"]: m for m in read_rows(os.path.join(folder, "motifs.tsv"))}
     queries = [(identifier, motifs[identifier]["consensus"], rows,
                 int(motifs[identifier]["sites"])) for identifier, rows in read_meme(targets)
@@ -335,9 +384,10 @@ def alignment_maps(graph, members, reference, widths, order):
     return maps
 
 
-def merged_motif(maps, sites):
+def merged_motif(maps, sites, pads):
     """Probabilities, with 0.25 pseudo-counts, of the span of columns that at least half of
-    the aligned sites cover; and the number of sites."""
+    the aligned sites cover; and the number of sites. Column x of a site is column
+    x + pad of the matrix its motif was compared as."""
     counts = {}
     total = 0
     for motif, (base, sign) in sorted(maps.items()):
@@ -346,7 +396,7 @@ def merged_motif(maps, sites):
             if sign == -1:
                 text = text.translate(COMPLEMENT)
             total += 1
-            for x, letter in enumerate(text):
+            for x, letter in enumerate(text, pads[motif]):
                 column = counts.setdefault(base + sign * x, [0, 0, 0, 0])
                 if letter in "ACGT":
                     column["ACGT".index(letter)] += 1
@@ -394,7 +444,8 @@ def finish(settings, tables):
     order = {m["id"]: i for i, m in enumerate(motifs)}
     group_of = {m["id"]: m["group"] for m in motifs}
     by_id = {m["id"]: m for m in motifs}
-    widths = {m["id"]: int(m["width"]) for m in motifs}
+    pads = {m["id"]: int(m.get("pad", 0)) for m in motifs}
+    widths = {m["id"]: int(m["width"]) + 2 * pads[m["id"]] for m in motifs}
     candidates = {}
     for m in motifs:
         candidates.setdefault(m["group"], []).append(m["id"])
@@ -413,7 +464,7 @@ def finish(settings, tables):
         name = "R%d" % number
         regulon_of.update((m, name) for m in community)
         rows, total = merged_motif(alignment_maps(graph, members, reference, widths, order),
-                                   sites)
+                                   sites, pads)
         text = consensus(rows)
         regulon_rows.append({"regulon": name, "groups": len(spanned), "width": len(rows),
                              "sites": total, "consensus": text or ".",
