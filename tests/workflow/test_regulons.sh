@@ -3,10 +3,10 @@
 # (regulons_fixture/: five groups' candidates, their sites, one comparison
 # table, and a sixth group whose report failed), with the real
 # CorvantisCompare drawing the logos:
-# - choices.tsv and regulons.tsv exactly; the support is the sum of -ln p of
-#   the best matches in the 2 most similar other groups, e.g. gA: its rank 2
-#   matches gB at p 1e-8 and gC at 1e-6, 18.42 + 13.82 = 32.24, beating its
-#   RBS-like rank 1 (2 x 9.21); gE matches nothing and keeps rank 1; gF is
+# - choices.tsv and regulons.tsv exactly; the support is the sum of
+#   ln(0.05 / E) of the best matches in the 2 most similar other groups, e.g.
+#   gA: its rank 2 matches gB at E 9e-8 and gC at 9e-6, 13.23 + 8.62 = 21.85,
+#   beating its RBS-like rank 1 (2 x 4.02); gE matches nothing and keeps rank 1; gF is
 #   left out and says why. The merged motif of R2 aligns gA's sites shifted
 #   by one and gC's on the other strand onto gB's (TTGACA).
 # - a match above the E threshold but within choice_evalue supports the
@@ -85,7 +85,7 @@ lenient="{\"results\": \"$work/lenient\", \"evalue\": 0.05, \"choice_evalue\": 0
           \"neighbours\": 2, \"seed\": 1, \"compare\": \"$bin/CorvantisCompare\"}"
 /usr/bin/python3 "$script" finish "$lenient" "$work/lenient/compare.tsv" ||
   fail "finish with choice_evalue failed"
-[[ $(grep '^gE' "$work/lenient/choices.tsv") == $'gE\t1\t.\t4.61\tTATATA\tok' ]] ||
+[[ $(grep '^gE' "$work/lenient/choices.tsv") == $'gE\t1\t.\t0.11\tTATATA\tok' ]] ||
   fail "gE: $(grep '^gE' "$work/lenient/choices.tsv")"
 diff "$fixture/expected_regulons.tsv" "$work/lenient/regulons.tsv" ||
   fail "a match above evalue changed the regulons"

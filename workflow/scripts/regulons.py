@@ -20,13 +20,13 @@ finish joins the comparisons into a graph of the significant similarities
 between motifs of different groups (E <= evalue; weight -ln p), splits it
 into Louvain communities (networkx, fixed seed), calls a community that
 spans at least 3 groups a regulon, and chooses each group's motif: among
-its candidates, the one with the largest support, the sum of -ln p of its
-best match in each of the `neighbours` other groups most similar to this
-one (similarity of two groups: the sum, over this group's candidates, of
--ln p of each one's best match in the other group). A match counts there
-up to E <= choice_evalue, more lenient than the graph's: a choice only
-orders a group's own candidates, where a regulon claims that groups share
-a motif. Without any such match the group keeps its first candidate (rank
+its candidates, the one with the largest support, the sum of the weight of
+its best match in each of the `neighbours` other groups most similar to
+this one (similarity of two groups: the sum, over this group's candidates,
+of the weight of each one's best match in the other group). A match weighs
+ln(choice_evalue / E) there, counting up to choice_evalue, more lenient
+than the graph's: a choice only orders a group's own candidates, where a
+regulon claims that groups share a motif. Without any such match the group keeps its first candidate (rank
 1 when it has sites). It writes results/choices.tsv, results/regulons.tsv,
 results/regulons.html and, in results/_regulons/, each regulon's merged
 motif (MEME) and its page of aligned logos.
@@ -339,6 +339,17 @@ def communities(graph, seed):
     return networkx.community.louvain_communities(graph, weight="weight", seed=seed)
 
 
+def choice_weight(e_value, threshold):
+    """What a match adds to a choice: ln(threshold / E), how far below the threshold its E
+    lies; nothing at or above it. E, not p: a group's most similar groups are the best of
+    all the others, and a motif common to every group (a ribosome binding site) finds
+    closer partners the more groups there are, while a regulon's members stay as many;
+    E = p x the number of targets takes that selection out of the weight."""
+    if not e_value < threshold:
+        return 0.0
+    return math.log(threshold / max(e_value, SMALLEST_P))
+
+
 def choose(candidates, best, neighbours):
     """{group: (motif id, support)}: the candidate with the most support from the group's
     most similar other groups; the first candidate when nothing matched."""
@@ -453,10 +464,11 @@ def finish(settings, tables):
     edges = read_edges(tables, group_of, order, compared_evalue(settings))
     best = {m["id"]: {} for m in motifs}
     for (a, b), edge in edges.items():
-        if edge[5] > choice:
+        weight = choice_weight(edge[5], choice)
+        if weight <= 0.0:
             continue
         for one, two in ((a, b), (b, a)):
-            best[one][group_of[two]] = max(best[one].get(group_of[two], 0.0), edge[0])
+            best[one][group_of[two]] = max(best[one].get(group_of[two], 0.0), weight)
     graph = similarity_graph(motifs, {k: e for k, e in edges.items() if e[5] <= evalue})
     regulons = find_regulons(graph, communities(graph, int(settings["seed"])), group_of, order)
     regulon_of, regulon_rows, pages = {}, [], []
