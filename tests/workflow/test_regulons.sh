@@ -41,6 +41,19 @@ fail() {
   exit 1
 }
 
+# A copy of the fixture's candidates in $work/NAME, for finish_in.
+copy_candidates() {
+  mkdir "$work/$1"
+  cp -r "$fixture/.regulons" "$work/$1/"
+}
+
+# finish_in NAME THRESHOLDS COMPARE: the last part on $work/NAME, THRESHOLDS
+# being the settings' "evalue" (and "choice_evalue") entries.
+finish_in() {
+  /usr/bin/python3 "$script" finish "{\"results\": \"$work/$1\", $2, \"neighbours\": 2,
+    \"seed\": 1, \"compare\": \"$bin/CorvantisCompare\"}" "$3"
+}
+
 cp -r "$fixture/." "$work/"
 settings="{\"results\": \"$work\", \"evalue\": 0.05, \"neighbours\": 2, \"seed\": 1,
            \"compare\": \"$bin/CorvantisCompare\"}"
@@ -63,27 +76,21 @@ grep -q "<h1>Corvantis: 2 regulons</h1>" "$work/regulons.html" || fail "regulons
 
 echo "== a candidate compared with a pad merges as without it"
 # gC:3 compared 2 columns wider on each side: every offset against it moves by 2.
-mkdir "$work/padded"
-cp -r "$fixture/.regulons" "$work/padded/"
+copy_candidates padded
 awk -F'\t' 'BEGIN {OFS = "\t"} NR == 1 {$7 = "pad"} NR > 1 {$7 = ($1 == "gC:3") ? 2 : 0} 1' \
   "$fixture/.regulons/motifs.tsv" > "$work/padded/.regulons/motifs.tsv"
 awk -F'\t' 'BEGIN {OFS = "\t"} $1 == "gC:3" {$3 += 2} $2 == "gC:3" {$3 -= 2} 1' \
   "$fixture/compare.tsv" > "$work/padded/compare.tsv"
-padded="{\"results\": \"$work/padded\", \"evalue\": 0.05, \"neighbours\": 2, \"seed\": 1,
-         \"compare\": \"$bin/CorvantisCompare\"}"
-/usr/bin/python3 "$script" finish "$padded" "$work/padded/compare.tsv" || fail "finish with a pad failed"
+finish_in padded '"evalue": 0.05' "$work/padded/compare.tsv" || fail "finish with a pad failed"
 diff "$fixture/expected_regulons.tsv" "$work/padded/regulons.tsv" ||
   fail "a pad changed the merged motif"
 
 echo "== a match between the two thresholds supports a choice, not a regulon"
 # gE:1 against gD:2 at E 0.09: above evalue 0.05, within choice_evalue 0.1.
-mkdir "$work/lenient"
-cp -r "$fixture/.regulons" "$work/lenient/"
+copy_candidates lenient
 { cat "$fixture/compare.tsv"; printf 'gE:1\tgD:2\t0\t+\t6\t5\t0.01\t0.09\t0.09\n'; } \
   > "$work/lenient/compare.tsv"
-lenient="{\"results\": \"$work/lenient\", \"evalue\": 0.05, \"choice_evalue\": 0.1,
-          \"neighbours\": 2, \"seed\": 1, \"compare\": \"$bin/CorvantisCompare\"}"
-/usr/bin/python3 "$script" finish "$lenient" "$work/lenient/compare.tsv" ||
+finish_in lenient '"evalue": 0.05, "choice_evalue": 0.1' "$work/lenient/compare.tsv" ||
   fail "finish with choice_evalue failed"
 [[ $(grep '^gE' "$work/lenient/choices.tsv") == $'gE\t1\t.\t0.11\tTATATA\tok' ]] ||
   fail "gE: $(grep '^gE' "$work/lenient/choices.tsv")"
@@ -91,11 +98,8 @@ diff "$fixture/expected_regulons.tsv" "$work/lenient/regulons.tsv" ||
   fail "a match above evalue changed the regulons"
 
 echo "== a choice threshold below the graph's: the match joins the graph, not the choice"
-mkdir "$work/strict"
-cp -r "$fixture/.regulons" "$work/strict/"
-strict="{\"results\": \"$work/strict\", \"evalue\": 0.1, \"choice_evalue\": 0.05,
-         \"neighbours\": 2, \"seed\": 1, \"compare\": \"$bin/CorvantisCompare\"}"
-/usr/bin/python3 "$script" finish "$strict" "$work/lenient/compare.tsv" ||
+copy_candidates strict
+finish_in strict '"evalue": 0.1, "choice_evalue": 0.05' "$work/lenient/compare.tsv" ||
   fail "finish with a strict choice_evalue failed"
 [[ $(grep '^gE' "$work/strict/choices.tsv" | cut -f2,4) == $'1\t0.00' ]] ||
   fail "gE with a strict choice threshold: $(grep '^gE' "$work/strict/choices.tsv")"

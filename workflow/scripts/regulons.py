@@ -26,10 +26,11 @@ this one (similarity of two groups: the sum, over this group's candidates,
 of the weight of each one's best match in the other group). A match weighs
 ln(choice_evalue / E) there, counting up to choice_evalue, more lenient
 than the graph's: a choice only orders a group's own candidates, where a
-regulon claims that groups share a motif. Without any such match the group keeps its first candidate (rank
-1 when it has sites). It writes results/choices.tsv, results/regulons.tsv,
-results/regulons.html and, in results/_regulons/, each regulon's merged
-motif (MEME) and its page of aligned logos.
+regulon claims that groups share a motif. Without any such match the group
+keeps its first candidate (rank 1 when it has sites). It writes
+results/choices.tsv, results/regulons.tsv, results/regulons.html and, in
+results/_regulons/, each regulon's merged motif (MEME) and its page of
+aligned logos.
 """
 import html
 import json
@@ -578,7 +579,7 @@ def main(argv):
             compare(settings, argv[3], argv[4], argv[5] if len(argv) > 5 else "1")
         else:
             finish(settings, argv[3:])
-    except (StepFailed, OSError) as problem:
+    except (StepFailed, OSError, corvantis_groups.GroupError) as problem:
         sys.stderr.write("regulons: %s\n" % problem)
         return 1
     return 0

@@ -74,14 +74,18 @@ TEST(MotifFileReader, TellsEachFormatFromTheContent) {
   }
 }
 
+// Both fixtures read, as the same motifs position for position.
+void ExpectSameMatrices(const Outcome& a, const Outcome& b) {
+  ASSERT_TRUE(a.read && b.read) << a.error << b.error;
+  ASSERT_EQ(a.motifs.size(), b.motifs.size());
+  for (std::size_t k = 0; k < a.motifs.size(); ++k) EXPECT_EQ(a.motifs[k].rows, b.motifs[k].rows);
+}
+
 TEST(MotifFileReader, MemeAndMatrixFileOfTheSameMotifsAgree) {
   const Outcome meme = ReadText(testsupport::ReadFile(FixturePath("two_motifs.meme")));
   const Outcome matrix = ReadText(testsupport::ReadFile(FixturePath("two_motifs.mat")));
-  ASSERT_TRUE(meme.read && matrix.read) << meme.error << matrix.error;
-  ASSERT_EQ(meme.motifs.size(), matrix.motifs.size());
-  for (std::size_t k = 0; k < meme.motifs.size(); ++k) {
-    EXPECT_EQ(meme.motifs[k].rows, matrix.motifs[k].rows);
-  }
+  ExpectSameMatrices(meme, matrix);
+  ASSERT_FALSE(HasFatalFailure());
   ExpectRow(meme.motifs[0], 1, 0.0, 0.05, 0.9, 0.05);
   EXPECT_EQ(meme.motifs[0].sites, 20);
   EXPECT_EQ(meme.motifs[0].consensus, "TGTnA");  // 0.65 is not above 0.66
@@ -95,12 +99,9 @@ TEST(MotifFileReader, MemeAndMatrixFileOfTheSameMotifsAgree) {
 TEST(MotifFileReader, MemeFullOutputGivesTheMatricesOfItsMinimalForm) {
   const Outcome full = ReadText(testsupport::ReadFile(FixturePath("meme_output.txt")));
   const Outcome minimal = ReadText(testsupport::ReadFile(FixturePath("two_motifs.meme")));
-  ASSERT_TRUE(full.read && minimal.read) << full.error << minimal.error;
-  ASSERT_EQ(full.motifs.size(), minimal.motifs.size());
-  for (std::size_t k = 0; k < full.motifs.size(); ++k) {
-    EXPECT_EQ(full.motifs[k].rows, minimal.motifs[k].rows);
-    EXPECT_EQ(full.motifs[k].sites, 20);
-  }
+  ExpectSameMatrices(full, minimal);
+  ASSERT_FALSE(HasFatalFailure());
+  for (const MotifMatrix& motif : full.motifs) EXPECT_EQ(motif.sites, 20);
   // The same stray number in a minimal file is refused.
   const Outcome stray = ReadText("MEME version 4\n\n         2.4\n");
   EXPECT_FALSE(stray.read);
