@@ -28,7 +28,7 @@ void Usage(std::ostream& out) {
       << "                       [-b <background.list>] -o <outdir>\n"
       << "                       [--control <control1.gff> <control2.gff> ...]\n"
       << "                       [--control-fasta <shuffle1.fa> <shuffle2.fa> ...]\n"
-      << "                       [--orthologs]\n"
+      << "                       [--orthologs] [--upstream]\n"
       << "       CorvantisReport -m <motifs.mat> --export meme|jaspar|transfac\n"
       << "                       [-g <motifs.gff>] [-b <background.list>] [-o <file>]\n"
       << '\n'
@@ -60,6 +60,12 @@ void Usage(std::ostream& out) {
       << "                      the groups are ranked by ll at any number of sequences\n"
       << "                      (T favours the widest block the species share, such\n"
       << "                      as the RBS with the coding start).\n"
+      << "  --upstream          With -f: every sequence ends at its gene's start codon.\n"
+      << "                      Motifs whose every site ends within "
+      << MotifReport::GENE_START_REACH << " bases of its\n"
+      << "                      sequence's 3' end (the gene's own ribosome binding site\n"
+      << "                      and first codons) are flagged gene_start and ranked\n"
+      << "                      after all others.\n"
       << "  -h, --help          Show this text.\n"
       << "  -v, --version       Show the version.\n"
       << '\n'
@@ -84,6 +90,7 @@ Action ParseOptions(int argc, char* argv[], Settings& s) {
                                         {"control", required_argument, nullptr, 'c'},
                                         {"control-fasta", required_argument, nullptr, 'F'},
                                         {"orthologs", no_argument, nullptr, 'O'},
+                                        {"upstream", no_argument, nullptr, 'U'},
                                         {"help", no_argument, nullptr, 'h'},
                                         {"version", no_argument, nullptr, 'v'},
                                         {nullptr, 0, nullptr, 0}};
@@ -120,6 +127,9 @@ Action ParseOptions(int argc, char* argv[], Settings& s) {
       case 'O':
         s.orthologs = true;
         break;
+      case 'U':
+        s.upstream = true;
+        break;
       case 'h':
         return Action::kUsage;
       case 'v':
@@ -146,6 +156,7 @@ bool Validate(const Settings& s) {
     if (!s.controls.empty()) return Error("--control has no use with --export");
     if (!s.controlFastas.empty()) return Error("--control-fasta has no use with --export");
     if (s.orthologs) return Error("--orthologs has no use with --export");
+    if (s.upstream) return Error("--upstream has no use with --export");
     return true;
   }
   if (s.gffFile.empty()) return Error("no GFF file given (-g)");
@@ -155,6 +166,9 @@ bool Validate(const Settings& s) {
   }
   if (s.orthologs && s.fastaFile.empty()) {
     return Error("--orthologs ranks refined motifs and needs the sequences (-f)");
+  }
+  if (s.upstream && s.fastaFile.empty()) {
+    return Error("--upstream ranks refined motifs and needs the sequences (-f)");
   }
   if (!s.controlFastas.empty() && s.controlFastas.size() != s.controls.size()) {
     return Error(

@@ -65,6 +65,11 @@ def judge(sites, planted):
     return bool(sites) and 2 * hits >= len(sites), tp / float(tp + fn + fp) if tp else 0.0
 
 
+def sequence_count(fasta):
+    with open(fasta) as text:
+        return sum(1 for line in text if line.startswith(">"))
+
+
 def best_ll_run(gff):
     """The sites of the Corvantis run with the largest ll, as the report's sites.tsv names them."""
     runs = gff_runs(gff)
@@ -96,6 +101,9 @@ def main(argv):
         for m in rows(candidates):
             compared.setdefault(m["group"], []).append(m["rank"])
     measured = left_out = found_in_regulon = 0
+    # Rank 1 and the best-ll run again by the group's number of sequences: the report ranks
+    # groups of 2 or 3 and groups of 4 by different rules without --orthologs.
+    by_size = {}
     for group in sorted(planted):
         choice = choices.get(group)
         if choice is None or choice["rank"] == "NA":
@@ -118,12 +126,26 @@ def main(argv):
         hit, npc = judge(best_ll_run(os.path.join(results, group, "motifs.gff")), planted[group])
         counts["best-ll run"][0] += hit
         counts["best-ll run"][1] += npc
+        size = "4 or more" if sequence_count(os.path.join(groups, group + ".fa")) >= 4 else "2-3"
+        tally = by_size.setdefault(size, {"groups": 0, "rank 1": [0, 0.0],
+                                          "best-ll run": [0, 0.0]})
+        tally["groups"] += 1
+        tally["best-ll run"][0] += hit
+        tally["best-ll run"][1] += npc
+        hit, npc = judge(by_rank[first], planted[group]) if first else (False, 0.0)
+        tally["rank 1"][0] += hit
+        tally["rank 1"][1] += npc
         if judged:
             counts["top K"][0] += any(hit for hit, _ in judged.values())
             counts["top K"][1] += max(npc for _, npc in judged.values())
     for name, (hits, npc) in counts.items():
         print("%s\t%s\t%d/%d planted groups\tmean nPC %.3f" %
               (label, name, hits, measured, npc / measured if measured else 0.0))
+    for size, tally in sorted(by_size.items()):
+        for name in ("rank 1", "best-ll run"):
+            hits, npc = tally[name]
+            print("%s\t%s, %s sequences\t%d/%d planted groups\tmean nPC %.3f" %
+                  (label, name, size, hits, tally["groups"], npc / tally["groups"]))
     if left_out:
         print("%s\tleft out\t%d planted groups had no choice" % (label, left_out))
     print("%s\tplanted groups whose choice is the planted motif and in a regulon\t%d/%d" %

@@ -19,7 +19,7 @@ Writes into OUTDIR: <group>.fa (the root first, identifiers <species>_<group>),
 planted.tsv (every planted regulator site, 1-based, both ends included, as in
 the GFF) and regulons.tsv (each group's regulon, "." for none).
 
-Usage: bench/regulon_data.py OUTDIR GROUPS REGULONS SEED [SITES]
+Usage: bench/regulon_data.py [--at-rich] OUTDIR GROUPS REGULONS SEED [SITES]
 
 About two thirds of the groups are split evenly among the regulons; the rest
 belong to none. The same arguments write the same files byte for byte.
@@ -28,6 +28,12 @@ SITES, a table of real sites whose last column is the site's text (as
 /work/shared/data/crp0/sites.tsv), makes the first regulon real: each of its
 groups holds one of these sites, drawn without replacement until all are used,
 in place of an instance of a made-up motif.
+
+--at-rich makes the upstream regions more like real enterobacterial ones: GC
+0.30 to 0.40 instead of 0.40 to 0.55, and in every species' copy one to four
+runs of A or T (6 to 12 bp, a substitution here and there) over positions
+that are not conserved, each species its own. Without it the files are as
+before, byte for byte.
 """
 import os
 import random
@@ -97,10 +103,24 @@ def rbs(rng):
     return word + random_sequence(rng, rng.randint(5, 8), 0.35) + "ATG" + random_sequence(rng, 15)
 
 
-def make_group(rng, name, motif):
+def add_tracts(rng, seq, conserved):
+    """seq with one to four A or T runs laid over positions that are not conserved."""
+    seq = list(seq)
+    for _ in range(rng.randint(1, 4)):
+        width = rng.randint(6, 12)
+        at = rng.randint(0, len(seq) - width)
+        if any(conserved[at:at + width]):
+            continue
+        letter = rng.choice("AT")
+        seq[at:at + width] = [letter if rng.random() < 0.9 else rng.choice("ACGT")
+                              for _ in range(width)]
+    return "".join(seq)
+
+
+def make_group(rng, name, motif, at_rich=False):
     """FASTA text and planted sites of one group; motif is (consensus, keep) or None."""
     length = rng.randint(250, 400)
-    gc = rng.uniform(0.4, 0.55)
+    gc = rng.uniform(0.3, 0.4) if at_rich else rng.uniform(0.4, 0.55)
     ancestor = list(random_sequence(rng, length, gc))
     conserved = [False] * length
 
@@ -132,6 +152,8 @@ def make_group(rng, name, motif):
         rate = rng.uniform(*NEUTRAL_RATE)
         seq = "".join(substitute(rng, c, CONSERVED_RATE if keep else rate)
                       for c, keep in zip(ancestor, conserved))
+        if at_rich:
+            seq = add_tracts(rng, seq, conserved)
         identifier = "%s_%s" % (species, name)
         if site is not None:
             index, strand, _ = site
@@ -148,6 +170,9 @@ def make_group(rng, name, motif):
 
 def main():
     args = sys.argv[1:]
+    at_rich = args[:1] == ["--at-rich"]
+    if at_rich:
+        args = args[1:]
     if len(args) not in (4, 5):
         sys.stderr.write(__doc__)
         return 2
@@ -170,7 +195,7 @@ def main():
         name = "g%03d" % (g + 1)
         regulon = membership[g]
         motif = motifs[regulon] if regulon is not None else None
-        fasta, sites = make_group(rng, name, motif)
+        fasta, sites = make_group(rng, name, motif, at_rich)
         with open(os.path.join(outdir, name + ".fa"), "w") as out:
             out.write(fasta)
         planted.extend("%s\t%s\t%d\t%d\t%s\t%s\n" % s for s in sites)

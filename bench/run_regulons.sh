@@ -4,7 +4,8 @@
 # group's choice, and how often its rank 1, is the planted motif
 # (bench/measure_regulons.py). Further KEY=VALUE words go to the workflow's
 # --config, e.g. regulon_evalue=0.5. SITES=FILE in the environment gives the
-# first regulon real sites (bench/regulon_data.py).
+# first regulon real sites, and AT_RICH=1 writes AT-rich regions
+# (bench/regulon_data.py --at-rich).
 #
 #   bench/run_regulons.sh BUILD_DIR OUTDIR GROUPS REGULONS SEED [KEY=VALUE ...]
 #
@@ -20,7 +21,7 @@ seed=${5:?}
 shift 5
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-/usr/bin/python3 "$source_dir/bench/regulon_data.py" "$out/groups" "$groups" "$regulons" "$seed" ${SITES:+"$SITES"}
+/usr/bin/python3 "$source_dir/bench/regulon_data.py" ${AT_RICH:+--at-rich} "$out/groups" "$groups" "$regulons" "$seed" ${SITES:+"$SITES"}
 # Snakemake keeps its records in the folder it runs in.
 cd "$out"
 nice -n 10 snakemake -s "$source_dir/workflow/Snakefile" --cores 2 --quiet \

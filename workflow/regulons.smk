@@ -42,6 +42,7 @@ if REGULONS:
          "evalue": regulon_number("regulon_evalue", 0.0, float),
          "choice_evalue": regulon_number("regulon_choice_evalue", 0.0, float),
          "neighbours": regulon_number("regulon_neighbours", 1),
+         "margin_base": regulon_number("regulon_margin_base", 0.0, float),
          "width": regulon_number("regulon_width", 0),
          "groups": os.path.abspath(str(config["groups"])),
          "seed": config["base_seed"], "chunks": REGULON_CHUNKS,

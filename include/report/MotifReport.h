@@ -35,6 +35,7 @@ struct MotifReport {
   // and in orthologous ones.
   bool refined = false;
   bool orthologs = false;  // --orthologs: the sequences are orthologs of one region
+  bool upstream = false;   // --upstream: they end at their genes' start codons
   int dataSetSize = 0;     // sequences in the FASTA file
   std::string rankedBy;    // "T" or "ll" when refined
   // The controls' largest T, one per control, in their order (refined with controls).
@@ -44,6 +45,9 @@ struct MotifReport {
   double gumbelScale = 0.0;
 
   static constexpr int MIN_SEQUENCES_FOR_T = 4;
+  // With upstream: how close to its sequence's 3' end a site of the gene's
+  // own start ends, counting the bases after it.
+  static constexpr int GENE_START_REACH = 20;
 
   const ReportedRun& RepresentativeOf(const MotifGroup& g) const {
     return runs[g.Representative()];

@@ -25,6 +25,7 @@ struct ReportSettings {
   std::vector<std::string> controls;       // --control: Corvantis GFF outputs on shuffled copies
   std::vector<std::string> controlFastas;  // --control-fasta: those copies, in the same order
   bool orthologs = false;                  // --orthologs: rank by ll at any size
+  bool upstream = false;                   // --upstream: gene starts ranked last
   bool bExport = false;
   std::string commandLine;  // shown on the page
 };
@@ -42,7 +43,15 @@ class ReportBuilder {
   // else by the representative's ll; equal groups keep their order. With
   // report.orthologs a group whose representative holds a second conserved
   // block (MotifRefinement::SecondBlock) is followed by a group of that block.
+  // With report.upstream the groups at the genes' start (AtGeneStart) follow
+  // all others, each part in that order.
   static void RefineAndRank(MotifReport& report, const RefinementData& data);
+  // Whether every site of the refined motif ends within
+  // MotifReport::GENE_START_REACH bases
+  // of its sequence's 3' end: in upstream regions that end at their genes'
+  // start codons, that is the gene's own ribosome binding site and first
+  // codons, conserved in orthologs whatever regulates the gene.
+  static bool AtGeneStart(const RefinedMotif& refined, const RefinementData& data);
   // The largest T over the refined groups of a control's runs (with
   // orthologs, their second blocks too); 0 without a run.
   static double LargestT(const std::vector<ReportedRun>& runs, const RefinementData& data,

@@ -246,10 +246,14 @@ void ReportBuilder::RefineAndRank(MotifReport& report, const RefinementData& dat
     if (second) groups.push_back(SecondBlockGroup(report.runs, groups.back(), std::move(*second)));
   }
   report.groups = std::move(groups);
+  if (report.upstream) {
+    for (MotifGroup& g : report.groups) g.atGeneStart = AtGeneStart(*g.refined, data);
+  }
   const bool byT = report.rankedBy == "T";
   const std::vector<ReportedRun>& runs = report.runs;
   std::stable_sort(report.groups.begin(), report.groups.end(),
                    [&](const MotifGroup& a, const MotifGroup& b) {
+                     if (a.atGeneStart != b.atGeneStart) return b.atGeneStart;
                      const double llA = runs[a.Representative()].ll;
                      const double llB = runs[b.Representative()].ll;
                      if (byT && a.refined->T != b.refined->T) return a.refined->T > b.refined->T;
@@ -258,6 +262,14 @@ void ReportBuilder::RefineAndRank(MotifReport& report, const RefinementData& dat
   for (std::size_t i = 0; i < report.groups.size(); ++i) {
     report.groups[i].rank = static_cast<int>(i) + 1;
   }
+}
+
+bool ReportBuilder::AtGeneStart(const RefinedMotif& refined, const RefinementData& data) {
+  if (refined.sites.empty()) return false;
+  return std::all_of(refined.sites.begin(), refined.sites.end(), [&](const RefinedSite& s) {
+    const int length = data.Length(data.IndexOf(s.site.sequence));
+    return length - s.site.last < MotifReport::GENE_START_REACH;
+  });
 }
 
 double ReportBuilder::LargestT(const std::vector<ReportedRun>& runs, const RefinementData& data,
@@ -310,6 +322,7 @@ bool ReportBuilder::MakeReport(const ReportSettings& s) {
   }
   report.groups = MotifGrouping::GroupAndRank(report.runs);
   report.orthologs = s.orthologs;
+  report.upstream = s.upstream;
   if (report.refined) {
     if (s.backgroundList.empty()) report.background = data.Composition();
     RefineAndRank(report, data);

@@ -93,6 +93,12 @@ std::string RankingNote(const MotifReport& r) {
     note += " Ranked by the representative's ll: with fewer than " +
             std::to_string(MotifReport::MIN_SEQUENCES_FOR_T) + " sequences T ranks worse.";
   }
+  if (r.upstream) {
+    note += " Motifs whose every site ends within " +
+            std::to_string(MotifReport::GENE_START_REACH) +
+            " bases of its sequence's 3' end, the gene's own ribosome binding site and first "
+            "codons (--upstream), are flagged gene_start and ranked after all others.";
+  }
   if (!r.controlFiles.empty()) {
     note += " Against " + std::to_string(r.controlFiles.size()) +
             " shuffled controls: p_value is the share of controls (plus one) whose largest T "

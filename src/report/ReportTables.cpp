@@ -33,6 +33,12 @@ std::string Probability(const std::optional<double>& p) {
   return p ? ReportTables::Number(*p) : std::string("NA");
 }
 
+std::string Flag(const MotifGroup& g) {
+  if (g.lowComplexity && g.atGeneStart) return "low_complexity,gene_start";
+  if (g.lowComplexity) return "low_complexity";
+  return g.atGeneStart ? "gene_start" : ".";
+}
+
 }  // namespace
 
 const std::vector<ReportTables::Column>& ReportTables::Columns(bool refined) {
@@ -60,7 +66,7 @@ const std::vector<ReportTables::Column>& ReportTables::Columns(bool refined) {
          return std::to_string(g.refined ? static_cast<int>(g.refined->sites.size())
                                          : r.RepresentativeOf(g).sequences);
        }},
-      {"flag", [](R, G g) { return std::string(g.lowComplexity ? "low_complexity" : "."); }},
+      {"flag", [](R, G g) { return Flag(g); }},
       {"p_value", [](R, G g) { return Probability(g.pValue); }},
       {"z_score", [](R, G g) { return g.zScore ? TwoDecimals(*g.zScore) : std::string("NA"); }},
   };

@@ -202,23 +202,24 @@ TEST(CorvantisReport, OrthologsRankByLlAtAnySize) {
             std::string::npos);
 }
 
-// Two orthologs that share two conserved blocks, and a run with a site on
-// each block in both: with --orthologs the second block is a motif of its own.
-TEST(CorvantisReport, OrthologsSplitARunOnTwoBlocks) {
-  TempDir dir;
+// Two orthologs of 80 bases that share two conserved blocks, and a run with a
+// site on each block in both: at 10-17 (GFF score firstScore) and at 54-61
+// (secondScore), 19 bases before the 3' end. tail goes after seqB.
+void WriteTwoBlocks(const TempDir& dir, int firstScore, int secondScore,
+                    const std::string& tail = "") {
   dir.Write(
       "two.fa",
       ">seqA\nGCTAAAGATTACAGCCTGAAGACAATTACATAACATACACGTCAGCACGATTGCCGGAACTCGTAACTTGTTGGCCCAGT\n"
-      ">seqB\nGTGAATGATTACAGCCTGAACGCTTAAGGGTTAAGTAAGTGTGATGCATATTGCCGGAACTCGTCGCCTTTACTTGCTGT\n");
+      ">seqB\nGTGAATGATTACAGCCTGAACGCTTAAGGGTTAAGTAAGTGTGATGCATATTGCCGGAACTCGTCGCCTTTACTTGCTGT" +
+          tail + "\n");
   std::string gff =
       "#Velumtrix GFF File\n#id: block_seqA_1\tconsensus: TACAGCCT\tsequences: 2\tinstances: 4\t"
       "cs: 1.00\tic: 1.00\tll: 40.00\n";
-  for (const char* seq : {"seqA", "seqB"}) {
-    gff +=
-        std::string(seq) +
-        "\tCorvantis\tmisc_feature\t10\t17\t100\t+\t.\tid \"block_seqA_1\"; site \"TACAGCCT\"; \n" +
-        seq +
-        "\tCorvantis\tmisc_feature\t54\t61\t90\t+\t.\tid \"block_seqA_1\"; site \"CCGGAACT\"; \n";
+  for (const std::string seq : {"seqA", "seqB"}) {
+    gff += seq + "\tCorvantis\tmisc_feature\t10\t17\t" + std::to_string(firstScore) +
+           "\t+\t.\tid \"block_seqA_1\"; site \"TACAGCCT\"; \n" + seq +
+           "\tCorvantis\tmisc_feature\t54\t61\t" + std::to_string(secondScore) +
+           "\t+\t.\tid \"block_seqA_1\"; site \"CCGGAACT\"; \n";
   }
   dir.Write("two.gff", gff);
   dir.Write(
@@ -227,6 +228,12 @@ TEST(CorvantisReport, OrthologsSplitARunOnTwoBlocks) {
       "TACAGCCT\n"
       "0.1\t0.1\t0.1\t0.7\t\n0.7\t0.1\t0.1\t0.1\t\n0.1\t0.7\t0.1\t0.1\t\n0.7\t0.1\t0.1\t0.1\t\n"
       "0.1\t0.1\t0.7\t0.1\t\n0.1\t0.7\t0.1\t0.1\t\n0.1\t0.7\t0.1\t0.1\t\n0.1\t0.1\t0.1\t0.7\t\n\n");
+}
+
+// With --orthologs the second block is a motif of its own.
+TEST(CorvantisReport, OrthologsSplitARunOnTwoBlocks) {
+  TempDir dir;
+  WriteTwoBlocks(dir, 100, 90);
   const std::vector<std::string> args = {"-g", dir.File("two.gff"), "-m", dir.File("two.mat"),
                                          "-f", dir.File("two.fa"),  "-o"};
   std::vector<std::string> plain = args;
@@ -261,6 +268,58 @@ TEST(CorvantisReport, OrthologsSplitARunOnTwoBlocks) {
       summary.find("\n2\t1.00\t1\t1\tblock_seqA_1\t8\tCCGGAACT\t40.00\t1.00\t1.00\t2\t.\t1\t"),
       std::string::npos)
       << summary;
+}
+
+// With --upstream a motif whose every site ends fewer than 20 bases before
+// its sequence's 3' end is the gene's own start: flagged, and ranked last.
+TEST(CorvantisReport, UpstreamRanksTheGenesOwnStartLast) {
+  struct Case {
+    const char* name;
+    std::string tail;  // after seqB: its site at 54-61 then ends 19 + tail bases before the end
+    std::vector<std::string> options;
+    std::string firstRanked;  // consensus of rank 1
+    std::string flags;        // of ranks 1 and 2
+  };
+  const std::vector<Case> cases = {
+      {"without --upstream the higher-scoring block leads", "", {"--orthologs"}, "CCGGAACT", ". ."},
+      {"at the 3' end in both sequences",
+       "",
+       {"--orthologs", "--upstream"},
+       "TACAGCCT",
+       ". gene_start"},
+      {"20 bases from the end in one sequence",
+       "A",
+       {"--orthologs", "--upstream"},
+       "CCGGAACT",
+       ". ."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteTwoBlocks(dir, 90, 100, c.tail);
+    std::vector<std::string> args = {"-g", dir.File("two.gff"), "-m", dir.File("two.mat"),
+                                     "-f", dir.File("two.fa"),  "-o", dir.File("out")};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const RunResult r = Report(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string summary = ReadFile(dir.File("out/summary.tsv"));
+    const std::string rank1 = Lines(summary, 1, 1), rank2 = Lines(summary, 2, 1);
+    EXPECT_NE(rank1.find("\t" + c.firstRanked + "\t"), std::string::npos) << summary;
+    const auto flag = [](const std::string& row) {  // the 12th column
+      std::size_t at = 0;
+      for (int column = 1; column < 12; ++column) at = row.find('\t', at) + 1;
+      return row.substr(at, row.find('\t', at) - at);
+    };
+    EXPECT_EQ(flag(rank1) + " " + flag(rank2), c.flags) << summary;
+  }
+  TempDir dir;
+  WriteTwoBlocks(dir, 90, 100);
+  const RunResult r = Report({"-g", dir.File("two.gff"), "-m", dir.File("two.mat"), "-f",
+                              dir.File("two.fa"), "-o", dir.File("out"), "--upstream"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(ReadFile(dir.File("out/report.html"))
+                .find("are flagged gene_start and ranked after all others"),
+            std::string::npos);
 }
 
 // Controls refined on their own shuffled sequences: each control's value is
@@ -592,6 +651,12 @@ TEST(CorvantisReport, ControlsRunWithOtherOptionsAreRefused) {
       {"orthologs without sequences",
        {"-g", kGff, "-m", kMat, "-o", d + "/out", "--orthologs"},
        "--orthologs ranks refined motifs and needs the sequences (-f)"},
+      {"upstream with export",
+       {"-m", kMat, "--export", "meme", "--upstream"},
+       "--upstream has no use with --export"},
+      {"upstream without sequences",
+       {"-g", kGff, "-m", kMat, "-o", d + "/out", "--upstream"},
+       "--upstream ranks refined motifs and needs the sequences (-f)"},
   };
   for (const ErrorCase& c : cases) {
     const RunResult r = Report(c.args);

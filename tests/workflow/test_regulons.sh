@@ -9,6 +9,8 @@
 #   beating its RBS-like rank 1 (2 x 4.02); gE matches nothing and keeps rank 1; gF is
 #   left out and says why. The merged motif of R2 aligns gA's sites shifted
 #   by one and gC's on the other strand onto gB's (TTGACA).
+# - another candidate replaces rank 1 only when its support exceeds rank 1's
+#   by more than ln(groups / margin_base) (gA's rank 2 leads by 13.82);
 # - a match above the E threshold but within choice_evalue supports the
 #   choice and leaves the regulons as they are; with choice_evalue below the
 #   E threshold, such a match supports no choice;
@@ -103,6 +105,18 @@ finish_in strict '"evalue": 0.1, "choice_evalue": 0.05' "$work/lenient/compare.t
   fail "finish with a strict choice_evalue failed"
 [[ $(grep '^gE' "$work/strict/choices.tsv" | cut -f2,4) == $'1\t0.00' ]] ||
   fail "gE with a strict choice threshold: $(grep '^gE' "$work/strict/choices.tsv")"
+
+echo "== another candidate replaces rank 1 only with more than ln(groups / margin_base)"
+# gA: rank 2 has 21.85, rank 1 (the RBS-like block) 8.03, 13.82 apart; 5 groups have
+# candidates, so a margin base of 1 asks for 1.61 more, 1e-6 for 15.42.
+for base_choice in "1:2:21.85" "1e-6:1:8.03"; do
+  IFS=: read -r base rank support <<< "$base_choice"
+  copy_candidates "margin$base"
+  finish_in "margin$base" "\"evalue\": 0.05, \"margin_base\": $base" "$work/compare.tsv" ||
+    fail "finish with margin base $base failed"
+  [[ $(grep '^gA' "$work/margin$base/choices.tsv" | cut -f2,4) == "$rank"$'\t'"$support" ]] ||
+    fail "gA with margin base $base: $(grep '^gA' "$work/margin$base/choices.tsv")"
+done
 
 echo "== a comparison naming a motif that was never collected"
 printf 'query\ttarget\toffset\torientation\toverlap\tscore\tp\tE\tq\ngA:1\tgZ:1\t0\t+\t6\t5\t1e-9\t1e-8\t1e-8\n' \

@@ -26,8 +26,10 @@ this one (similarity of two groups: the sum, over this group's candidates,
 of the weight of each one's best match in the other group). A match weighs
 ln(choice_evalue / E) there, counting up to choice_evalue, more lenient
 than the graph's: a choice only orders a group's own candidates, where a
-regulon claims that groups share a motif. Without any such match the group
-keeps its first candidate (rank 1 when it has sites). It writes
+regulon claims that groups share a motif. Another candidate replaces the
+first (rank 1 when it has sites) only with more than ln(groups /
+margin_base) beyond the first's support, so without any such match the group
+keeps it. It writes
 results/choices.tsv, results/regulons.tsv, results/regulons.html and, in
 results/_regulons/, each regulon's merged motif (MEME) and its page of
 aligned logos.
@@ -351,9 +353,21 @@ def choice_weight(e_value, threshold):
     return math.log(threshold / max(e_value, SMALLEST_P))
 
 
-def choose(candidates, best, neighbours):
+def choice_margin(groups, base):
+    """How much more support than rank 1 another candidate needs: ln(groups / base), 0 up
+    to base groups (and with base 0). A group's neighbours are the best of all the other
+    groups, and chance matches add more to the best of more groups, about ln(groups)."""
+    if base <= 0 or groups <= base:
+        return 0.0
+    return math.log(groups / base)
+
+
+def choose(candidates, best, neighbours, margin=0.0):
     """{group: (motif id, support)}: the candidate with the most support from the group's
-    most similar other groups; the first candidate when nothing matched."""
+    most similar other groups, where another candidate must beat the first by more than
+    `margin`: the first is the report's own rank 1, and a regulator whose sites vary as
+    much as most real ones do finds few matches, so a little chance support elsewhere
+    would outvote it. The first candidate when nothing matched."""
     choices = {}
     for group, own in sorted(candidates.items()):
         similarity = {}
@@ -361,11 +375,12 @@ def choose(candidates, best, neighbours):
             for other, weight in best[motif].items():
                 similarity[other] = similarity.get(other, 0.0) + weight
         nearest = sorted(similarity, key=lambda g: (-similarity[g], g))[:neighbours]
-        chosen = own[0], 0.0
-        for motif in own:
+        first = sum(best[own[0]].get(g, 0.0) for g in nearest)
+        chosen, bar = (own[0], first), first + margin
+        for motif in own[1:]:
             support = sum(best[motif].get(g, 0.0) for g in nearest)
-            if support > chosen[1]:
-                chosen = motif, support
+            if support > bar:
+                chosen, bar = (motif, support), support
         choices[group] = chosen
     return choices
 
@@ -483,7 +498,8 @@ def finish(settings, tables):
                              "sites": total, "consensus": text or ".",
                              "members": ",".join(members)})
         pages.append((name, rows, text, total, members))
-    choices = choose(candidates, best, int(settings["neighbours"]))
+    choices = choose(candidates, best, int(settings["neighbours"]),
+                     choice_margin(len(candidates), float(settings.get("margin_base", 0))))
     choice_rows = []
     for group in groups:
         name = group["group"]

@@ -75,9 +75,10 @@ class Group:
 
     def stamp(self, models):
         digest = hashlib.sha256()
-        shared = {key: self.settings[key] for key in
+        shared = {key: self.settings.get(key) for key in
                   ("width", "strands", "runs", "prior", "threshold", "background", "order",
-                   "controls", "species_pattern", "report_controls", "orthologs")}
+                   "controls", "species_pattern", "report_controls", "orthologs",
+                   "upstream")}
         digest.update(json.dumps([self.name, self.root, self.seed, shared], sort_keys=True)
                       .encode("utf-8"))
         digest.update(corvantis_groups.file_digest(self.fasta).encode("ascii"))
@@ -122,6 +123,8 @@ class Group:
             report = corvantis_controls.report_arguments(real, "report")
             if self.settings.get("orthologs"):
                 report.append("--orthologs")
+            if self.settings.get("upstream"):
+                report.append("--upstream")
             count = int(self.settings["controls"])
             if count > 0:
                 # Copy i runs with seed S+i, as corvantis-controls does.
