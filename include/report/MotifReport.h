@@ -45,8 +45,8 @@ struct MotifReport {
   double gumbelScale = 0.0;
 
   static constexpr int MIN_SEQUENCES_FOR_T = 4;
-  // With upstream: how close to its sequence's 3' end a site of the gene's
-  // own start ends, counting the bases after it.
+  // With upstream: a site of the gene's own start has fewer bases than this
+  // after it in its sequence.
   static constexpr int GENE_START_REACH = 20;
 
   const ReportedRun& RepresentativeOf(const MotifGroup& g) const {

@@ -46,11 +46,11 @@ class ReportBuilder {
   // With report.upstream the groups at the genes' start (AtGeneStart) follow
   // all others, each part in that order.
   static void RefineAndRank(MotifReport& report, const RefinementData& data);
-  // Whether every site of the refined motif ends within
-  // MotifReport::GENE_START_REACH bases
-  // of its sequence's 3' end: in upstream regions that end at their genes'
-  // start codons, that is the gene's own ribosome binding site and first
-  // codons, conserved in orthologs whatever regulates the gene.
+  // Whether every site of the refined motif ends fewer than
+  // MotifReport::GENE_START_REACH bases before its sequence's 3' end: in
+  // upstream regions that end at their genes' start codons, that is the
+  // gene's own ribosome binding site and first codons, conserved in orthologs
+  // whatever regulates the gene.
   static bool AtGeneStart(const RefinedMotif& refined, const RefinementData& data);
   // The largest T over the refined groups of a control's runs (with
   // orthologs, their second blocks too); 0 without a run.

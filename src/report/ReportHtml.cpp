@@ -94,9 +94,9 @@ std::string RankingNote(const MotifReport& r) {
             std::to_string(MotifReport::MIN_SEQUENCES_FOR_T) + " sequences T ranks worse.";
   }
   if (r.upstream) {
-    note += " Motifs whose every site ends within " +
+    note += " Motifs whose every site ends fewer than " +
             std::to_string(MotifReport::GENE_START_REACH) +
-            " bases of its sequence's 3' end, the gene's own ribosome binding site and first "
+            " bases before its sequence's 3' end, the gene's own ribosome binding site and first "
             "codons (--upstream), are flagged gene_start and ranked after all others.";
   }
   if (!r.controlFiles.empty()) {
