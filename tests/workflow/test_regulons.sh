@@ -14,6 +14,8 @@
 # - a match above the E threshold but within choice_evalue supports the
 #   choice and leaves the regulons as they are; with choice_evalue below the
 #   E threshold, such a match supports no choice;
+# - a candidate that is a run of one letter (its letters summed over its
+#   columns below 1 bit) neither gives nor gets support, whatever its match;
 # - a matching pair of the same group, and one above the E threshold, count
 #   for nothing (the fixture has both);
 # - the merged motif's MEME file reads back through CorvantisCompare, and
@@ -98,6 +100,21 @@ finish_in lenient '"evalue": 0.05, "choice_evalue": 0.1' "$work/lenient/compare.
   fail "gE: $(grep '^gE' "$work/lenient/choices.tsv")"
 diff "$fixture/expected_regulons.tsv" "$work/lenient/regulons.tsv" ||
   fail "a match above evalue changed the regulons"
+
+echo "== an A/T run neither gives nor gets support"
+# gE:1 made a T run (letters summed over its columns: 0.63 bits), with the match above made
+# strong enough for a regulon: gE keeps rank 1 with no support, and the regulons stay.
+copy_candidates uneven
+awk '/^MOTIF gE:1/ {t = 1} /^MOTIF/ && !/gE:1/ {t = 0}
+     t && NF == 4 && $1 ~ /^[0-9.]+$/ {$0 = "0.033333 0.033333 0.033333 0.900000"} 1' \
+  "$fixture/.regulons/motifs.meme" > "$work/uneven/.regulons/motifs.meme"
+{ cat "$fixture/compare.tsv"; printf 'gE:1\tgD:2\t0\t+\t6\t5\t1e-12\t1e-11\t1e-11\n'; } \
+  > "$work/uneven/compare.tsv"
+finish_in uneven '"evalue": 0.05' "$work/uneven/compare.tsv" || fail "finish with a T run failed"
+[[ $(grep '^gE' "$work/uneven/choices.tsv" | cut -f2-4) == $'1\t.\t0.00' ]] ||
+  fail "gE as a T run: $(grep '^gE' "$work/uneven/choices.tsv")"
+diff "$fixture/expected_regulons.tsv" "$work/uneven/regulons.tsv" ||
+  fail "a T run changed the regulons"
 
 echo "== a choice threshold below the graph's: the match joins the graph, not the choice"
 copy_candidates strict

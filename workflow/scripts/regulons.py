@@ -26,7 +26,9 @@ this one (similarity of two groups: the sum, over this group's candidates,
 of the weight of each one's best match in the other group). A match weighs
 ln(choice_evalue / E) there, counting up to choice_evalue, more lenient
 than the graph's: a choice only orders a group's own candidates, where a
-regulon claims that groups share a motif. Another candidate replaces the
+regulon claims that groups share a motif. A candidate whose letters, over
+all its columns, hold less than 1 bit of entropy (an A or T run) counts in
+neither. Another candidate replaces the
 first (rank 1 when it has sites) only with more than ln(groups /
 margin_base) beyond the first's support, so without any such match the group
 keeps it. It writes
@@ -53,6 +55,9 @@ SITE_COLUMNS = ["id", "sequence", "first", "last", "strand", "site"]
 GROUP_COLUMNS = ["group", "status", "candidates"]
 COMPLEMENT = str.maketrans("ACGTacgtNn", "TGCAtgcaNn")
 MIN_GROUPS = 3
+# A candidate whose letters, summed over its columns, hold less entropy than this is a run
+# of one letter or two (an A/T tract): it matches its like in every AT-rich region.
+UNEVEN_BITS = 1.0
 # Group names start with a letter or digit, so no group's folder can be this one.
 PAGES = "_regulons"
 SMALLEST_P = 1e-300
@@ -325,6 +330,15 @@ def read_edges(tables, group_of, order, evalue):
     return edges
 
 
+def composition_bits(rows):
+    """The entropy, in bits, of the motif's letters summed over its columns."""
+    totals = [sum(row[i] for row in rows) for i in range(4)]
+    whole = sum(totals)
+    if whole <= 0:
+        return 2.0
+    return -sum(t / whole * math.log2(t / whole) for t in totals if t > 0)
+
+
 def similarity_graph(motifs, edges):
     import networkx
     graph = networkx.Graph()
@@ -478,6 +492,10 @@ def finish(settings, tables):
         candidates.setdefault(m["group"], []).append(m["id"])
     evalue, choice = float(settings["evalue"]), choice_evalue(settings)
     edges = read_edges(tables, group_of, order, compared_evalue(settings))
+    # Uneven candidates stay choosable as their group's first, but neither give nor get support
+    # and join no regulon.
+    uneven = {m for m, rows in matrices.items() if composition_bits(rows) < UNEVEN_BITS}
+    edges = {pair: edge for pair, edge in edges.items() if not uneven.intersection(pair)}
     best = {m["id"]: {} for m in motifs}
     for (a, b), edge in edges.items():
         weight = choice_weight(edge[5], choice)
