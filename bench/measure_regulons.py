@@ -116,9 +116,10 @@ def main(argv):
         ranked = compared.get(group) or sorted(by_rank, key=int)[:top]
         judged = {rank: judge(by_rank[rank], planted[group]) for rank in ranked}
         first = min(by_rank, key=int, default="")
+        outcome = {}
         for name, rank in (("choice", choice["rank"]), ("rank 1", first)):
-            hit, npc = judged.get(rank) or (judge(by_rank[rank], planted[group])
-                                            if rank in by_rank else (False, 0.0))
+            outcome[name] = hit, npc = judged.get(rank) or (
+                judge(by_rank[rank], planted[group]) if rank in by_rank else (False, 0.0))
             counts[name][0] += hit
             counts[name][1] += npc
             if name == "choice" and hit and choice["regulon"] not in (".", ""):
@@ -132,7 +133,7 @@ def main(argv):
         tally["groups"] += 1
         tally["best-ll run"][0] += hit
         tally["best-ll run"][1] += npc
-        hit, npc = judge(by_rank[first], planted[group]) if first else (False, 0.0)
+        hit, npc = outcome["rank 1"]
         tally["rank 1"][0] += hit
         tally["rank 1"][1] += npc
         if judged:

@@ -28,13 +28,11 @@ ln(choice_evalue / E) there, counting up to choice_evalue, more lenient
 than the graph's: a choice only orders a group's own candidates, where a
 regulon claims that groups share a motif. A candidate whose letters, over
 all its columns, hold less than 1 bit of entropy (an A or T run) counts in
-neither. Another candidate replaces the
-first (rank 1 when it has sites) only with more than ln(groups /
-margin_base) beyond the first's support, so without any such match the group
-keeps it. It writes
-results/choices.tsv, results/regulons.tsv, results/regulons.html and, in
-results/_regulons/, each regulon's merged motif (MEME) and its page of
-aligned logos.
+neither. Another candidate replaces the first (rank 1 when it has sites)
+only with more than ln(groups / margin_base) beyond the first's support, so
+without any such match the group keeps it. It writes results/choices.tsv,
+results/regulons.tsv, results/regulons.html and, in results/_regulons/, each
+regulon's merged motif (MEME) and its page of aligned logos.
 """
 import html
 import json

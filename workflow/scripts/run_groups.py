@@ -75,7 +75,7 @@ class Group:
 
     def stamp(self, models):
         digest = hashlib.sha256()
-        shared = {key: self.settings.get(key) for key in
+        shared = {key: self.settings[key] for key in
                   ("width", "strands", "runs", "prior", "threshold", "background", "order",
                    "controls", "species_pattern", "report_controls", "orthologs",
                    "upstream")}
