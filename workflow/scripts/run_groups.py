@@ -234,8 +234,10 @@ def process(name, fasta, root, settings, results):
         corvantis_controls.clear(os.path.join(group.folder, output))
     if failure is None:
         try:
-            row.update(group.compute(given))
-            row["status"] = "ok"
+            top = group.compute(given)
+            row.update(top)
+            # A report of no motif ran well but has nothing to rank.
+            row["status"] = "ok" if top else "no motif"
         except (GroupFailed, OSError, EOFError) as problem:
             failure = str(problem)
     if failure is not None:
