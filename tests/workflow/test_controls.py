@@ -263,6 +263,34 @@ class Pipeline(Work):
         self.assertEqual(rerun.returncode, 0, rerun.stderr)
         self.assertIn("using the complete real run", rerun.stderr)
 
+    def test_sighup_stops_every_program_unless_it_was_ignored(self):
+        listing = self.pooled_list()
+        folder = self.file("c")
+        self.wrap_corvantis('echo $$ >> %s\nexec "$real" "$@"' % self.file("pids"))
+        # As under nohup, then as from a terminal that hangs up.
+        for ignored, runs in ((True, SLOW_RUNS // 4), (False, 100000)):
+            process = subprocess.Popen(
+                ["/usr/bin/python3", SCRIPT, "-n", "1", "--seed", "2", "-d", folder, "-B",
+                 self.bin, "--"] + [str(a) for a in self.real_options(listing, runs=runs)],
+                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                preexec_fn=lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN) if ignored
+                else None)
+            deadline = time.monotonic() + 60
+            while not os.path.exists(self.file("pids")) and time.monotonic() < deadline:
+                time.sleep(0.05)
+            time.sleep(0.3)
+            process.send_signal(signal.SIGHUP)
+            _, err = process.communicate(timeout=120)
+            pids = [int(pid) for pid in read(self.file("pids")).split()]
+            os.remove(self.file("pids"))
+            if ignored:
+                self.assertEqual(process.returncode, 0, err)
+                self.assertEqual(len(pids), 2)
+                continue
+            self.assertEqual(process.returncode, -signal.SIGHUP, err)
+            self.assertIn("stopped by SIGHUP", err)
+            self.assertFalse(running(pids[0]), "Corvantis %d still runs" % pids[0])
+
     def test_a_second_run_into_the_same_folder_is_refused(self):
         listing = self.pooled_list()
         folder = self.file("c")

@@ -79,9 +79,33 @@ def _on_signal(signum, frame):
 
 
 def handle_signals():
-    """From now on SIGTERM and SIGINT stop every child; call from the main thread."""
-    for signum in (signal.SIGTERM, signal.SIGINT):
-        signal.signal(signum, _on_signal)
+    """From now on SIGTERM, SIGINT and SIGHUP stop every child; call from the
+    main thread. A SIGHUP ignored at the start (nohup) stays ignored."""
+    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        if signum != signal.SIGHUP or signal.getsignal(signum) != signal.SIG_IGN:
+            signal.signal(signum, _on_signal)
+
+
+def signal_descendants(pid, signum):
+    """Sends signum to every process descended from pid, as /proc shows them."""
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/stat" % entry, "rb") as stat:
+                    # The name, in parentheses, may hold blanks; the parent follows the state.
+                    fields = stat.read().rsplit(b")", 1)[1].split()
+            except (OSError, IndexError):
+                continue
+            parents.setdefault(int(fields[1]), []).append(int(entry))
+    waiting = list(parents.get(pid, []))
+    while waiting:
+        child = waiting.pop()
+        waiting.extend(parents.get(child, []))
+        try:
+            os.kill(child, signum)
+        except OSError:
+            pass
 
 
 def check():
@@ -520,6 +544,15 @@ OWN_FILES = re.compile(
 OWN_FOLDERS = ("shuffled", "background", "gff", "logs", "report")
 
 
+def sweep_temporaries(folder):
+    """Removes the stale temporaries (".<name>.XXXXXX") of a folder the caller
+    owns, and of its subfolders: a program killed outright leaves its own."""
+    for root, _, files in os.walk(folder):
+        for name in files:
+            if re.fullmatch(TEMPORARY, name):
+                os.remove(os.path.join(root, name))
+
+
 def is_temporary_of(path, pattern):
     """Whether path is a stale temporary of a file that pattern matches."""
     folder, name = os.path.split(path)
@@ -586,6 +619,7 @@ class OwnedFolder:
                 "the folder %s holds %s, which corvantis-controls did not make; it clears "
                 "parts of its folder, so give a new or empty folder (-d)" %
                 (self.folder, os.path.join(self.folder, foreign)))
+        sweep_temporaries(self.folder)
         self._write()
 
     def adopt(self, paths):
