@@ -86,6 +86,7 @@ class Merge(unittest.TestCase):
         second = self.batch("b1.tsv", [
             {"group": "d", "status": "ok", "p_gumbel": "NA", "p_value": "0.001"},
             {"group": "e", "status": "ok", "p_gumbel": "0.01", "p_value": "0.5"},
+            {"group": "f", "status": "no motif"},
         ])
         summary = os.path.join(self.work, "summary.tsv")
         index = os.path.join(self.work, "index.html")
@@ -98,16 +99,18 @@ class Merge(unittest.TestCase):
         rows = [dict(zip(header, line.split("\t"))) for line in lines[1:]]
         self.assertEqual([(r["group"], r["q_value"]) for r in rows],
                          [("b", "0.003"), ("e", "0.015"), ("a", "0.2"), ("d", "NA"),
-                          ("c", "NA")])
+                          ("f", "NA"), ("c", "NA")])
         with open(index) as text:
             page = text.read()
         self.assertIn("<th>q-value</th><th>p (Gumbel)</th><th>p-value</th><th>T</th>", page)
-        self.assertIn("<p>4 ran, 1 failed.", page)
+        # A group whose report holds no motif ran, and its report is linked.
+        self.assertIn("<p>5 ran, 1 failed.", page)
+        self.assertIn("<td><a href=\"f/report/report.html\">f</a></td><td>no motif</td>", page)
         self.assertIn("<td class=\"n\">0.003</td><td class=\"n\">0.001</td>"
                       "<td class=\"n\">0.05</td>", page)
         order = [re.sub(r"<[^>]*>", "", line.split("</td><td>")[1])
                  for line in page.splitlines() if line.startswith("<tr><td class=\"n\">")]
-        self.assertEqual(order, ["b", "e", "a", "d", "c"])
+        self.assertEqual(order, ["b", "e", "a", "d", "f", "c"])
 
     def test_tables_from_before_the_new_columns_still_merge(self):
         path = os.path.join(self.work, "old.tsv")

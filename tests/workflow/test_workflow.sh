@@ -103,7 +103,7 @@ if [[ $regulons == true ]]; then
   [[ $(column group $choices) == "$(column group "$summary" | sort)" ]] ||
     fail "choices rows: $(column group $choices)"
   for group in $(paste <(column group "$summary") <(column status "$summary") |
-    awk -F'\t' '$2 != "ok" { print $1 }'); do
+    awk -F'\t' '$2 ~ /^failed/ { print $1 }'); do
     [[ $(value $group rank $choices) == NA && $(value $group regulon $choices) == . ]] ||
       fail "the failed group $group has a choice"
     [[ $(value $group status $choices) == "left out, $(value $group status "$summary")" ]] ||

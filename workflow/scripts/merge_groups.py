@@ -65,7 +65,7 @@ def add_q_values(rows):
 
 
 def significance(row):
-    return (0 if row["status"] == "ok" else 1,
+    return (0 if row["status"] == "ok" else 2 if row["status"].startswith("failed") else 1,
             number(row.get("q_value"), math.inf),
             number(row.get("p_value"), math.inf),
             -number(row.get("z_score"), -math.inf),
