@@ -148,6 +148,8 @@ snakemake -s "$source_dir/workflow/Snakefile" --cores 2 -n \
   --config bin="$bin" runs=10 controls=0 batch_size=2 regulons=$regulons groups=groups \
   results=results > "$work/dry.log" 2>&1 || { cat "$work/dry.log"; fail "dry run failed"; }
 [[ $(listing) == "$files_before" ]] || fail "the dry run changed results/"
+grep -q "results/grp01/motifs.gff is missing; the group grp01 is computed again by a run without -n" \
+  "$work/dry.log" || fail "the dry run: $(cat "$work/dry.log")"
 workflow groups=groups results=results
 [[ -s results/grp01/motifs.gff && -s results/grp03/report/report.html ]] ||
   fail "the deleted outputs were not made again"
