@@ -3,7 +3,6 @@
 #include "CorvantisDriver.h"
 
 #include <getopt.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,7 +24,6 @@
 #include "CorvantisOutputs.h"
 #include "CorvantisSearch.h"
 #include "InputOutputGuard.h"
-#include "LineReader.h"
 #include "RandomNumber.h"
 #include "ToolCommandLine.h"
 #include "Version.h"
@@ -242,28 +240,15 @@ bool WriteSettings(const Settings& settings, std::time_t seed) {
                                             matrixFile ? *matrixFile : std::string());
 }
 
-// The model files a regular list file names, read quietly: the run reads
-// the list again and reports what is wrong with it. A pipe is left alone,
-// since reading it here would leave nothing for the run.
-void AddListedModels(InputOutputGuard& guard) {
-  struct stat info;
-  if (stat(bgFile->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
-  std::ifstream list(*bgFile, std::ios::binary);
-  LineReader lines(list);
-  std::string line, id, path;
-  while (lines.Next(line)) {
-    if (!BackgroundList::ParseLine(line, id, path)) continue;
-    guard.AddListedInput("the model " + path + " listed in -b " + *bgFile, path);
-  }
-}
-
 // No output may replace an input or another output: refused before the
 // first byte is written, as a sound run never meets it.
 bool OutputsSpareInputs() {
   InputOutputGuard guard;
   guard.AddInput("-f", *fastaFile);
   guard.AddInput("-b", *bgFile);
-  AddListedModels(guard);
+  for (const std::string& model : BackgroundList::ListedModels(*bgFile)) {
+    guard.AddListedInput("the model " + model + " listed in -b " + *bgFile, model);
+  }
   const bool spared = (!outputFile || guard.AddOutput("-o", *outputFile)) &&
                       (!matrixFile || guard.AddOutput("-m", *matrixFile)) &&
                       (!settingsFile || guard.AddOutput("--settings", *settingsFile));

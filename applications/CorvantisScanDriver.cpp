@@ -8,6 +8,7 @@
 
 #include "AtomicFile.h"
 #include "BackgroundEstimator.h"
+#include "BackgroundList.h"
 #include "InputOutputGuard.h"
 #include "MotifScanner.h"
 #include "PValueTable.h"
@@ -206,6 +207,9 @@ bool Validate(const Options& o) {
   files.AddInput("-m", s.motifFile);
   files.AddInput("-f", s.fastaFile);
   files.AddInput("-b", s.listFile);
+  for (const std::string& model : BackgroundList::ListedModels(s.listFile)) {
+    files.AddListedInput("the model " + model + " listed in -b " + s.listFile, model);
+  }
   if (!files.AddOutput("-o", s.gffFile) || !files.AddOutput("--tsv", s.tsvFile)) {
     return Error(files.Problem());
   }

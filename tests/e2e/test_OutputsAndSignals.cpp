@@ -117,7 +117,7 @@ void FillFolder(const TempDir& dir) {
   for (const char* name : {"queries.jaspar", "targets.meme"}) {
     Copy(kData + "/compare/" + name, dir.File(name));
   }
-  for (const char* name : {"planted.fa", "planted.mat"}) {
+  for (const char* name : {"planted.fa", "planted.mat", "planted.list", "order2.bg"}) {
     Copy(kData + "/scan/" + name, dir.File(name));
   }
   for (const char* name : {"five_runs.gff", "five_runs.mat"}) {
@@ -196,6 +196,10 @@ TEST(OutputsAndSignals, AnOutputNamingAnInputIsRefusedBeforeAnythingIsWritten) {
        {"-m", "planted.mat", "-f", "planted.fa", "-o", "./planted.fa"},
        "--Error-- CorvantisScan: the output -o ./planted.fa is the same file as the input -f "
        "planted.fa"},
+      {CORVANTIS_SCAN_BINARY,
+       {"-m", "planted.mat", "-f", "planted.fa", "-b", "planted.list", "--tsv", "./order2.bg"},
+       "--Error-- CorvantisScan: the output --tsv ./order2.bg is the same file as the model "
+       "order2.bg listed in -b planted.list"},
       {CORVANTIS_SCAN_BINARY,
        {"-m", "planted.mat", "-f", "planted.fa", "-o", "hits.gff", "--tsv", "./hits.gff"},
        "--Error-- CorvantisScan: the outputs -o hits.gff and --tsv ./hits.gff are the same file"},
