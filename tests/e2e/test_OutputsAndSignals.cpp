@@ -263,7 +263,8 @@ TEST(OutputsAndSignals, AnIgnoredSignalLetsTheRunFinish) {
       EXPECT_GT(sent, 0);
       ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
       EXPECT_EQ(WEXITSTATUS(status), 0);
-      EXPECT_EQ(Snapshot(dir.File("out")), Snapshot(quiet.File("out")));
+      EXPECT_TRUE(Snapshot(dir.File("out")) == Snapshot(quiet.File("out")))
+          << "the outputs differ from those of a run without the signal";
     }
   }
 }
