@@ -209,7 +209,7 @@ int ParseOptions(int argc, char* argv[], Settings& settings) {
       case '?':  // getopt has already named the bad option or missing argument
         instructions();
         // -h asks for the usage; a mistyped option must not pass for success.
-        return optopt == 'h' ? kExitOk : kExitFailure;
+        return optopt == 'h' ? StandardOutputWritten() : kExitFailure;
       default:
         std::cerr << "-- Quenolith: Error in getopt() function" << '\n';
         return kExitFailure;

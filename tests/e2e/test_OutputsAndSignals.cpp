@@ -392,7 +392,8 @@ TEST(OutputsAndSignals, HelpAndVersionIntoAFullDiskFail) {
   const TempDir dir;
   for (const auto& tool : tools) {
     const bool corvantis = std::string(tool.first) == CORVANTIS_BINARY;
-    for (const std::string option : {corvantis ? "--help" : "-h", "-v"}) {
+    const std::vector<std::string> options = {"-h", "-v", corvantis ? "--help" : "-h"};
+    for (const std::string& option : options) {
       SCOPED_TRACE(std::string(tool.first) + " " + option);
       Launch how;
       how.out = "/dev/full";
