@@ -31,26 +31,24 @@ int SignalAfterCreate(const std::string& pattern, int signal, bool ignored) {
   return status;
 }
 
-TEST(TemporaryFile, ASignalRemovesItAndEndsTheProcessAsTheSignalWould) {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(signal);
-    const TempDir dir;
-    const int status = SignalAfterCreate(dir.File("t.XXXXXX"), signal, false);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), signal);
-    EXPECT_EQ(testsupport::Run("/bin/ls", {"-A", dir.path()}).out, "");
-  }
-}
-
-// Under nohup, or in the background of a script, the signal stays ignored
-// and the file stays until the program is done with it.
-TEST(TemporaryFile, ASignalIgnoredAtStartStaysIgnored) {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(signal);
-    const TempDir dir;
-    const int status = SignalAfterCreate(dir.File("t.XXXXXX"), signal, true);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+// A signal removes the file and ends the process as the signal would; one
+// ignored at start (under nohup, or in the background of a script) stays
+// ignored, and the file stays until the program is done with it.
+TEST(TemporaryFile, ASignalRemovesItUnlessTheSignalIsIgnored) {
+  for (const bool ignored : {false, true}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::to_string(signal) + (ignored ? " ignored" : ""));
+      const TempDir dir;
+      const int status = SignalAfterCreate(dir.File("t.XXXXXX"), signal, ignored);
+      if (ignored) {
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+      } else {
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_EQ(testsupport::Run("/bin/ls", {"-A", dir.path()}).out, "");
+      }
+    }
   }
 }
 
