@@ -1,5 +1,7 @@
 #include "BackgroundList.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iostream>
 
@@ -116,6 +118,19 @@ bool BackgroundList::Load(std::istream& in, const std::string& name, Mode mode,
     if (!visit(line)) return false;
   }
   return true;
+}
+
+std::vector<std::string> BackgroundList::ListedModels(const std::string& listFile) {
+  std::vector<std::string> models;
+  struct stat info;
+  if (stat(listFile.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return models;
+  std::ifstream in(listFile, std::ios::binary);
+  LineReader lines(in);
+  std::string line, id, path;
+  while (lines.Next(line)) {
+    if (ParseLine(line, id, path) && !path.empty()) models.push_back(path);
+  }
+  return models;
 }
 
 bool BackgroundList::Read(std::istream& in, const std::string& name) {

@@ -222,14 +222,17 @@ bool WriteReport(const ReportSettings& s, const MotifReport& report) {
   ReportFiles files(s.output);
   const bool written =
       files.Add(
-          "summary.tsv", [&](std::ostream& o) { ReportTables::WriteSummary(o, report); }, error) &&
+          ReportBuilder::SUMMARY_FILE,
+          [&](std::ostream& o) { ReportTables::WriteSummary(o, report); }, error) &&
       files.Add(
-          "sites.tsv", [&](std::ostream& o) { ReportTables::WriteSites(o, report); }, error) &&
-      files.Add("motifs.meme", matrices(MatrixExport::Format::kMeme), error) &&
-      files.Add("motifs.jaspar", matrices(MatrixExport::Format::kJaspar), error) &&
-      files.Add("motifs.transfac", matrices(MatrixExport::Format::kTransfac), error) &&
+          ReportBuilder::SITES_FILE, [&](std::ostream& o) { ReportTables::WriteSites(o, report); },
+          error) &&
+      files.Add(ReportBuilder::MEME_FILE, matrices(MatrixExport::Format::kMeme), error) &&
+      files.Add(ReportBuilder::JASPAR_FILE, matrices(MatrixExport::Format::kJaspar), error) &&
+      files.Add(ReportBuilder::TRANSFAC_FILE, matrices(MatrixExport::Format::kTransfac), error) &&
       files.Add(
-          "report.html", [&](std::ostream& o) { ReportHtml::Write(o, report); }, error) &&
+          ReportBuilder::PAGE_FILE, [&](std::ostream& o) { ReportHtml::Write(o, report); },
+          error) &&
       files.Commit(error);
   return written || Error(error);
 }
@@ -390,8 +393,22 @@ bool ReportBuilder::MakeReport(const ReportSettings& s) {
   } else {
     std::cerr << ", not refined (controls without --control-fasta)";
   }
-  std::cerr << "; report: " << ReportFiles::InDirectory(s.output, "report.html") << std::endl;
+  std::cerr << "; report: " << ReportFiles::InDirectory(s.output, PAGE_FILE) << std::endl;
   return true;
+}
+
+std::vector<std::pair<std::string, std::string>> ReportBuilder::OutputFiles(
+    const ReportSettings& s) {
+  if (s.bExport) {
+    if (s.output.empty() || s.output == "-") return {};
+    return {{"-o", s.output}};
+  }
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const char* name :
+       {SUMMARY_FILE, SITES_FILE, MEME_FILE, JASPAR_FILE, TRANSFAC_FILE, PAGE_FILE}) {
+    files.emplace_back("-o", ReportFiles::InDirectory(s.output, name));
+  }
+  return files;
 }
 
 bool ReportBuilder::Export(const ReportSettings& s) {
