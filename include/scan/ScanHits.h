@@ -17,7 +17,8 @@ class ScanOutput;
 
 class ScanHits {
  public:
-  // Bytes of kept hits by default: some 400,000 hits of a 20-bp motif.
+  // Bytes of kept hits by default: 200,000 to 400,000 hits of a 20-bp motif,
+  // as the vectors grow.
   static constexpr std::size_t MAX_BYTES = std::size_t(32) << 20;
 
   explicit ScanHits(std::size_t maxBytes = MAX_BYTES) : _maxBytes(maxBytes) {}
