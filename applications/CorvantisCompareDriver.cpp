@@ -8,7 +8,6 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +43,8 @@ struct Settings {
   int minOverlap = 5;      // --min-overlap
   int threads = 1;         // -j
   bool allPairs = false;   // --all-pairs
+
+  int htmlQueries = static_cast<int>(ComparePage::MAX_QUERIES);  // --html-queries
 };
 
 void Usage(std::ostream& out) {
@@ -64,6 +65,9 @@ void Usage(std::ostream& out) {
       << " Optional Arguments\n"
       << "  -o <file>           Write the table here instead of standard output.\n"
       << "  --html <file>       Also write a page with the aligned logos of every match.\n"
+      << "  --html-queries <N>  Show the first N queries on the page (default "
+      << ComparePage::MAX_QUERIES << ");\n"
+      << "                      the table keeps every match.\n"
       << "  --evalue <E>        Report matches with E up to this value (default 10).\n"
       << "  --min-overlap <N>   Fewest overlapping columns, 1 to " << kMaxOverlap
       << " (default 5;\n"
@@ -92,9 +96,10 @@ bool Error(const std::string& what) {
 }
 
 Action ParseOptions(int argc, char* argv[], Settings& s) {
-  enum { kHtml = 1000, kEvalue, kMinOverlap, kAllPairs };
+  enum { kHtml = 1000, kEvalue, kMinOverlap, kAllPairs, kHtmlQueries };
   static const struct option kLongOptions[] = {
       {"html", required_argument, nullptr, kHtml},
+      {"html-queries", required_argument, nullptr, kHtmlQueries},
       {"evalue", required_argument, nullptr, kEvalue},
       {"min-overlap", required_argument, nullptr, kMinOverlap},
       {"all-pairs", no_argument, nullptr, kAllPairs},
@@ -118,6 +123,13 @@ Action ParseOptions(int argc, char* argv[], Settings& s) {
         break;
       case kHtml:
         s.htmlFile = argument;
+        break;
+      case kHtmlQueries:
+        if (!toolcommandline::ParseInt(optarg, s.htmlQueries) || s.htmlQueries < 1) {
+          Error("the queries on the page (--html-queries) should be a whole number from 1, not '" +
+                argument + "'");
+          return Action::kFail;
+        }
         break;
       case kEvalue:
         if (!toolcommandline::ParseReal(optarg, s.evalue) || s.evalue < 0.0) {
@@ -201,10 +213,12 @@ class PendingFile {
  public:
   explicit PendingFile(const std::string& path) : _file(path) {}
 
-  bool Write(const std::string& content) {
+  // write(out) streams the content, which is never held whole in memory.
+  template <class Content>
+  bool Write(Content write) {
     if (!_file.Create()) return Error("cannot write " + _file.Path() + ": " + _file.ErrorText());
     std::ofstream out(_file.WritePath(), std::ios::binary | std::ios::trunc);
-    out << content;
+    write(out);
     out.flush();
     out.close();
     if (!out) return Error("cannot write " + _file.Path() + ": " + std::strerror(errno));
@@ -234,22 +248,21 @@ bool Run(const Settings& s) {
   const MotifComparer comparer(targets, options);
   const std::vector<std::vector<CompareMatch>> matches = comparer.CompareAll(queries);
 
-  std::ostringstream table;
-  CompareTable::Write(table, queries, targets, matches);
-  std::string page;
-  if (!s.htmlFile.empty()) {
-    std::ostringstream html;
-    ComparePage::Write(html, s.queryFile, s.targetFile, queries, targets, matches);
-    page = html.str();
-  }
-
+  const auto table = [&](std::ostream& out) {
+    CompareTable::Write(out, queries, targets, matches);
+  };
+  std::size_t leftOut = 0;
+  const auto page = [&](std::ostream& out) {
+    leftOut = ComparePage::Write(out, s.queryFile, s.targetFile, queries, targets, matches,
+                                 static_cast<std::size_t>(s.htmlQueries));
+  };
   PendingFile tableFile(s.outputFile), pageFile(s.htmlFile);
-  if (!s.outputFile.empty() && !tableFile.Write(table.str())) return false;
+  if (!s.outputFile.empty() && !tableFile.Write(table)) return false;
   if (!s.htmlFile.empty() && !pageFile.Write(page)) return false;
   if (!s.outputFile.empty() && !tableFile.Commit()) return false;
   if (!s.htmlFile.empty() && !pageFile.Commit()) return false;
   if (s.outputFile.empty()) {
-    std::cout << table.str();
+    table(std::cout);
     std::cout.flush();
     if (!std::cout) return Error("cannot write the table to standard output");
   }
@@ -258,6 +271,11 @@ bool Run(const Settings& s) {
   if (options.prefilter) {
     std::cerr << "Aligned " << comparer.AlignedPairs() << " of " << VELUMTRIX::FormatG(pairs)
               << " pairs in full; the others share no seed." << std::endl;
+  }
+  if (leftOut > 0) {
+    std::cerr << "--Warning-- CorvantisCompare: the page shows the first " << s.htmlQueries
+              << " of " << queries.size() << " queries (--html-queries); the table holds every "
+              << "match." << std::endl;
   }
   std::cerr << "Wrote " << total << (total == 1 ? " match" : " matches")
             << " with E <= " << s.evalue << "." << std::endl;

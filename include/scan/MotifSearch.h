@@ -3,6 +3,11 @@
 // meets, the hits in the order found, and the count of every window tested,
 // from which the q-values come at the end.
 //
+// Every hit's q-value depends on every window of every record, so no hit can
+// be written before the last record is scanned. The hits are kept up to a
+// memory budget; past it, the records are scanned a second time and each hit
+// is written as it is found again (WriteRecord), in the same order.
+//
 // The set-up of a record is one look-up of its model's scanners; nothing is
 // allocated per record once the buffers have grown, so many short records
 // cost about as much per letter as one long one.
@@ -24,12 +29,14 @@
 
 class PWM;
 class ScanBackground;
+class ScanOutput;
 
 class MotifSearch {
  public:
   // The motifs stay the caller's. Windows with a p-value above maxPValue
   // are counted but not kept.
-  MotifSearch(const std::vector<const PWM*>& motifs, double maxPValue, strand_modes strands);
+  MotifSearch(const std::vector<const PWM*>& motifs, double maxPValue, strand_modes strands,
+              std::size_t maxKeptBytes = ScanHits::MAX_BYTES);
 
   MotifSearch(const MotifSearch&) = delete;
   MotifSearch& operator=(const MotifSearch&) = delete;
@@ -38,12 +45,20 @@ class MotifSearch {
   // caller's for the search's lifetime.
   void ScanRecord(const std::string& id, const std::vector<std::uint8_t>& codes,
                   const ScanBackground& background);
-  // After the last record: sets every hit's q-value (Benjamini-Hochberg over
-  // every window tested, all motifs and strands together) and keeps the hits
-  // at or below maxQValue.
-  void Finish(double maxQValue);
+  // After the last record: the q-values (Benjamini-Hochberg over every
+  // window tested, all motifs and strands together).
+  void Finish();
 
-  const ScanHits& Hits() const { return _hits; }
+  // True when every hit was kept; else each record must be given again to
+  // WriteRecord, in the same order.
+  bool KeptEveryHit() const { return _hits.Complete(); }
+  // After Finish: writes the kept hits whose q-value is at most maxQValue.
+  void WriteKept(ScanOutput& output, double maxQValue) const;
+  // After Finish: scans a record again and writes its hits whose q-value is
+  // at most maxQValue.
+  void WriteRecord(const std::string& id, const std::vector<std::uint8_t>& codes,
+                   const ScanBackground& background, ScanOutput& output, double maxQValue);
+
   std::uint64_t WindowsTested() const { return _qValues.Tests(); }
   long long Records() const { return _records; }
   long long Letters() const { return _letters; }
@@ -54,6 +69,10 @@ class MotifSearch {
     std::unique_ptr<MotifScanner> scanner;
   };
   std::vector<Pair>& _PairsFor(const ScanBackground& background);
+  // Calls report(motif, width, table, hit) for every hit of every motif.
+  template <class Report>
+  void _ScanMotifs(const std::vector<std::uint8_t>& codes, const ScanBackground& background,
+                   Report report);
 
   std::vector<const PWM*> _motifs;
   double _maxPValue;
@@ -63,6 +82,7 @@ class MotifSearch {
   BenjaminiHochberg _qValues;
   long long _records = 0;
   long long _letters = 0;
+  std::string _site;  // the letters of the hit being written
 };
 
 #endif

@@ -1,8 +1,8 @@
 // One run of CorvantisScan once its options are read: loads the motifs and
 // the background models (estimating one from the sequences when no list is
-// given, with standard input spooled to a temporary file for the second
-// reading), scans every record, computes the q-values and writes the GFF3
-// and the table, all or nothing.
+// given), scans every record, computes the q-values and writes the GFF3 and
+// the table, all or nothing. Standard input is spooled to a temporary file,
+// since the sequences may be read twice.
 //
 // Messages go to the error stream as "--Error-- CorvantisScan: ..." lines
 // (failures) and plain lines (what was read and found).
@@ -14,10 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "ScanHits.h"
 #include "velumtrix.h"
 
 class MotifSearch;
 class ScanBackgrounds;
+class ScanOutput;
 class StdinSpool;
 
 class ScanJob {
@@ -35,6 +37,9 @@ class ScanJob {
     double maxQValue = 1.0;       // --qvalue
     std::string gffFile;          // -o; empty: standard output
     std::string tsvFile;          // --tsv; empty: no table
+    // Memory for the hits until their q-values are known; past it the
+    // sequences are scanned a second time to write them.
+    std::size_t maxKeptHitBytes = ScanHits::MAX_BYTES;
   };
 
   // The GFF goes to `out` when no GFF file is set.
@@ -49,10 +54,20 @@ class ScanJob {
 
  private:
   bool _Error(const std::string& what);
+  bool _SpoolStandardInput(std::string& fastaPath);
+  // Sets fastaPath to the file the sequences are read from.
   bool _LoadBackgrounds(ScanBackgrounds& backgrounds, std::string& fastaPath);
+  // Calls visit(id, codes, background) for every record; false after any
+  // error, reported.
+  template <class Visit>
+  bool _ForEachScanned(const std::string& fastaPath, const ScanBackgrounds& backgrounds,
+                       Visit visit);
   bool _Scan(const std::string& fastaPath, const ScanBackgrounds& backgrounds, MotifSearch& search);
-  bool _Write(const MotifSearch& search, const std::vector<std::string>& names,
-              const std::vector<std::string>& notes);
+  bool _Rescan(const std::string& fastaPath, const ScanBackgrounds& backgrounds,
+               MotifSearch& search, ScanOutput& output);
+  bool _Write(MotifSearch& search, const std::string& fastaPath, const ScanBackgrounds& backgrounds,
+              const std::vector<std::string>& names, const std::vector<std::string>& notes,
+              long long& written);
 
   Settings _s;
   std::ostream& _out;

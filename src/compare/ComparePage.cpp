@@ -33,10 +33,12 @@ void ComparePage::Aligned(const MotifMatrix& query, const MotifMatrix& target,
   alignedTarget = Padded(strand, targetBefore, width);
 }
 
-void ComparePage::Write(std::ostream& out, const std::string& queryFile,
-                        const std::string& targetFile, const std::vector<MotifMatrix>& queries,
-                        const std::vector<MotifMatrix>& targets,
-                        const std::vector<std::vector<CompareMatch>>& matches) {
+std::size_t ComparePage::Write(std::ostream& out, const std::string& queryFile,
+                               const std::string& targetFile,
+                               const std::vector<MotifMatrix>& queries,
+                               const std::vector<MotifMatrix>& targets,
+                               const std::vector<std::vector<CompareMatch>>& matches,
+                               std::size_t maxQueries) {
   using Html = ReportHtml;
   out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       << "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
@@ -50,7 +52,13 @@ void ComparePage::Write(std::ostream& out, const std::string& queryFile,
       << "<h1>Motif comparison</h1>\n<p>Queries: " << Html::Escape(queryFile) << " ("
       << queries.size() << ")<br>Targets: " << Html::Escape(targetFile) << " (" << targets.size()
       << ")</p>\n";
-  for (std::size_t k = 0; k < queries.size() && k < matches.size(); ++k) {
+  const std::size_t shown = std::min({queries.size(), matches.size(), maxQueries});
+  const std::size_t leftOut = queries.size() - shown;
+  if (leftOut > 0) {
+    out << "<p>This page shows the first " << shown << " of " << queries.size() << " queries ("
+        << leftOut << " left out); the table holds the matches of every query.</p>\n";
+  }
+  for (std::size_t k = 0; k < shown; ++k) {
     const MotifMatrix& query = queries[k];
     out << "<h2>" << Html::Escape(query.id) << "</h2>\n";
     if (matches[k].empty()) {
@@ -77,4 +85,5 @@ void ComparePage::Write(std::ostream& out, const std::string& queryFile,
     out << "</table></div>\n";
   }
   out << "</body>\n</html>\n";
+  return leftOut;
 }

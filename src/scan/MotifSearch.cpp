@@ -1,10 +1,11 @@
 #include "MotifSearch.h"
 
 #include "ScanBackground.h"
+#include "ScanOutput.h"
 
 MotifSearch::MotifSearch(const std::vector<const PWM*>& motifs, double maxPValue,
-                         strand_modes strands)
-    : _motifs(motifs), _maxPValue(maxPValue), _strands(strands) {}
+                         strand_modes strands, std::size_t maxKeptBytes)
+    : _motifs(motifs), _maxPValue(maxPValue), _strands(strands), _hits(maxKeptBytes) {}
 
 std::vector<MotifSearch::Pair>& MotifSearch::_PairsFor(const ScanBackground& background) {
   std::vector<Pair>& pairs = _pairs[&background];
@@ -19,24 +20,34 @@ std::vector<MotifSearch::Pair>& MotifSearch::_PairsFor(const ScanBackground& bac
   return pairs;
 }
 
-void MotifSearch::ScanRecord(const std::string& id, const std::vector<std::uint8_t>& codes,
-                             const ScanBackground& background) {
+template <class Report>
+void MotifSearch::_ScanMotifs(const std::vector<std::uint8_t>& codes,
+                              const ScanBackground& background, Report report) {
   std::vector<Pair>& pairs = _PairsFor(background);
-  _hits.StartRecord(id);
   const std::int64_t length = static_cast<std::int64_t>(codes.size());
   for (std::size_t m = 0; m < pairs.size(); ++m) {
     MotifScanner& scanner = *pairs[m].scanner;
     const PValueTable& table = *pairs[m].table;
     const int width = scanner.Width();
-    scanner.Scan(codes.data(), length, _maxPValue, _strands, [&](const MotifScanner::Hit& hit) {
-      _hits.Add(m, codes.data(), hit.start, width, hit.strand, table.Score(hit.score), hit.pValue);
-    });
+    scanner.Scan(codes.data(), length, _maxPValue, _strands,
+                 [&](const MotifScanner::Hit& hit) { report(m, width, table, hit); });
   }
-  ++_records;
-  _letters += length;
 }
 
-void MotifSearch::Finish(double maxQValue) {
+void MotifSearch::ScanRecord(const std::string& id, const std::vector<std::uint8_t>& codes,
+                             const ScanBackground& background) {
+  _hits.StartRecord(id);
+  _ScanMotifs(
+      codes, background,
+      [&](std::size_t m, int width, const PValueTable& table, const MotifScanner::Hit& hit) {
+        _hits.Add(m, codes.data(), hit.start, width, hit.strand, table.Score(hit.score),
+                  hit.pValue);
+      });
+  ++_records;
+  _letters += static_cast<long long>(codes.size());
+}
+
+void MotifSearch::Finish() {
   for (const auto& byBackground : _pairs) {
     for (const Pair& pair : byBackground.second) {
       const std::vector<std::uint64_t> tested = pair.scanner->Tested();
@@ -49,5 +60,28 @@ void MotifSearch::Finish(double maxQValue) {
     }
   }
   _qValues.Finish();
-  _hits.SetQValues(_qValues, maxQValue);
+}
+
+void MotifSearch::WriteKept(ScanOutput& output, double maxQValue) const {
+  _hits.Write(output, _qValues, maxQValue);
+}
+
+void MotifSearch::WriteRecord(const std::string& id, const std::vector<std::uint8_t>& codes,
+                              const ScanBackground& background, ScanOutput& output,
+                              double maxQValue) {
+  bool started = false;
+  _ScanMotifs(
+      codes, background,
+      [&](std::size_t m, int width, const PValueTable& table, const MotifScanner::Hit& hit) {
+        const double q = _qValues.QValue(hit.pValue);
+        if (q > maxQValue) return;
+        if (!started) {
+          output.StartRecord(id);
+          started = true;
+        }
+        _site.clear();
+        ScanOutput::AppendSite(codes.data(), hit.start, width, hit.strand, _site);
+        output.Write(m, hit.start, width, hit.strand, table.Score(hit.score), hit.pValue, q,
+                     _site.data());
+      });
 }

@@ -15,6 +15,7 @@
 #include "PValueTable.h"
 #include "ScanBackgrounds.h"
 #include "ScanMotifs.h"
+#include "ScanOutput.h"
 #include "StdinSpool.h"
 
 namespace {
@@ -68,8 +69,22 @@ static bool ForEachRecord(const std::string& path, const std::string& name, std:
   return true;
 }
 
-bool ScanJob::_LoadBackgrounds(ScanBackgrounds& backgrounds, std::string& fastaPath) {
+// Standard input is kept in a temporary file, so that the sequences can be
+// read a second time: to scan them after estimating a model from them, or to
+// write hits too many to keep.
+bool ScanJob::_SpoolStandardInput(std::string& fastaPath) {
   fastaPath = _s.fastaFile;
+  if (_s.fastaFile != "-") return true;
+  _spool = std::make_unique<StdinSpool>();
+  InputFile input("-");
+  if (!_spool->Spool(input.Stream(), StdinSpool::TemporaryFolder()))
+    return _Error(_spool->Problem());
+  if (input.ReadFailed()) return _Error("cannot read standard input: " + input.ErrorText());
+  fastaPath = _spool->Path();
+  return true;
+}
+
+bool ScanJob::_LoadBackgrounds(ScanBackgrounds& backgrounds, std::string& fastaPath) {
   if (!_s.listFile.empty()) {
     InputFile input(_s.listFile);
     if (!input.IsOpen()) {
@@ -85,19 +100,11 @@ bool ScanJob::_LoadBackgrounds(ScanBackgrounds& backgrounds, std::string& fastaP
               << " for "
               << Plural(static_cast<long long>(backgrounds.Sequences()), "sequence", "sequences")
               << " from " << _s.listFile << "." << std::endl;
-    return true;
+    return _SpoolStandardInput(fastaPath);
   }
   // The model comes from the sequences themselves, which are then read a
-  // second time: standard input is kept in a temporary file for that.
-  std::unique_ptr<StdinSpool> spool;
-  if (_s.fastaFile == "-") {
-    spool = std::make_unique<StdinSpool>();
-    InputFile input("-");
-    if (!spool->Spool(input.Stream(), StdinSpool::TemporaryFolder()))
-      return _Error(spool->Problem());
-    if (input.ReadFailed()) return _Error("cannot read standard input: " + input.ErrorText());
-    fastaPath = spool->Path();
-  }
+  // second time.
+  if (!_SpoolStandardInput(fastaPath)) return false;
   BackgroundEstimator estimator(_s.order, kPseudoCount, _s.strands);
   long long records = 0;
   const bool read = ForEachRecord(fastaPath, _s.fastaFile, _messages,
@@ -113,28 +120,37 @@ bool ScanJob::_LoadBackgrounds(ScanBackgrounds& backgrounds, std::string& fastaP
   _messages << "Estimated an order-" << _s.order << " background model from "
             << Plural(records, "sequence", "sequences") << " of " << _s.fastaFile << "."
             << std::endl;
-  _spool = std::move(spool);
   return true;
+}
+
+template <class Visit>
+bool ScanJob::_ForEachScanned(const std::string& fastaPath, const ScanBackgrounds& backgrounds,
+                              Visit visit) {
+  long long records = 0;
+  return ForEachRecord(fastaPath, _s.fastaFile, _messages,
+                       [&](const std::string& id, const std::vector<std::uint8_t>& codes) {
+                         ++records;
+                         if (id.empty()) {
+                           // A GFF line needs a sequence identifier.
+                           return _Error("record " + std::to_string(records) + " of " +
+                                         _s.fastaFile + " has an empty identifier");
+                         }
+                         const ScanBackground* background = backgrounds.For(id);
+                         if (!background) {
+                           return _Error("sequence '" + id + "' of " + _s.fastaFile +
+                                         " has no background model in " + _s.listFile);
+                         }
+                         visit(id, codes, *background);
+                         return true;
+                       });
 }
 
 bool ScanJob::_Scan(const std::string& fastaPath, const ScanBackgrounds& backgrounds,
                     MotifSearch& search) {
-  const bool scanned =
-      ForEachRecord(fastaPath, _s.fastaFile, _messages,
-                    [&](const std::string& id, const std::vector<std::uint8_t>& codes) {
-                      if (id.empty()) {
-                        // A GFF line needs a sequence identifier.
-                        return _Error("record " + std::to_string(search.Records() + 1) + " of " +
-                                      _s.fastaFile + " has an empty identifier");
-                      }
-                      const ScanBackground* background = backgrounds.For(id);
-                      if (!background) {
-                        return _Error("sequence '" + id + "' of " + _s.fastaFile +
-                                      " has no background model in " + _s.listFile);
-                      }
-                      search.ScanRecord(id, codes, *background);
-                      return true;
-                    });
+  const bool scanned = _ForEachScanned(
+      fastaPath, backgrounds,
+      [&](const std::string& id, const std::vector<std::uint8_t>& codes,
+          const ScanBackground& background) { search.ScanRecord(id, codes, background); });
   if (!scanned) return false;
   if (search.Records() == 0) {
     return _Error("no sequence could be read from the FASTA file " + _s.fastaFile);
@@ -142,16 +158,42 @@ bool ScanJob::_Scan(const std::string& fastaPath, const ScanBackgrounds& backgro
   return true;
 }
 
-bool ScanJob::_Write(const MotifSearch& search, const std::vector<std::string>& names,
-                     const std::vector<std::string>& notes) {
+// Writes the hits found again by a second scan; the records must be those
+// of the first.
+bool ScanJob::_Rescan(const std::string& fastaPath, const ScanBackgrounds& backgrounds,
+                      MotifSearch& search, ScanOutput& output) {
+  long long records = 0, letters = 0;
+  const bool scanned =
+      _ForEachScanned(fastaPath, backgrounds,
+                      [&](const std::string& id, const std::vector<std::uint8_t>& codes,
+                          const ScanBackground& background) {
+                        search.WriteRecord(id, codes, background, output, _s.maxQValue);
+                        ++records;
+                        letters += static_cast<long long>(codes.size());
+                      });
+  if (!scanned) return false;
+  if (records != search.Records() || letters != search.Letters()) {
+    return _Error("the FASTA file " + _s.fastaFile + " changed while it was scanned");
+  }
+  return true;
+}
+
+bool ScanJob::_Write(MotifSearch& search, const std::string& fastaPath,
+                     const ScanBackgrounds& backgrounds, const std::vector<std::string>& names,
+                     const std::vector<std::string>& notes, long long& written) {
   // Everything is known before the first byte is written: the files are
   // written in full, then put in place together.
   AtomicOutputFile gff, tsv;
   if (!_s.gffFile.empty() && !gff.Open(_s.gffFile)) return _Error(gff.Problem());
   if (!_s.tsvFile.empty() && !tsv.Open(_s.tsvFile)) return _Error(tsv.Problem());
   std::ostream& gffOut = _s.gffFile.empty() ? _out : gff.Stream();
-  search.Hits().WriteGff(gffOut, names, notes);
-  if (!_s.tsvFile.empty()) search.Hits().WriteTable(tsv.Stream(), names, notes);
+  ScanOutput output(gffOut, _s.tsvFile.empty() ? nullptr : &tsv.Stream(), names, notes);
+  if (search.KeptEveryHit()) {
+    search.WriteKept(output, _s.maxQValue);
+  } else if (!_Rescan(fastaPath, backgrounds, search, output)) {
+    return false;
+  }
+  written = output.Written();
   if (_s.gffFile.empty()) {
     _out.flush();
     if (!_out) return _Error("cannot write the GFF output to standard output");
@@ -194,14 +236,14 @@ bool ScanJob::Run() {
   for (std::size_t i = 0; i < motifs.Size(); ++i) list.push_back(&motifs.Motif(i));
   // A window can have a q-value at or below Q only if its p-value is.
   const double keep = std::min(_s.maxPValue, _s.maxQValue);
-  MotifSearch search(list, keep, _s.strands);
+  MotifSearch search(list, keep, _s.strands, _s.maxKeptHitBytes);
   if (!_Scan(fastaPath, backgrounds, search)) return false;
-  search.Finish(_s.maxQValue);
+  search.Finish();
   notes.push_back("q-values: Benjamini-Hochberg over " + std::to_string(search.WindowsTested()) +
                   " windows tested");
-  if (!_Write(search, motifs.Names(), notes)) return false;
+  long long hits = 0;
+  if (!_Write(search, fastaPath, backgrounds, motifs.Names(), notes, hits)) return false;
 
-  const long long hits = static_cast<long long>(search.Hits().Size());
   _messages << "Scanned " << Plural(search.Records(), "sequence", "sequences") << " ("
             << search.Letters() << " letters) for "
             << Plural(static_cast<long long>(motifs.Size()), "motif", "motifs") << ": "

@@ -81,6 +81,37 @@ TEST(CorvantisCompare, HtmlPageShowsEveryMatchWithItsAlignedLogos) {
   EXPECT_NE(html.find("</html>\n"), std::string::npos);
 }
 
+// A capped page is the whole page cut after its first query, with a line
+// saying so; the table keeps every match.
+TEST(CorvantisCompare, HtmlPageHoldsTheFirstQueriesAndSaysHowManyAreLeftOut) {
+  TempDir dir;
+  const std::string whole = dir.File("whole.html"), capped = dir.File("capped.html");
+  const std::string table = dir.File("table.tsv");
+  ASSERT_EQ(Compare({"-q", kQueries, "-t", kTargets, "--html", whole}).status, 0);
+  const RunResult two =
+      Compare({"-q", kQueries, "-t", kTargets, "--html", capped, "--html-queries", "2"});
+  ASSERT_EQ(two.status, 0) << two.err;
+  EXPECT_EQ(ReadFile(capped), ReadFile(whole));
+  EXPECT_EQ(two.err.find("--Warning--"), std::string::npos) << two.err;
+
+  const RunResult one = Compare(
+      {"-q", kQueries, "-t", kTargets, "--html", capped, "--html-queries", "1", "-o", table});
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(ReadFile(table), ReadFile(kData + "expected_default.tsv"));
+  const std::string page = ReadFile(whole);
+  const std::size_t first = page.find("<h2>"), second = page.find("<h2>", first + 1);
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_EQ(ReadFile(capped),
+            page.substr(0, first) +
+                "<p>This page shows the first 1 of 2 queries (1 left out); the table holds the "
+                "matches of every query.</p>\n" +
+                page.substr(first, second - first) + "</body>\n</html>\n");
+  EXPECT_NE(one.err.find("--Warning-- CorvantisCompare: the page shows the first 1 of 2 queries "
+                         "(--html-queries); the table holds every match.\n"),
+            std::string::npos)
+      << one.err;
+}
+
 struct BadInput {
   const char* name;
   const char* text;
@@ -155,6 +186,8 @@ TEST(CorvantisCompare, RefusesBadCommandLinesWithStatus255) {
       {{"-q", kQueries, "-t", kTargets, "--evalue", "abc"}, "(--evalue) should be a number"},
       {{"-q", kQueries, "-t", kTargets, "--min-overlap", "0"}, "(--min-overlap) should be"},
       {{"-q", kQueries, "-t", kTargets, "-j", "0"}, "(-j) should be an integer from 1 to 64"},
+      {{"-q", kQueries, "-t", kTargets, "--html-queries", "0"},
+       "(--html-queries) should be a whole number from 1, not '0'"},
       {{"-q", kQueries, "-t", kTargets, "--bogus"}, "unknown option --bogus"},
       {{"-q", kQueries, "-t"}, "the option -t needs a value"},
       {{"-q", kQueries, "-t", "/nonexistent/x.meme"},

@@ -121,6 +121,20 @@ TEST(CorvantisScan, ReadsGzipAndStandardInputAlike) {
                               dir.File("stdin.gff") + "' 2> /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(ReadFile(dir.File("stdin.gff")), fromPlain.out);
+  // Standard input with listed models is kept in a temporary file as well
+  // (hits too many to keep are found by reading it again), removed at the end.
+  const RunResult listed = testsupport::Run(
+      kScan, {"-m", "planted.mat", "-f", "planted.fa", "--pvalue", "1e-4", "-b", "planted.list"},
+      kData);
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  const std::string spoolFolder = dir.File("tmp");
+  const std::string listedCommand = "mkdir '" + spoolFolder + "' && cd '" + kData +
+                                    "' && TMPDIR='" + spoolFolder + "' '" + kScan +
+                                    "' -m planted.mat --pvalue 1e-4 -b planted.list -f - < '" + gz +
+                                    "' > '" + dir.File("listed.gff") + "' 2> /dev/null";
+  ASSERT_EQ(std::system(listedCommand.c_str()), 0);
+  EXPECT_EQ(ReadFile(dir.File("listed.gff")), listed.out);
+  EXPECT_EQ(std::system(("rmdir '" + spoolFolder + "'").c_str()), 0) << "a spool was left";
 }
 
 TEST(CorvantisScan, ScoresEachSequenceAgainstItsListedModel) {

@@ -6,6 +6,7 @@
 
 #include "BenjaminiHochberg.h"
 #include "ScanHits.h"
+#include "ScanOutput.h"
 
 namespace {
 
@@ -15,12 +16,12 @@ std::vector<std::uint8_t> Codes(const std::string& text) {
   return codes;
 }
 
-TEST(ScanHits, EscapesWhatGff3Reserves) {
-  EXPECT_EQ(ScanHits::EscapeSequenceId("chr1.2:a^*$@!+_?-|"), "chr1.2:a^*$@!+_?-|");
-  EXPECT_EQ(ScanHits::EscapeSequenceId("a;b=c,d%e f>g"), "a%3Bb%3Dc%2Cd%25e%20f%3Eg");
-  EXPECT_EQ(ScanHits::EscapeSequenceId("\xc3\xa9"), "%C3%A9");
-  EXPECT_EQ(ScanHits::EscapeAttribute("m;1=x,y&z%"), "m%3B1%3Dx%2Cy%26z%25");
-  EXPECT_EQ(ScanHits::EscapeAttribute("two words\tand\ttabs\n"), "two words%09and%09tabs%0A");
+TEST(ScanOutput, EscapesWhatGff3Reserves) {
+  EXPECT_EQ(ScanOutput::EscapeSequenceId("chr1.2:a^*$@!+_?-|"), "chr1.2:a^*$@!+_?-|");
+  EXPECT_EQ(ScanOutput::EscapeSequenceId("a;b=c,d%e f>g"), "a%3Bb%3Dc%2Cd%25e%20f%3Eg");
+  EXPECT_EQ(ScanOutput::EscapeSequenceId("\xc3\xa9"), "%C3%A9");
+  EXPECT_EQ(ScanOutput::EscapeAttribute("m;1=x,y&z%"), "m%3B1%3Dx%2Cy%26z%25");
+  EXPECT_EQ(ScanOutput::EscapeAttribute("two words\tand\ttabs\n"), "two words%09and%09tabs%0A");
 }
 
 // Exact bytes of both outputs for two records, one without hits; the minus
@@ -39,14 +40,15 @@ TEST(ScanHits, WritesGff3AndTheTableInTheOrderFound) {
   qValues.Add(0.002, 1);
   qValues.Add(0.5, 98);
   qValues.Finish();
-  hits.SetQValues(qValues, 0.4);
-  ASSERT_EQ(hits.Size(), 2u);
+  ASSERT_TRUE(hits.Complete());
 
   const std::vector<std::string> names = {"m=1", "m2"};
   const std::vector<std::string> notes = {"a note"};
   std::ostringstream gff, table;
-  EXPECT_TRUE(hits.WriteGff(gff, names, notes));
-  EXPECT_TRUE(hits.WriteTable(table, names, notes));
+  ScanOutput output(gff, &table, names, notes);
+  hits.Write(output, qValues, 0.4);
+  EXPECT_TRUE(output.Good());
+  EXPECT_EQ(output.Written(), 2);
   EXPECT_EQ(gff.str(),
             "##gff-version 3\n"
             "# a note\n"
@@ -59,6 +61,19 @@ TEST(ScanHits, WritesGff3AndTheTableInTheOrderFound) {
             "sequence\tmotif\tstart\tend\tstrand\tscore\tpvalue\tqvalue\tsite\n"
             "s;1\tm=1\t1\t3\t+\t4.5\t1e-05\t0.001\tACG\n"
             "s;1\tm2\t5\t8\t-\t3.25\t0.002\t0.1\tTGCA\n");
+}
+
+// Past its budget nothing is kept: the caller scans again to write the hits.
+TEST(ScanHits, KeepsNoHitOnceTheBudgetIsPassed) {
+  const std::vector<std::uint8_t> codes = Codes("ACGTTGCA");
+  ScanHits hits(1000);
+  hits.StartRecord("s");
+  hits.Add(0, codes.data(), 0, 3, plus_strand, 4.5, 1e-5);
+  EXPECT_TRUE(hits.Complete());
+  EXPECT_EQ(hits.Size(), 1u);
+  for (int i = 0; i < 100; ++i) hits.Add(0, codes.data(), 0, 3, plus_strand, 4.5, 1e-5);
+  EXPECT_FALSE(hits.Complete());
+  EXPECT_EQ(hits.Size(), 0u);
 }
 
 }  // namespace
