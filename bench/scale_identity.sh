@@ -5,8 +5,9 @@
 # file, the matrix file and standard error byte for byte. Prints one line
 # per case and exits with 1 when any output differs.
 #
-# Usage: bench/scale_identity.sh [-r RUNS] [-o OUT_DIR] BUILD_A BUILD_B [SIZE...]
+# Usage: bench/scale_identity.sh [-r RUNS] [-s SEEDS] [-o OUT_DIR] BUILD_A BUILD_B [SIZE...]
 #   -r  runs per invocation (default 2)
+#   -s  sampler seeds, blank-separated (default "1 1800000000 424242")
 #   -o  where the data and outputs go (default out/scale-identity)
 #   SIZE  numbers of sequences (default 300 1000)
 set -euo pipefail
@@ -17,16 +18,17 @@ cd "$root"
 runs=2
 out=out/scale-identity
 seeds=(1 1800000000 424242)
-while getopts "r:o:" option; do
+while getopts "r:s:o:" option; do
   case $option in
     r) runs=$OPTARG ;;
+    s) read -r -a seeds <<< "$OPTARG" ;;
     o) out=$OPTARG ;;
-    *) sed -n '8,11p' "${BASH_SOURCE[0]}" >&2; exit 1 ;;
+    *) sed -n '8,12p' "${BASH_SOURCE[0]}" >&2; exit 1 ;;
   esac
 done
 shift $((OPTIND - 1))
 if [[ $# -lt 2 ]]; then
-  sed -n '8,11p' "${BASH_SOURCE[0]}" >&2
+  sed -n '8,12p' "${BASH_SOURCE[0]}" >&2
   exit 1
 fi
 builds=("$1" "$2")

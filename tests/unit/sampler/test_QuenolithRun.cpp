@@ -228,6 +228,8 @@ TEST(QuenolithRunBuild, MissingSiteListIsReportedAndReleasesTheModel) {
   run.InitFixedSizeInstanceMap(0);
   run.BuildMotifFromInstanceMap();
   run.BuildMotifFromReducedInstanceMap(run.Seq(0));
+  run._PrepareReducedBuilds();
+  run._BuildReducedMotif(run.Seq(1));  // the prepared build reports it alike
   EXPECT_EQ(run.GetMotifModel(), nullptr);
   run.SampleMaxSizeInstanceMap(0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -235,6 +237,8 @@ TEST(QuenolithRunBuild, MissingSiteListIsReportedAndReleasesTheModel) {
             "asked for.\n"
             "--Error-- QuenolithRun::MotifFromInstanceMap  Trying to make motif model from empty "
             "instance map, returning NULL Pointer.\n"
+            "--Error-- QuenolithRun::MotifFromInstanceMap():  Trying to make motif model from "
+            "empty instance map.\n"
             "--Error-- QuenolithRun::MotifFromInstanceMap():  Trying to make motif model from "
             "empty instance map.\n"
             "--Error-- QuenolithRun::MotifFromInstanceMap  Trying to make motif model from empty "
@@ -246,23 +250,6 @@ TEST(QuenolithRunBuild, MissingSiteListIsReportedAndReleasesTheModel) {
   run.InitFixedSizeInstanceMap(1);
   ASSERT_NE(run._pInstanceMap, nullptr);
   EXPECT_EQ(run.NumberOfInstances(), 2);
-}
-
-TEST(QuenolithRunBuild, PreparedBuildWithoutSiteListReportsAsTheDirectOne) {
-  TempDir dir;
-  QuietRun quiet(Fasta(dir, {{"a", "ACGT"}, {"b", "ACGT"}}));
-  TestRun& run = *quiet.run;
-  run.SetMotifLength(2);
-  testing::internal::CaptureStderr();
-  run.InitFixedSizeInstanceMap(0);
-  testing::internal::GetCapturedStderr();
-  testing::internal::CaptureStderr();
-  run._PrepareReducedBuilds();
-  run._BuildReducedMotif(run.Seq(1));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "--Error-- QuenolithRun::MotifFromInstanceMap():  Trying to make motif model from "
-            "empty instance map.\n");
-  EXPECT_EQ(run._localMotif, nullptr);
 }
 
 // Many sequences, two pairs sharing an identifier, unknown letters, and
