@@ -37,7 +37,7 @@ while getopts "b:r:n:s:o:" option; do
     n) repeats=$OPTARG ;;
     s) seed=$OPTARG ;;
     o) out=$OPTARG ;;
-    *) sed -n '12,18p' "${BASH_SOURCE[0]}" >&2; exit 1 ;;
+    *) sed -n '11,18p' "${BASH_SOURCE[0]}" >&2; exit 1 ;;
   esac
 done
 shift $((OPTIND - 1))
