@@ -4,6 +4,7 @@
 #define VELUMTRIX_INSTANCEMAP_H
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "Instance.h"
@@ -11,7 +12,9 @@
 class InstanceMap {
  public:
   typedef std::vector<std::unique_ptr<Instance>> InstanceList;
-  typedef InstanceList::iterator iterator;
+  // Read-only: a site released or replaced through an iterator would leave
+  // the map's record of what it owns behind.
+  typedef InstanceList::const_iterator iterator;
   typedef InstanceList::const_iterator const_iterator;
 
   InstanceMap();
@@ -21,12 +24,11 @@ class InstanceMap {
   InstanceMap& operator=(const InstanceMap&) = delete;
 
   // Appends and takes ownership; null, or a site the map already holds, is
-  // ignored (owning it twice would delete it twice).
+  // ignored (owning it twice would delete it twice). The list so never holds
+  // a null entry.
   InstanceMap* AddInstance(Instance* pInst);
   void ClearMap();
 
-  iterator begin() { return _pInstanceList.begin(); }
-  iterator end() { return _pInstanceList.end(); }
   const_iterator begin() const { return _pInstanceList.begin(); }
   const_iterator end() const { return _pInstanceList.end(); }
   int NumberOfInstances() const { return _numberOfInstances; }
@@ -40,6 +42,7 @@ class InstanceMap {
   int _numberOfInstances;
   int _iterCounter;
   InstanceList _pInstanceList;
+  std::unordered_set<const Instance*> _owned;  // the sites of the list, for AddInstance's check
 };
 
 #endif

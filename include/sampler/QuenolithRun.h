@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "PWM.h"
 #include "SequenceComputation.h"
 #include "SequenceObject.h"
+#include "SiteGroups.h"
 #include "velumtrix.h"
 
 class BackgroundModel;
@@ -90,6 +92,13 @@ class QuenolithRun {
 
   void _LoadSequences(const std::string* pFastaFile);
   void _CountSites(const std::string* pLeftOutID);
+  void _TallySite(const Instance& site, int step);
+  // Leave-one-out builds for many sequences from one site list: the sites
+  // are counted once, and each build takes the left-out sequence's own
+  // sites off those counts. The site list and the width must not change in
+  // between; the builds give what BuildMotifFromReducedInstanceMap gives.
+  void _PrepareReducedBuilds();
+  void _BuildReducedMotif(SequenceObject* pSeq);
   void _BuildMotifFromCounts();
   void _FillInstanceMap(StartChoice choice, int nbr);
   void _AddStrandSites(SequenceObject* pSeq, SequenceComputation* pComp, strand_modes s, int k,
@@ -128,10 +137,18 @@ class QuenolithRun {
     const BackgroundModel* model = nullptr;
     int width = -1;
   };
+  std::size_t _FindEntry(const std::string& id) const;
+
   std::vector<BackgroundState> _backgroundStates;  // parallel to the computation map
   std::vector<int> _starts;                        // scratch for the site passes
   std::vector<int> _plusStarts;                    // scratch for the log-likelihood
   std::vector<int> _minusStarts;
+  // The first computation of each identifier, as loaded.
+  std::unordered_map<std::string, std::size_t> _entryOfId;
+  // State of the prepared leave-one-out builds.
+  Counts _allSiteCounts;
+  SiteGroups _sitesByName;
+  SiteGroups _sitesByParent;  // for the log-likelihood
 };
 
 #endif

@@ -1,16 +1,11 @@
 #include "InstanceMap.h"
 
-#include <algorithm>
-
 InstanceMap::InstanceMap() : _numberOfInstances(0), _iterCounter(0) {}
 
 InstanceMap* InstanceMap::AddInstance(Instance* pInst) {
   if (pInst == nullptr) return this;
   // Owning the same site twice would delete it twice.
-  const bool known =
-      std::any_of(_pInstanceList.begin(), _pInstanceList.end(),
-                  [pInst](const std::unique_ptr<Instance>& p) { return p.get() == pInst; });
-  if (known) return this;
+  if (!_owned.insert(pInst).second) return this;
   _pInstanceList.emplace_back(pInst);
   ++_numberOfInstances;
   return this;
@@ -18,6 +13,7 @@ InstanceMap* InstanceMap::AddInstance(Instance* pInst) {
 
 void InstanceMap::ClearMap() {
   _pInstanceList.clear();
+  _owned.clear();
   _numberOfInstances = 0;
 }
 

@@ -51,8 +51,9 @@ void CorvantisRun::InitializationStep(int iterations) {
   StderrPrintInstanceMap();
   VELUMTRIX::Progress() << "Starting initial 1 copy step" << '\n';
   for (int i = 0; i < iterations; ++i) {
+    _PrepareReducedBuilds();
     for (ComputationEntry& entry : *_pComputationMap) {
-      BuildMotifFromReducedInstanceMap(entry.first);
+      _BuildReducedMotif(entry.first);
       _RescoreSequence(entry.first, entry.second.get());
     }
     SampleFixedSizeInstanceMap(1);
@@ -63,8 +64,9 @@ void CorvantisRun::InitializationStep(int iterations) {
 void CorvantisRun::CoreSamplingStep(int iterations) {
   const ScoreVector fixCopy = {0.001, 0.999};
   for (int i = 0; i < iterations; ++i) {
+    _PrepareReducedBuilds();
     for (ComputationEntry& entry : *_pComputationMap) {
-      BuildMotifFromReducedInstanceMap(entry.first);
+      _BuildReducedMotif(entry.first);
       _RescoreSequence(entry.first, entry.second.get());
       _UpdateCopyNumber(entry.first, entry.second.get(), fixCopy);
     }

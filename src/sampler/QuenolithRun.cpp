@@ -57,6 +57,7 @@ void QuenolithRun::_LoadSequences(const std::string* pFastaFile) {
     _headerLines.push_back(reader.HeaderLine());
     ++_nbrSequences;
     _longestSequence = std::max(_longestSequence, pSeq->Length());
+    _entryOfId.emplace(*pSeq->GetID(), _pComputationMap->size());
     _pComputationMap->emplace_back(
         pSeq, std::unique_ptr<SequenceComputation>(new SequenceComputation(pSeq)));
   }
@@ -83,20 +84,32 @@ void QuenolithRun::SetBackgroundModel(BackgroundModel* bgM) {
 }
 
 bool QuenolithRun::UpdateBackgroundScore(const std::string& pID, const BackgroundModel* pBgM) {
-  for (size_t i = 0; i < _pComputationMap->size(); ++i) {
-    ComputationEntry& entry = (*_pComputationMap)[i];
-    if (*entry.first->GetID() != pID) continue;
-    BackgroundState& state = _backgroundStates[i];
-    // The scores depend only on the model and the width: skip an identical rescoring.
-    if (state.model != pBgM || state.width != _w) {
-      entry.second->UpdateInstanceBackgroundScore(pBgM, _w, _strand);
-      entry.second->UpdateSequenceBackgroundScore(pBgM, _strand);
-      state.model = pBgM;
-      state.width = _w;
-    }
-    return true;
+  const std::size_t i = _FindEntry(pID);
+  if (i == _pComputationMap->size()) return false;
+  ComputationEntry& entry = (*_pComputationMap)[i];
+  BackgroundState& state = _backgroundStates[i];
+  // The scores depend only on the model and the width: skip an identical rescoring.
+  if (state.model != pBgM || state.width != _w) {
+    entry.second->UpdateInstanceBackgroundScore(pBgM, _w, _strand);
+    entry.second->UpdateSequenceBackgroundScore(pBgM, _strand);
+    state.model = pBgM;
+    state.width = _w;
   }
-  return false;
+  return true;
+}
+
+// The first computation whose sequence bears `id`, or the number of
+// computations when none does. The identifiers can be changed through the
+// sequences, so an index entry is trusted only while it still matches.
+std::size_t QuenolithRun::_FindEntry(const std::string& id) const {
+  const auto found = _entryOfId.find(id);
+  if (found != _entryOfId.end() && *(*_pComputationMap)[found->second].first->GetID() == id) {
+    return found->second;
+  }
+  for (std::size_t i = 0; i < _pComputationMap->size(); ++i) {
+    if (*(*_pComputationMap)[i].first->GetID() == id) return i;
+  }
+  return _pComputationMap->size();
 }
 
 void QuenolithRun::SetMotifLength(int wLength) {
@@ -154,15 +167,40 @@ void QuenolithRun::_CountSites(const std::string* pLeftOutID) {
       continue;
     }
     if (pLeftOutID && site->PrintSeqName() && *site->PrintSeqName() == *pLeftOutID) continue;
-    const Sequence* codes = site->Site();
-    if (!codes) continue;
-    // A site shorter than the motif counts only the positions it has.
-    const int positions = std::min(_ModelWidth(), static_cast<int>(codes->size()));
-    for (int i = 0; i < positions; ++i) {
-      const int n = (*codes)[i];
-      if (n >= 0 && n <= 3) ++_pLocalCounts[i][n];
-    }
+    _TallySite(*site, 1);
   }
+}
+
+// Adds `step` to the count of each of the site's nucleotides, at its motif
+// position. A site shorter than the motif counts only the positions it has.
+void QuenolithRun::_TallySite(const Instance& site, int step) {
+  const Sequence* codes = site.Site();
+  if (!codes) return;
+  const int positions = std::min(_ModelWidth(), static_cast<int>(codes->size()));
+  for (int i = 0; i < positions; ++i) {
+    const int n = (*codes)[i];
+    if (n >= 0 && n <= 3) _pLocalCounts[i][n] += step;
+  }
+}
+
+void QuenolithRun::_PrepareReducedBuilds() {
+  if (!_pInstanceMap) return;
+  _CountSites(nullptr);
+  _allSiteCounts = _pLocalCounts;
+  _sitesByName.Regroup(_pInstanceMap.get(), SiteGroups::Key::sequenceName);
+}
+
+// Counts are whole numbers, so taking sites off the full counts gives
+// exactly the counts of the remaining sites. The list holds no empty entry
+// (InstanceMap refuses null), so no warning of the full pass can be due.
+void QuenolithRun::_BuildReducedMotif(SequenceObject* pSeq) {
+  if (!_pInstanceMap) {
+    BuildMotifFromReducedInstanceMap(pSeq);
+    return;
+  }
+  _pLocalCounts = _allSiteCounts;
+  for (const Instance* site : _sitesByName.Of(*pSeq->GetID())) _TallySite(*site, -1);
+  _BuildMotifFromCounts();
 }
 
 void QuenolithRun::_BuildMotifFromCounts() {
@@ -213,17 +251,14 @@ PWM* QuenolithRun::GetMotifModel() {
 }
 
 double QuenolithRun::LogLikelihoodScore() {
+  _sitesByParent.Regroup(_pInstanceMap.get(), SiteGroups::Key::parentIdentifier);
   double ll = 0.0;
   for (ComputationEntry& entry : *_pComputationMap) {
-    const std::string& id = *entry.first->GetID();
     _plusStarts.clear();
     _minusStarts.clear();
-    if (_pInstanceMap) {
-      for (const std::unique_ptr<Instance>& site : *_pInstanceMap) {
-        if (!site || !site->ParentSequence() || *site->ParentSequence()->GetID() != id) continue;
-        if (site->Strand() == plus_strand) _plusStarts.push_back(site->Start());
-        if (site->Strand() == minus_strand) _minusStarts.push_back(site->Start());
-      }
+    for (const Instance* site : _sitesByParent.Of(*entry.first->GetID())) {
+      if (site->Strand() == plus_strand) _plusStarts.push_back(site->Start());
+      if (site->Strand() == minus_strand) _minusStarts.push_back(site->Start());
     }
     if (_strand == both || _strand == plus_strand) {
       ll += entry.second->LogLikelihoodScore(&_plusStarts, plus_strand);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,13 @@ using testsupport::TempDir;
 class TestRun : public QuenolithRun {
  public:
   TestRun(const std::string& fasta, strand_modes strand) : QuenolithRun(&fasta, strand) {}
+  using QuenolithRun::_BuildReducedMotif;
   using QuenolithRun::_localMotif;
   using QuenolithRun::_pComputationMap;
   using QuenolithRun::_pInstanceMap;
   using QuenolithRun::_pLocalCounts;
   using QuenolithRun::_pPseudoCounts;
+  using QuenolithRun::_PrepareReducedBuilds;
   using QuenolithRun::_pSequenceList;
 
   SequenceObject* Seq(int i) { return (*_pSequenceList)[i].get(); }
@@ -225,6 +228,8 @@ TEST(QuenolithRunBuild, MissingSiteListIsReportedAndReleasesTheModel) {
   run.InitFixedSizeInstanceMap(0);
   run.BuildMotifFromInstanceMap();
   run.BuildMotifFromReducedInstanceMap(run.Seq(0));
+  run._PrepareReducedBuilds();
+  run._BuildReducedMotif(run.Seq(1));  // the prepared build reports it alike
   EXPECT_EQ(run.GetMotifModel(), nullptr);
   run.SampleMaxSizeInstanceMap(0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -232,6 +237,8 @@ TEST(QuenolithRunBuild, MissingSiteListIsReportedAndReleasesTheModel) {
             "asked for.\n"
             "--Error-- QuenolithRun::MotifFromInstanceMap  Trying to make motif model from empty "
             "instance map, returning NULL Pointer.\n"
+            "--Error-- QuenolithRun::MotifFromInstanceMap():  Trying to make motif model from "
+            "empty instance map.\n"
             "--Error-- QuenolithRun::MotifFromInstanceMap():  Trying to make motif model from "
             "empty instance map.\n"
             "--Error-- QuenolithRun::MotifFromInstanceMap  Trying to make motif model from empty "
@@ -243,6 +250,77 @@ TEST(QuenolithRunBuild, MissingSiteListIsReportedAndReleasesTheModel) {
   run.InitFixedSizeInstanceMap(1);
   ASSERT_NE(run._pInstanceMap, nullptr);
   EXPECT_EQ(run.NumberOfInstances(), 2);
+}
+
+// Many sequences, two pairs sharing an identifier, unknown letters, and
+// zero, one or two sites per sequence, added out of sequence order.
+struct ManySites {
+  static constexpr int kSequences = 60;
+  static constexpr int kWidth = 5;
+
+  ManySites() {
+    std::mt19937 draw(2718);
+    std::vector<std::pair<std::string, std::string>> records;
+    for (int i = 0; i < kSequences; ++i) {
+      std::string text;
+      const int length = 20 + static_cast<int>(draw() % 20);
+      for (int j = 0; j < length; ++j) text += "ACGTACGTACGTACGTN"[draw() % 17];
+      const std::string id = i == 7 || i == 31    ? "dup"
+                             : i == 12 || i == 50 ? "twin"
+                                                  : "s" + std::to_string(i);
+      records.emplace_back(id, text);
+    }
+    quiet.reset(new QuietRun(Fasta(dir, records), both));
+    TestRun& run = *quiet->run;
+    run.SetMotifLength(kWidth);
+    for (int k = 0; k < 2 * kSequences; ++k) {
+      const int i = static_cast<int>(draw() % kSequences);
+      if (i % 5 == 0) continue;  // some sequences keep no site
+      const strand_modes s = draw() % 2 ? plus_strand : minus_strand;
+      const int start = static_cast<int>(draw() % (run.Seq(i)->Length() - kWidth + 1));
+      run.AddSite(i, s, start);
+    }
+  }
+
+  // The counts of every site not named `id`, straight from the sites' text.
+  Counts CountsWithout(const std::string& id) const {
+    Counts counts(kWidth, {0, 0, 0, 0});
+    for (const auto& site : *quiet->run->_pInstanceMap) {
+      if (*site->PrintSeqName() == id) continue;
+      for (int i = 0; i < kWidth; ++i) {
+        const std::string::size_type n = std::string("ACGT").find((*site->PrintSite())[i]);
+        if (n != std::string::npos) ++counts[i][n];
+      }
+    }
+    return counts;
+  }
+
+  TempDir dir;
+  std::unique_ptr<QuietRun> quiet;
+};
+
+TEST(QuenolithRunBuild, PreparedBuildsMatchTheDirectOneForEverySequence) {
+  ManySites data;
+  TestRun& run = *data.quiet->run;
+  ASSERT_GT(run._pInstanceMap->NumberOfInstances(), ManySites::kSequences);
+  run._PrepareReducedBuilds();
+  for (int i = 0; i < ManySites::kSequences; ++i) {
+    SCOPED_TRACE("sequence " + std::to_string(i));
+    run._BuildReducedMotif(run.Seq(i));
+    const Counts prepared = run._pLocalCounts;
+    EXPECT_EQ(prepared, data.CountsWithout(*run.Seq(i)->GetID()));
+    std::vector<double> preparedModel;
+    for (int row = 0; row < ManySites::kWidth; ++row) {
+      for (int n = 0; n < 4; ++n) preparedModel.push_back(run._localMotif->GetValueAt(row, n));
+    }
+    run.BuildMotifFromReducedInstanceMap(run.Seq(i));
+    EXPECT_EQ(prepared, run._pLocalCounts);
+    for (int row = 0; row < ManySites::kWidth; ++row) {
+      for (int n = 0; n < 4; ++n) {
+        EXPECT_EQ(preparedModel[4 * row + n], run._localMotif->GetValueAt(row, n));
+      }
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -446,6 +524,28 @@ TEST(QuenolithRunLikelihood, PlusModeIgnoresMinusSites) {
   run.AddSite(0, plus_strand, 3);
   run.AddSite(1, minus_strand, 0);
   EXPECT_NEAR(run.LogLikelihoodScore(), std::log(0.4) + std::log(0.2), 1e-12);
+}
+
+// Each sequence's term takes the starts of every site whose sequence bears
+// its identifier, in list order; the terms are added in sequence order.
+TEST(QuenolithRunLikelihood, ManySequencesGiveTheTermsSummedInOrder) {
+  ManySites data;
+  TestRun& run = *data.quiet->run;
+  run.BuildMotifFromInstanceMap();
+  run.UpdateMotifScores();
+  const ScoreVector p = {0.2, 0.5, 0.3};  // two sites on a strand: their order counts
+  for (int i = 0; i < ManySites::kSequences; ++i) run.Comp(i)->FixCopyProbability(&p, both);
+  double expected = 0.0;
+  for (int i = 0; i < ManySites::kSequences; ++i) {
+    std::vector<int> plus, minus;
+    for (const auto& site : *run._pInstanceMap) {
+      if (*site->ParentSequence()->GetID() != *run.Seq(i)->GetID()) continue;
+      (site->Strand() == plus_strand ? plus : minus).push_back(site->Start());
+    }
+    expected += run.Comp(i)->LogLikelihoodScore(&plus, plus_strand);
+    expected += run.Comp(i)->LogLikelihoodScore(&minus, minus_strand);
+  }
+  EXPECT_EQ(run.LogLikelihoodScore(), expected);
 }
 
 // ---------------------------------------------------------------------------
