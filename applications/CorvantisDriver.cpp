@@ -20,6 +20,7 @@
 #include "CorvantisOptionValues.h"
 #include "CorvantisOutputs.h"
 #include "CorvantisSearch.h"
+#include "InputFile.h"
 #include "RandomNumber.h"
 #include "ToolCommandLine.h"
 #include "Version.h"
@@ -225,15 +226,21 @@ bool WriteSettings(const Settings& settings, std::time_t seed) {
                                             matrixFile ? *matrixFile : std::string());
 }
 
+// The list is read through InputFile like every other input, so a
+// gzip-compressed list reads like a plain one.
 bool LoadBackgroundModels(CorvantisSearch& search) {
-  std::ifstream list;
-  if (!VELUMTRIX::OpenForReading(list, *bgFile)) {
+  InputFile list(*bgFile);
+  if (!list.IsOpen()) {
     VELUMTRIX::Progress() << "Load the background models." << '\n';
     std::cerr << "--Error-- Unable to open background list file " << *bgFile << " for reading."
               << '\n';
     return false;
   }
-  return search.LoadBackgroundModels(list, *bgFile);
+  const bool loaded = search.LoadBackgroundModels(list.Stream(), *bgFile);
+  if (!list.ReadFailed()) return loaded;
+  std::cerr << "--Error-- Reading background list file " << *bgFile
+            << " failed: " << list.ErrorText() << "." << '\n';
+  return false;
 }
 
 // The program proper, from the output writers to the last run.
