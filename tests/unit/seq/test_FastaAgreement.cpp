@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FastaIO.h"
+#include "FastaScanner.h"
 #include "FastaStream.h"
 #include "FastaTextReader.h"
 #include "SequenceObject.h"
@@ -187,6 +188,93 @@ TEST(FastaAgreement, EveryReaderRefusesWhatIsNotDna) {
   std::istringstream s2(ambiguous);
   FastaStream streamAmbiguous(s2, "amb.fa");
   EXPECT_TRUE(streamAmbiguous.NextRecord(id, codes));
+}
+
+// RNA is refused by every reader, with the record named: read as DNA, its U
+// would be no nucleotide at all.
+TEST(FastaAgreement, EveryReaderRefusesRna) {
+  const std::string rna = ">d1\nACGTACGT\n>r1 mir\nACGUACGUacgu\n";
+  const char kWhy[] = "is RNA (it holds U), which is not read: write T for U to read it as DNA";
+
+  std::istringstream io1(rna);
+  FastaIO io(io1, "rna.fa");
+  std::unique_ptr<SequenceObject> d1(io.NextSequence());
+  ASSERT_TRUE(d1);
+  EXPECT_FALSE(io.ReadFailed());
+  EXPECT_EQ(io.NextSequence(), nullptr);  // refused records are not built
+  EXPECT_FALSE(io.HasNext());
+  EXPECT_TRUE(io.ReadFailed());
+  EXPECT_EQ(io.ErrorText(), std::string("record 2 (r1), line 3, ") + kWhy);
+
+  std::istringstream t1(rna);
+  FastaTextReader textReader(t1, "rna.fa");
+  FastaRecord record;
+  EXPECT_TRUE(textReader.Next(record));
+  EXPECT_FALSE(textReader.Next(record));
+  EXPECT_EQ(textReader.ErrorText(), std::string("record 2 (r1) at line 3 of rna.fa ") + kWhy);
+
+  std::istringstream s1(rna);
+  FastaStream stream(s1, "rna.fa");
+  std::string id;
+  std::vector<std::uint8_t> codes;
+  EXPECT_TRUE(stream.NextRecord(id, codes));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(stream.NextRecord(id, codes));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            std::string("--Error-- rna.fa, line 5: record 'r1' ") + kWhy + "\n");
+}
+
+// Text that holds no header in its first MAX_PRELUDE bytes is not read to
+// its end (/dev/zero has none); a header just within the bound still counts.
+TEST(FastaAgreement, EveryReaderStopsAtALongPreludeWithoutHeader) {
+  const std::size_t bound = FastaScanner::MAX_PRELUDE;
+  const std::string within = std::string(bound - 10, 'x') + "\n>a\nACGT\n";
+  EXPECT_EQ(WithFastaIO(within), std::vector<std::string>{"a"});
+  EXPECT_EQ(WithTextReader(within), std::vector<std::string>{"a"});
+  EXPECT_EQ(WithStream(within), std::vector<std::string>{"a"});
+
+  const std::string zeros(bound + (1 << 17), '\0');
+  std::istringstream io1(zeros);
+  FastaIO io(io1, "zero");
+  EXPECT_FALSE(io.HasNext());
+  EXPECT_TRUE(io.ReadFailed());
+  EXPECT_EQ(io.ErrorText(),
+            "it holds binary data, not FASTA text (no header line in its first 1048576 bytes)");
+  EXPECT_LT(io1.tellg(), static_cast<std::streamoff>(zeros.size()));
+
+  std::istringstream t1(zeros);
+  FastaTextReader textReader(t1, "zero");
+  FastaRecord record;
+  EXPECT_FALSE(textReader.Next(record));
+  EXPECT_EQ(textReader.ErrorText(),
+            "zero has no header line ('>') in its first 1048576 bytes: this is not FASTA");
+
+  std::istringstream s1(zeros);
+  FastaStream stream(s1, "zero");
+  std::string id;
+  std::vector<std::uint8_t> codes;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(stream.NextRecord(id, codes));
+  EXPECT_TRUE(stream.Failed());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "--Error-- zero, line 1: no header line ('>') in the first 1048576 bytes: this is "
+            "not FASTA\n");
+}
+
+// A caller that keeps every record bounds their letters together: the
+// record that crosses the bound is refused before it is built.
+TEST(FastaAgreement, TotalLetterLimitRefusesTheRecordThatCrossesIt) {
+  std::istringstream in(">a\nACGTACGT\n>b\nACGT\nACGT\n>c\nA\n");
+  FastaIO reader(in, "three.fa");
+  reader.SetTotalLetterLimit(12);
+  std::unique_ptr<SequenceObject> a(reader.NextSequence());
+  ASSERT_TRUE(a);
+  EXPECT_EQ(reader.NextSequence(), nullptr);
+  EXPECT_FALSE(reader.HasNext());
+  EXPECT_TRUE(reader.ReadFailed());
+  EXPECT_EQ(reader.ErrorText(),
+            "record 2 (b), line 3, brings the letters read to more than 12, the most that are "
+            "read");
 }
 
 }  // namespace
