@@ -150,10 +150,10 @@ TEST_F(HostileInput, GzipListsAndModelsReadLikePlainOnes) {
 
 TEST_F(HostileInput, MatrixCutAfterAMotifHeaderIsRefused) {
   const std::string id = File("id.mat") +
-                         ", line 47: matrix block_root_6 has a header but no rows (the file may "
+                         ", line 68: matrix block_root_6 has a header but no rows (the file may "
                          "be truncated)\n";
   const std::string score = File("score.mat") +
-                            ", line 48: matrix block_root_6 has a header but no rows (the file "
+                            ", line 69: matrix block_root_6 has a header but no rows (the file "
                             "may be truncated)\n";
   std::vector<Expectation> cases;
   for (const auto& tool : std::vector<std::pair<std::string, std::string>>{
