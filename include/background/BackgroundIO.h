@@ -53,8 +53,8 @@ class BackgroundIO {
   // True when the data line just read is whole: it ended with a line feed,
   // or with white space that proves its last value complete.
   bool _LineIsWhole() const;
-  // True, after the message, for a line holding data once every section has
-  // been read: the model is complete, so the line belongs to something else.
+  // True, after the message, for a line of numbers once every section has
+  // been read: the model is complete, so the line belongs to another model.
   bool _IsTrailingData() const;
   // Says why reading stopped early when the file (not the format) failed.
   bool _ReportReadFailure() const;

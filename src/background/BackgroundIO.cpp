@@ -5,12 +5,12 @@
 //  - after "#Order", the sections "#snf" (one line of 4 numbers), "#oligo"
 //    (R lines, each starting with a number) and "#transition" (R lines of 4
 //    numbers), R = 4^order, in any order;
-//  - any other line before the model is complete is ignored, and so are
-//    empty lines and "#" lines after it; DOS line ends are tolerated since
+//  - any other line is ignored, after the model too unless it begins with a
+//    number; DOS line ends are tolerated since
 //    carriage returns count as white space around words and numbers;
 //  - a gzip-compressed file, told by its first bytes (InputFile).
-// It refuses data after the last section (the tail of another model, as two
-// writers of one file leave it) and a last data line that ends the file
+// It refuses numbers after the last section (the tail of another model, as
+// two writers of one file leave it) and a last data line that ends the file
 // without a line end or white space after its last value (a file cut in the
 // middle of a number reads as a smaller number).
 // It refuses orders outside 0..12 before allocating anything, and it grows its
@@ -204,7 +204,7 @@ bool BackgroundIO::_ReadSnf(std::vector<double>& snf) {
               << _pLine << std::endl;
     return false;
   }
-  if (!_CheckProbabilities(values, 4, "#snf") || !_LineIsWhole()) return false;
+  if (!_LineIsWhole() || !_CheckProbabilities(values, 4, "#snf")) return false;
   snf.assign(values, values + 4);
   return true;
 }
@@ -222,7 +222,7 @@ bool BackgroundIO::_ReadOligoFrequencies(int rows, std::vector<double>& oligo) {
                 << _pLine;
       return false;
     }
-    if (!_CheckProbabilities(&value, 1, "#oligo frequency") || !_LineIsWhole()) return false;
+    if (!_LineIsWhole() || !_CheckProbabilities(&value, 1, "#oligo frequency")) return false;
     oligo.push_back(value);
   }
   return true;
@@ -239,7 +239,7 @@ bool BackgroundIO::_ReadTransitions(int rows, std::vector<std::array<double, 4>>
                 << _pLine << std::endl;
       return false;
     }
-    if (!_CheckProbabilities(row.data(), 4, "#transition matrix") || !_LineIsWhole()) return false;
+    if (!_LineIsWhole() || !_CheckProbabilities(row.data(), 4, "#transition matrix")) return false;
     transition.push_back(row);
   }
   return true;
@@ -265,9 +265,25 @@ bool BackgroundIO::_CheckProbabilities(const double* values, int count, const ch
   return true;
 }
 
+namespace {
+
+// A line that begins with a number, or with the end of one cut in two (its
+// exponent, its digits after the point): how the tail of another model
+// begins. Prose after the model is still a comment.
+bool BeginsWithNumber(const std::string& text) {
+  if (text.empty()) return false;
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  const char first = text[0];
+  if (isDigit(first) || first == '.' || first == '+' || first == '-') return true;
+  const char second = text.size() > 1 ? text[1] : ' ';
+  return (first == 'e' || first == 'E') && (isDigit(second) || second == '+' || second == '-');
+}
+
+}  // namespace
+
 bool BackgroundIO::_IsTrailingData() const {
   const std::string text = VELUMTRIX::Trimmed(_pLine);
-  if (text.empty() || text[0] == '#' || text == "\r") return false;
+  if (!BeginsWithNumber(text)) return false;
   std::cerr << "--Error-- BackgroundIO::ReadBackgroundModel(): " << _name << ", line "
             << _lineNumber << ": data after the end of the model (is the file the end of one "
             << "model written over another?): " << text << std::endl;

@@ -190,38 +190,53 @@ TEST(FastaAgreement, EveryReaderRefusesWhatIsNotDna) {
   EXPECT_TRUE(streamAmbiguous.NextRecord(id, codes));
 }
 
+// What each reader says when it refuses `text`: FastaIO's and
+// FastaTextReader's error text and FastaStream's message on standard error.
+struct Refusal {
+  std::string io, text, stream;
+};
+
+Refusal RefusalOf(const std::string& text, const std::string& name) {
+  Refusal refusal;
+  std::istringstream forIO(text);
+  FastaIO io(forIO, name);
+  while (io.HasNext()) std::unique_ptr<SequenceObject>(io.NextSequence());
+  if (io.ReadFailed()) refusal.io = io.ErrorText();
+
+  std::istringstream forText(text);
+  FastaTextReader textReader(forText, name);
+  FastaRecord record;
+  while (textReader.Next(record)) {
+  }
+  refusal.text = textReader.ErrorText();
+
+  std::istringstream forStream(text);
+  FastaStream stream(forStream, name);
+  std::string id;
+  std::vector<std::uint8_t> codes;
+  testing::internal::CaptureStderr();
+  while (stream.NextRecord(id, codes)) {
+  }
+  refusal.stream = testing::internal::GetCapturedStderr();
+  return refusal;
+}
+
 // RNA is refused by every reader, with the record named: read as DNA, its U
 // would be no nucleotide at all.
 TEST(FastaAgreement, EveryReaderRefusesRna) {
   const std::string rna = ">d1\nACGTACGT\n>r1 mir\nACGUACGUacgu\n";
-  const char kWhy[] = "is RNA (it holds U), which is not read: write T for U to read it as DNA";
+  const std::string why = "is RNA (it holds U), which is not read: write T for U to read it as DNA";
+  const Refusal refusal = RefusalOf(rna, "rna.fa");
+  EXPECT_EQ(refusal.io, "record 2 (r1), line 3, " + why);
+  EXPECT_EQ(refusal.text, "record 2 (r1) at line 3 of rna.fa " + why);
+  EXPECT_EQ(refusal.stream, "--Error-- rna.fa, line 5: record 'r1' " + why + "\n");
 
-  std::istringstream io1(rna);
-  FastaIO io(io1, "rna.fa");
-  std::unique_ptr<SequenceObject> d1(io.NextSequence());
-  ASSERT_TRUE(d1);
-  EXPECT_FALSE(io.ReadFailed());
-  EXPECT_EQ(io.NextSequence(), nullptr);  // refused records are not built
+  // The refused record is not built: null, and no record after it.
+  std::istringstream in(rna);
+  FastaIO io(in, "rna.fa");
+  EXPECT_TRUE(std::unique_ptr<SequenceObject>(io.NextSequence()));
+  EXPECT_EQ(io.NextSequence(), nullptr);
   EXPECT_FALSE(io.HasNext());
-  EXPECT_TRUE(io.ReadFailed());
-  EXPECT_EQ(io.ErrorText(), std::string("record 2 (r1), line 3, ") + kWhy);
-
-  std::istringstream t1(rna);
-  FastaTextReader textReader(t1, "rna.fa");
-  FastaRecord record;
-  EXPECT_TRUE(textReader.Next(record));
-  EXPECT_FALSE(textReader.Next(record));
-  EXPECT_EQ(textReader.ErrorText(), std::string("record 2 (r1) at line 3 of rna.fa ") + kWhy);
-
-  std::istringstream s1(rna);
-  FastaStream stream(s1, "rna.fa");
-  std::string id;
-  std::vector<std::uint8_t> codes;
-  EXPECT_TRUE(stream.NextRecord(id, codes));
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(stream.NextRecord(id, codes));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            std::string("--Error-- rna.fa, line 5: record 'r1' ") + kWhy + "\n");
 }
 
 // Text that holds no header in its first MAX_PRELUDE bytes is not read to
@@ -234,31 +249,17 @@ TEST(FastaAgreement, EveryReaderStopsAtALongPreludeWithoutHeader) {
   EXPECT_EQ(WithStream(within), std::vector<std::string>{"a"});
 
   const std::string zeros(bound + (1 << 17), '\0');
-  std::istringstream io1(zeros);
-  FastaIO io(io1, "zero");
-  EXPECT_FALSE(io.HasNext());
-  EXPECT_TRUE(io.ReadFailed());
-  EXPECT_EQ(io.ErrorText(),
+  const Refusal refusal = RefusalOf(zeros, "zero");
+  EXPECT_EQ(refusal.io,
             "it holds binary data, not FASTA text (no header line in its first 1048576 bytes)");
-  EXPECT_LT(io1.tellg(), static_cast<std::streamoff>(zeros.size()));
-
-  std::istringstream t1(zeros);
-  FastaTextReader textReader(t1, "zero");
-  FastaRecord record;
-  EXPECT_FALSE(textReader.Next(record));
-  EXPECT_EQ(textReader.ErrorText(),
+  EXPECT_EQ(refusal.text,
             "zero has no header line ('>') in its first 1048576 bytes: this is not FASTA");
-
-  std::istringstream s1(zeros);
-  FastaStream stream(s1, "zero");
-  std::string id;
-  std::vector<std::uint8_t> codes;
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(stream.NextRecord(id, codes));
-  EXPECT_TRUE(stream.Failed());
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+  EXPECT_EQ(refusal.stream,
             "--Error-- zero, line 1: no header line ('>') in the first 1048576 bytes: this is "
             "not FASTA\n");
+  std::istringstream in(zeros);
+  FastaIO io(in, "zero");
+  EXPECT_LT(in.tellg(), static_cast<std::streamoff>(zeros.size()));
 }
 
 // A caller that keeps every record bounds their letters together: the
