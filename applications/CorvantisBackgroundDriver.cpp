@@ -13,8 +13,10 @@
 #include <set>
 #include <string>
 
+#include "AtomicFile.h"
 #include "BackgroundBuilder.h"
 #include "BackgroundEstimator.h"
+#include "InputOutputGuard.h"
 #include "ToolCommandLine.h"
 #include "Version.h"
 
@@ -151,6 +153,17 @@ Action ParseOptions(int argc, char* argv[], Settings& s) {
   return Action::kRun;
 }
 
+// The files no output may replace, with the outputs named on the command
+// line; false, after the message, when an output is an input or two
+// outputs are one file.
+bool GuardFiles(const Settings& s, InputOutputGuard& files) {
+  files.AddInput("-f", s.fastaFile);
+  if (s.bGiven) files.AddInput("-a", s.givenModel);
+  const bool spared = (!s.bModel || files.AddOutput("-o", s.modelFile)) &&
+                      (!s.bList || files.AddOutput("-l", s.listFile));
+  return spared || Error(files.Problem());
+}
+
 bool Validate(const Settings& s) {
   if (!s.bFasta) return Error("no FASTA file given (-f)");
   const int modes = int(s.bModel) + int(s.bDirectory) + int(s.bGiven);
@@ -162,13 +175,6 @@ bool Validate(const Settings& s) {
   if (modes > 1) return Error("-o, -d and -a exclude each other: give one of them");
   if (s.bGiven && !s.bList) return Error("-a needs the background list file to write (-l)");
   if (s.bDirectory && s.modelDirectory.empty()) return Error("the output directory (-d) is empty");
-  if (s.bModel && s.modelFile == s.fastaFile) {
-    return Error("the model file (-o) " + s.modelFile + " is the FASTA file");
-  }
-  if (s.bList && (s.listFile == s.fastaFile || (s.bModel && s.listFile == s.modelFile) ||
-                  (s.bGiven && s.listFile == s.givenModel))) {
-    return Error("the list file (-l) " + s.listFile + " is also an input or the model file");
-  }
   return true;
 }
 
@@ -179,15 +185,15 @@ int CorvantisBackgroundMain(int argc, char* argv[]) {
   const int concluded = toolcommandline::Conclude(argc, ParseOptions(argc, argv, settings),
                                                   "CorvantisBackground", Usage);
   if (concluded != toolcommandline::kGoOn) return concluded;
-  if (!Validate(settings)) return kExitFailure;
-
   BackgroundBuilder::Settings build;
+  if (!Validate(settings) || !GuardFiles(settings, build.files)) return kExitFailure;
   build.fastaFile = settings.fastaFile;
   build.order = settings.order;
   build.pseudoCount = settings.pseudoCount;
   build.strands = settings.strands;
   if (settings.bList) build.listFile = settings.listFile;
   BackgroundBuilder builder(build, "CorvantisBackground");
+  AtomicFile::RemovePendingOnSignals();
   bool done = false;
   if (settings.bModel) {
     done = builder.WritePooled(settings.modelFile);
@@ -196,5 +202,6 @@ int CorvantisBackgroundMain(int argc, char* argv[]) {
   } else {
     done = builder.PairWithGiven(settings.givenModel);
   }
+  AtomicFile::RestoreSignals();
   return done ? kExitSuccess : kExitFailure;
 }

@@ -15,6 +15,7 @@
 #include "AtomicFile.h"
 #include "ComparePage.h"
 #include "CompareTable.h"
+#include "InputOutputGuard.h"
 #include "MotifComparer.h"
 #include "MotifFileReader.h"
 #include "TextFormat.h"
@@ -170,8 +171,11 @@ bool Validate(const Settings& s) {
     return Error("only one of the query and target files can be standard input (-)");
   }
   if (s.htmlFile == "-") return Error("the page (--html) needs a file name, not -");
-  if (!s.outputFile.empty() && s.outputFile == s.htmlFile) {
-    return Error("the table (-o) and the page (--html) cannot be the same file");
+  InputOutputGuard files;
+  files.AddInput("-q", s.queryFile);
+  files.AddInput("-t", s.targetFile);
+  if (!files.AddOutput("-o", s.outputFile) || !files.AddOutput("--html", s.htmlFile)) {
+    return Error(files.Problem());
   }
   return true;
 }
@@ -268,5 +272,8 @@ int CorvantisCompareMain(int argc, char* argv[]) {
                                                   "CorvantisCompare", Usage);
   if (concluded != toolcommandline::kGoOn) return concluded;
   if (!Validate(settings)) return kExitFailure;
-  return Run(settings) ? kExitSuccess : kExitFailure;
+  AtomicFile::RemovePendingOnSignals();
+  const bool done = Run(settings);
+  AtomicFile::RestoreSignals();
+  return done ? kExitSuccess : kExitFailure;
 }

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -17,10 +19,12 @@
 #include <vector>
 
 #include "AtomicFile.h"
+#include "BackgroundList.h"
 #include "CorvantisOptionValues.h"
 #include "CorvantisOutputs.h"
 #include "CorvantisSearch.h"
 #include "InputFile.h"
+#include "InputOutputGuard.h"
 #include "RandomNumber.h"
 #include "ToolCommandLine.h"
 #include "Version.h"
@@ -131,6 +135,17 @@ std::time_t ClockOrSeed(int argc, char* argv[], std::time_t clock) {
   return chosen;
 }
 
+// The usage or version text must reach its reader: a full disk or a closed
+// pipe behind standard output is an error, not a success.
+int StandardOutputWritten() {
+  errno = 0;
+  std::cout.flush();
+  if (std::cout) return kExitOk;
+  std::cerr << "--Error-- Writing standard output failed: "
+            << std::strerror(errno != 0 ? errno : EIO) << "." << '\n';
+  return kExitFailure;
+}
+
 // Reads the options in command-line order; a repeated option replaces and is
 // checked again. Returns kGoOn, or the exit status when an option ends the program.
 int ParseOptions(int argc, char* argv[], Settings& settings) {
@@ -168,7 +183,7 @@ int ParseOptions(int argc, char* argv[], Settings& settings) {
         settings.search.wLength = Values::CheckedWidth(Values::ToInteger(optarg));
         break;
       case 'r':
-        settings.runs = Values::CheckedRuns(Values::ToInteger(optarg));
+        settings.runs = Values::RunsFromText(optarg);
         break;
       case 't':
         settings.search.T = Values::CheckedThreshold(Values::ToReal(optarg));
@@ -187,15 +202,15 @@ int ParseOptions(int argc, char* argv[], Settings& settings) {
       case kHelpOption:
         instructions();
         LongOptionInstructions();
-        return kExitOk;
+        return StandardOutputWritten();
       case 'v':
       case kVersionOption:
         version();
-        return kExitOk;
+        return StandardOutputWritten();
       case '?':  // getopt has already named the bad option or missing argument
         instructions();
         // -h asks for the usage; a mistyped option must not pass for success.
-        return optopt == 'h' ? kExitOk : kExitFailure;
+        return optopt == 'h' ? StandardOutputWritten() : kExitFailure;
       default:
         std::cerr << "-- Quenolith: Error in getopt() function" << '\n';
         return kExitFailure;
@@ -224,6 +239,25 @@ bool WriteSettings(const Settings& settings, std::time_t seed) {
   return CorvantisOutputs::WriteRunSettings(*settingsFile, settings.search, settings.runs, seed,
                                             *bgFile, outputFile ? *outputFile : std::string(),
                                             matrixFile ? *matrixFile : std::string());
+}
+
+// No output may replace an input or another output: refused before the
+// first byte is written, as a sound run never meets it.
+bool OutputsSpareInputs() {
+  InputOutputGuard guard;
+  guard.AddInput("-f", *fastaFile);
+  guard.AddInput("-b", *bgFile);
+  for (const std::string& model : BackgroundList::ListedModels(*bgFile)) {
+    guard.AddListedInput("the model " + model + " listed in -b " + *bgFile, model);
+  }
+  const bool spared = (!outputFile || guard.AddOutput("-o", *outputFile)) &&
+                      (!matrixFile || guard.AddOutput("-m", *matrixFile)) &&
+                      (!settingsFile || guard.AddOutput("--settings", *settingsFile));
+  if (spared) return true;
+  std::string problem = guard.Problem();
+  problem[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(problem[0])));
+  std::cerr << "--Error-- " << problem << "; nothing was written." << '\n';
+  return false;
 }
 
 // The list is read through InputFile like every other input, so a
@@ -315,6 +349,10 @@ int CorvantisMain(int argc, char* argv[], std::time_t clock) {
   if (!HasRequiredOptions(settings)) {
     if (argc > 1) ReportMissingOptions(settings);
     instructions();
+    cleanup();
+    return kExitFailure;
+  }
+  if (!OutputsSpareInputs()) {
     cleanup();
     return kExitFailure;
   }

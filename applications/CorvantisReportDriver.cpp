@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "AtomicFile.h"
+#include "InputOutputGuard.h"
 #include "MatrixExport.h"
 #include "ReportBuilder.h"
 #include "ToolCommandLine.h"
@@ -180,6 +182,22 @@ bool Validate(const Settings& s) {
   return true;
 }
 
+// No file the report writes may replace an input: refused before anything
+// is written.
+bool OutputsSpareInputs(const Settings& s) {
+  InputOutputGuard files;
+  files.AddInput("-g", s.gffFile);
+  files.AddInput("-m", s.matrixFile);
+  files.AddInput("-f", s.fastaFile);
+  files.AddInput("-b", s.backgroundList);
+  for (const std::string& control : s.controls) files.AddInput("--control", control);
+  for (const std::string& fasta : s.controlFastas) files.AddInput("--control-fasta", fasta);
+  for (const auto& output : ReportBuilder::OutputFiles(s)) {
+    if (!files.AddOutput(output.first, output.second)) return Error(files.Problem());
+  }
+  return true;
+}
+
 // --control and --control-fasta take every following word up to the next
 // option; getopt takes one value per option, so each of those words gets its
 // own option.
@@ -237,9 +255,11 @@ int CorvantisReportMain(int argc, char* argv[]) {
       argc, ParseOptions(static_cast<int>(words.size()), expanded.data(), settings),
       "CorvantisReport", Usage);
   if (concluded != toolcommandline::kGoOn) return concluded;
-  if (!Validate(settings)) return kExitFailure;
+  if (!Validate(settings) || !OutputsSpareInputs(settings)) return kExitFailure;
   settings.commandLine = CommandLine(argc, argv);
+  AtomicFile::RemovePendingOnSignals();
   const bool done =
       settings.bExport ? ReportBuilder::Export(settings) : ReportBuilder::MakeReport(settings);
+  AtomicFile::RestoreSignals();
   return done ? kExitSuccess : kExitFailure;
 }

@@ -6,7 +6,10 @@
 #include <iostream>
 #include <string>
 
+#include "AtomicFile.h"
 #include "BackgroundEstimator.h"
+#include "BackgroundList.h"
+#include "InputOutputGuard.h"
 #include "MotifScanner.h"
 #include "PValueTable.h"
 #include "ScanJob.h"
@@ -200,14 +203,15 @@ bool Validate(const Options& o) {
   if (s.motifFile == "-" && s.fastaFile == "-") {
     return Error("the motif file (-m) and the FASTA file (-f) cannot both be standard input");
   }
-  for (const std::string& input : {s.motifFile, s.fastaFile, s.listFile}) {
-    if (input.empty()) continue;
-    if (s.gffFile == input || s.tsvFile == input) {
-      return Error("the output file " + input + " is also an input");
-    }
+  InputOutputGuard files;
+  files.AddInput("-m", s.motifFile);
+  files.AddInput("-f", s.fastaFile);
+  files.AddInput("-b", s.listFile);
+  for (const std::string& model : BackgroundList::ListedModels(s.listFile)) {
+    files.AddListedInput("the model " + model + " listed in -b " + s.listFile, model);
   }
-  if (!s.gffFile.empty() && s.gffFile == s.tsvFile) {
-    return Error("the GFF (-o) and the table (--tsv) go to the same file " + s.gffFile);
+  if (!files.AddOutput("-o", s.gffFile) || !files.AddOutput("--tsv", s.tsvFile)) {
+    return Error(files.Problem());
   }
   return true;
 }
@@ -223,10 +227,10 @@ int CorvantisScanMain(int argc, char* argv[]) {
   switch (ParseOptions(argc, argv, options)) {
     case Action::kUsage:
       Usage(std::cout);
-      return kExitSuccess;
+      return toolcommandline::StandardOutputStatus("CorvantisScan");
     case Action::kVersion:
       toolcommandline::PrintVersion("CorvantisScan");
-      return kExitSuccess;
+      return toolcommandline::StandardOutputStatus("CorvantisScan");
     case Action::kBadOption:
     case Action::kFail:
       return kExitFailure;
@@ -237,6 +241,13 @@ int CorvantisScanMain(int argc, char* argv[]) {
   // A file-size limit then fails the write, which is reported, instead of
   // killing the process half-way through an output.
   std::signal(SIGXFSZ, SIG_IGN);
-  ScanJob job(options.job, std::cout, std::cerr);
-  return job.Run() ? kExitSuccess : kExitFailure;
+  // The temporary files (outputs, a copy of standard input) go with the program.
+  AtomicFile::RemovePendingOnSignals();
+  bool done = false;
+  {
+    ScanJob job(options.job, std::cout, std::cerr);
+    done = job.Run();
+  }
+  AtomicFile::RestoreSignals();
+  return done ? kExitSuccess : kExitFailure;
 }

@@ -15,6 +15,7 @@
 
 #include "AtomicFile.h"
 #include "InputFile.h"
+#include "InputOutputGuard.h"
 #include "ShuffledCopies.h"
 #include "TextFormat.h"
 #include "ToolCommandLine.h"
@@ -190,6 +191,17 @@ std::string CopyPath(std::string folder, long index) {
   return folder + "shuffle_" + std::to_string(index) + ".fa";
 }
 
+// No copy may replace the data set it is made from (-f inside the folder
+// -o, under a copy's name): refused before anything is read or written.
+bool CopiesSpareTheInput(const Settings& s) {
+  InputOutputGuard files;
+  files.AddInput("-f", s.fastaFile);
+  for (long index = 1; index <= s.copies; ++index) {
+    if (!files.AddOutput("-o", CopyPath(s.outputFolder, index))) return Error(files.Problem());
+  }
+  return true;
+}
+
 // Each copy appears whole or not at all: it is written to a temporary file
 // beside its place and renamed when complete.
 bool WriteCopy(const std::string& folder, long index, ShuffledCopies& copies,
@@ -246,6 +258,6 @@ int CorvantisShuffleMain(int argc, char* argv[], std::uint64_t clockSeed) {
   const int concluded = toolcommandline::Conclude(argc, ParseOptions(argc, argv, settings),
                                                   "CorvantisShuffle", Usage);
   if (concluded != toolcommandline::kGoOn) return concluded;
-  if (!Validate(settings)) return kExitFailure;
+  if (!Validate(settings) || !CopiesSpareTheInput(settings)) return kExitFailure;
   return Run(settings, clockSeed) ? kExitSuccess : kExitFailure;
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <new>
 
@@ -39,6 +40,16 @@ void PrintVersion(const std::string& program) {
             << "  Version " << CORVANTIS_VERSION_TEXT << '\n';
 }
 
+int StandardOutputStatus(const std::string& program) {
+  errno = 0;
+  std::cout.flush();
+  if (std::cout) return kExitSuccess;
+  std::cerr << "--Error-- " << program
+            << ": cannot write to standard output: " << std::strerror(errno != 0 ? errno : EIO)
+            << std::endl;
+  return kExitFailure;
+}
+
 int Conclude(int argc, Action action, const std::string& program,
              void (*usage)(std::ostream& out)) {
   if (argc <= 1) {
@@ -49,10 +60,10 @@ int Conclude(int argc, Action action, const std::string& program,
   switch (action) {
     case Action::kUsage:
       usage(std::cout);
-      return kExitSuccess;
+      return StandardOutputStatus(program);
     case Action::kVersion:
       PrintVersion(program);
-      return kExitSuccess;
+      return StandardOutputStatus(program);
     case Action::kBadOption:
       std::cerr << "--Error-- " << program
                 << ": unknown option or option without its value; the usage follows." << '\n';

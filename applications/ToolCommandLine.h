@@ -25,10 +25,16 @@ bool ParseReal(const char* text, double& value);
 // "Velumtrix -- <program> (stand-alone build)" and the version, on standard output.
 void PrintVersion(const std::string& program);
 
+// Flushes standard output: kExitSuccess when everything written to it got
+// there, else kExitFailure after "--Error-- <program>: cannot write to
+// standard output: <reason>" (a full disk, a closed pipe).
+int StandardOutputStatus(const std::string& program);
+
 // Ends a command line the tools' way: misuse (no argument at all, or a bad
 // option, which getopt has named already) prints a "--Error-- <program>: ..."
 // line and the usage text on standard error with status 255; -h prints the
-// usage on standard output and -v the version, with status 0; a refused
+// usage on standard output and -v the version, with status 0 (255 when
+// standard output cannot take them, see StandardOutputStatus); a refused
 // option value gives status 255 (its message is out already). kGoOn for kRun.
 int Conclude(int argc, Action action, const std::string& program, void (*usage)(std::ostream& out));
 

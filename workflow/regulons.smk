@@ -48,8 +48,10 @@ if REGULONS:
          "seed": config["base_seed"], "chunks": REGULON_CHUNKS,
          "compare": find_compare()}, sort_keys=True)
     REGULON_CHOICES = [os.path.join(RESULTS, "choices.tsv")]
+    # The pages' folder too, so that one deleted is made again.
     REGULON_OUTPUTS = REGULON_CHOICES + [os.path.join(RESULTS, "regulons.tsv"),
-                                         os.path.join(RESULTS, "regulons.html")]
+                                         os.path.join(RESULTS, "regulons.html"),
+                                         os.path.join(RESULTS, "_regulons")]
     REGULON_MERGE_OPTION = "--choices " + shlex.quote(REGULON_CHOICES[0])
 
     wildcard_constraints:

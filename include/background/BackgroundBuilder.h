@@ -1,6 +1,8 @@
 // Background models estimated from the sequences of a FASTA file, and the
 // background list that pairs each sequence with its model: what
-// CorvantisBackground writes. Messages go to standard error, each beginning
+// CorvantisBackground writes. Every file is written whole or not at all
+// (AtomicFile): a kill, a full disk or a second writer leaves the file that
+// was there before as it was. Messages go to standard error, each beginning
 // "--Error-- <program>: " or "--Warning-- <program>: "; every operation
 // returns false once the reason has been printed.
 #ifndef VELUMTRIX_BACKGROUNDBUILDER_H
@@ -8,6 +10,7 @@
 
 #include <string>
 
+#include "InputOutputGuard.h"
 #include "velumtrix.h"
 
 class BackgroundList;
@@ -20,6 +23,9 @@ class BackgroundBuilder {
     double pseudoCount = 1.0;     // added to every table cell
     strand_modes strands = both;  // both counts the reverse complement too
     std::string listFile;         // the background list to write; "" for none
+    // The inputs and the outputs named on the command line, which no model
+    // of a per-sequence estimate may replace.
+    InputOutputGuard files;
   };
 
   BackgroundBuilder(const Settings& settings, const std::string& program)

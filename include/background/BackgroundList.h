@@ -60,6 +60,11 @@ class BackgroundList {
   static bool Load(std::istream& in, const std::string& name, Mode mode,
                    const std::function<bool(const ListLine&)>& visit);
 
+  // The model paths a list file names, read quietly: the reader proper
+  // reports what is wrong with the list. None when the file is no regular
+  // file, such as a pipe, which only the reader proper may read.
+  static std::vector<std::string> ListedModels(const std::string& listFile);
+
   // Reads a list in kStrict mode into the pairs, which it replaces; false
   // (and no pairs) on every error of Load.
   bool Read(std::istream& in, const std::string& name);

@@ -10,11 +10,14 @@
 //
 // A path that exists and is not a regular file (a device such as /dev/full
 // or /dev/stdout, a pipe) cannot be replaced by a rename: it is written in
-// place, and Commit() has nothing to do.
+// place, and Commit() has nothing to do. A symbolic link stays a link: the
+// file it points at is replaced, or made when it does not exist yet.
 #ifndef VELUMTRIX_ATOMICFILE_H
 #define VELUMTRIX_ATOMICFILE_H
 
 #include <string>
+
+#include "TemporaryFile.h"
 
 class AtomicFile {
  public:
@@ -39,18 +42,18 @@ class AtomicFile {
   const std::string& ErrorText() const { return _error; }
 
   // From now on SIGINT, SIGTERM and SIGHUP first remove every temporary file
-  // not yet committed, then end the process as the signal would have.
-  static void RemovePendingOnSignals();
+  // not yet committed, then end the process as the signal would have; a
+  // signal ignored at start stays ignored (TemporaryFile::RemoveAllOnSignals).
+  static void RemovePendingOnSignals() { TemporaryFile::RemoveAllOnSignals(); }
   // Puts back the handlers that were in force before RemovePendingOnSignals().
-  static void RestoreSignals();
+  static void RestoreSignals() { TemporaryFile::RestoreSignals(); }
 
  private:
   std::string _path;
   std::string _target;  // the path with links resolved: what the rename replaces
   std::string _writePath;
   std::string _error;
-  int _slot = -1;  // this file's entry in the list the signal handlers see
-  bool _pending = false;
+  TemporaryFile _temporary;  // made by Create(), kept once renamed into place
 };
 
 #endif

@@ -16,6 +16,7 @@
 // empirical p the report gives the tail of a Gumbel distribution fitted to
 // the controls' values by maximum likelihood, which can go below 1 / (1 + N):
 //   p_gumbel = 1 - exp(-exp(-(T - location) / scale))
+// from kGumbelControls controls on (NA below).
 //
 // A control run with another width (-w) or strand (-s) option than the real
 // run answers another question, so the report refuses it. GFF files do not
@@ -23,6 +24,7 @@
 #ifndef VELUMTRIX_CONTROLCOMPARISON_H
 #define VELUMTRIX_CONTROLCOMPARISON_H
 
+#include <cstddef>
 #include <istream>
 #include <string>
 #include <vector>
@@ -73,6 +75,12 @@ class ControlComparison {
   // Maximum-likelihood location and scale of a Gumbel (maximum)
   // distribution; false for fewer than two values or values without spread.
   static bool FitGumbel(const std::vector<double>& maxima, double& location, double& scale);
+  // The fewest controls that give p_gumbel. A fit to fewer has far too thin
+  // a tail: on values drawn from the null (docs/controls.md), 2 controls give
+  // p <= 0.001 for 12% of them, 5 for 1.9%, 10 for 0.55%.
+  static constexpr std::size_t kGumbelControls = 10;
+  // FitGumbel, false with fewer than kGumbelControls values.
+  static bool FitControls(const std::vector<double>& maxima, double& location, double& scale);
   static double GumbelP(double value, double location, double scale);
   // Sets every refined group's pValue, zScore and pGumbel from its T.
   static void CompareRefined(std::vector<MotifGroup>& groups, const std::vector<double>& maxima);

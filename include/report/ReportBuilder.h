@@ -10,6 +10,7 @@
 #define VELUMTRIX_REPORTBUILDER_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MotifRefinement.h"
@@ -36,6 +37,17 @@ class ReportBuilder {
   static bool MakeReport(const ReportSettings& s);
   // Converts the matrix file; false after an error message.
   static bool Export(const ReportSettings& s);
+
+  // The files that MakeReport (or, with --export, Export) writes, each with
+  // the option that names it: none when the export goes to standard output.
+  static std::vector<std::pair<std::string, std::string>> OutputFiles(const ReportSettings& s);
+  // The files of a report folder, in the order they are put in place.
+  static constexpr const char* SUMMARY_FILE = "summary.tsv";
+  static constexpr const char* SITES_FILE = "sites.tsv";
+  static constexpr const char* MEME_FILE = "motifs.meme";
+  static constexpr const char* JASPAR_FILE = "motifs.jaspar";
+  static constexpr const char* TRANSFAC_FILE = "motifs.transfac";
+  static constexpr const char* PAGE_FILE = "report.html";
 
   // Refines every group of report from data and ranks the groups: by T
   // (ties: the representative's ll) when data holds at least

@@ -29,6 +29,9 @@ class CorvantisOptionValues {
   static double CheckedPrior(double value);
   static int CheckedWidth(int value);
   static int CheckedRuns(int value);
+  // -r as given: CheckedRuns(ToInteger(text)), and a "--Warning-- " line
+  // when the number lies beyond int and was saturated.
+  static int RunsFromText(const char* text);
   static double CheckedThreshold(double value);
   // -s: 0 one strand, any other value both.
   static strand_modes StrandFromInteger(int value);

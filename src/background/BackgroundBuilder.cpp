@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "AtomicFile.h"
 #include "BackgroundEstimator.h"
 #include "BackgroundIO.h"
 #include "BackgroundList.h"
@@ -89,13 +90,24 @@ std::string AsOneWord(std::string text) {
   return text.empty() ? "_" : text;
 }
 
+// Writes `path` through a temporary file beside it (see AtomicFile); `write`
+// fills the file it is given and returns false after its message.
+bool WriteWhole(const std::string& program, const std::string& path,
+                const std::function<bool(const std::string&)>& write) {
+  AtomicFile file(path);
+  if (!file.Create()) return Error(program, "could not write " + path + ": " + file.ErrorText());
+  if (!write(file.WritePath())) return false;
+  return file.Commit() || Error(program, file.ErrorText());
+}
+
 // The writer flushes and checks its stream, so a full disk is reported here.
 bool WriteModel(const std::string& program, const std::string& path, const BackgroundModel& model) {
-  BackgroundIO writer(path, 1);
-  if (!writer.IsOpenWriting()) return Error(program, "could not write the model file " + path);
-  errno = 0;
-  if (writer.WriteBackgroundModel(&model) != 1) return WriteFailed(path, errno);
-  return true;
+  return WriteWhole(program, path, [&](const std::string& writePath) {
+    BackgroundIO writer(writePath, 1);
+    if (!writer.IsOpenWriting()) return Error(program, "could not write the model file " + path);
+    errno = 0;
+    return writer.WriteBackgroundModel(&model) == 1 || WriteFailed(path, errno);
+  });
 }
 
 // Creates the folders leading to a file, as mkdir -p does for its parent.
@@ -147,8 +159,11 @@ bool BackgroundBuilder::_NoSequences() const {
 }
 
 bool BackgroundBuilder::_WriteList(const BackgroundList& list) const {
-  errno = 0;
-  if (!list.Write(_settings.listFile)) return WriteFailed(_settings.listFile, errno);
+  const bool written = WriteWhole(_program, _settings.listFile, [&](const std::string& writePath) {
+    errno = 0;
+    return list.Write(writePath) || WriteFailed(_settings.listFile, errno);
+  });
+  if (!written) return false;
   std::cerr << "Wrote the background list " << _settings.listFile << " ("
             << CountOfSequences(static_cast<long>(list.Size())) << ")." << std::endl;
   return true;
@@ -195,6 +210,7 @@ bool BackgroundBuilder::WritePerSequence(const std::string& modelDirectory) {
     std::unique_ptr<BackgroundModel> pModel(estimator.CreateModel());
     pModel->SetFileName(new std::string(AsOneWord(_settings.fastaFile + ":" + id)));
     const std::string path = InDirectory(modelDirectory, list.UniqueFileName(id));
+    if (!_settings.files.AddOutput("-d", path)) return Error(_program, _settings.files.Problem());
     if (!WriteModel(_program, path, *pModel)) return false;
     return _settings.listFile.empty() || AddToList(_program, list, id, path);
   });

@@ -1,8 +1,11 @@
 #include "BackgroundList.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iostream>
 
+#include "InputFile.h"
 #include "LineReader.h"
 
 namespace {
@@ -116,6 +119,19 @@ bool BackgroundList::Load(std::istream& in, const std::string& name, Mode mode,
     if (!visit(line)) return false;
   }
   return true;
+}
+
+std::vector<std::string> BackgroundList::ListedModels(const std::string& listFile) {
+  std::vector<std::string> models;
+  struct stat info;
+  if (stat(listFile.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return models;
+  InputFile in(listFile);  // a gzip-compressed list names its models too
+  LineReader lines(in.Stream());
+  std::string line, id, path;
+  while (lines.Next(line)) {
+    if (ParseLine(line, id, path) && !path.empty()) models.push_back(path);
+  }
+  return models;
 }
 
 bool BackgroundList::Read(std::istream& in, const std::string& name) {

@@ -179,6 +179,11 @@ bool ControlComparison::FitGumbel(const std::vector<double>& maxima, double& loc
   return std::isfinite(location) && scale > 0.0;
 }
 
+bool ControlComparison::FitControls(const std::vector<double>& maxima, double& location,
+                                    double& scale) {
+  return maxima.size() >= kGumbelControls && FitGumbel(maxima, location, scale);
+}
+
 double ControlComparison::GumbelP(double value, double location, double scale) {
   return -std::expm1(-std::exp(-(value - location) / scale));
 }
@@ -187,7 +192,7 @@ void ControlComparison::CompareRefined(std::vector<MotifGroup>& groups,
                                        const std::vector<double>& maxima) {
   double location = 0.0;
   double scale = 0.0;
-  const bool fitted = FitGumbel(maxima, location, scale);
+  const bool fitted = FitControls(maxima, location, scale);
   for (MotifGroup& g : groups) {
     if (!g.refined) continue;
     const double t = g.refined->T;

@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -132,17 +134,60 @@ bool ReadOptionsFile(const std::string& gffFile, ControlComparison::RunFile& sum
   return true;
 }
 
-// Reads every control, refuses one run with other options than the real run,
-// and gives each control's value: its best ll, or with the sequences its
-// largest T.
+// The bytes of a file; empty when it cannot be read (its reader says why).
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// A control given twice would count twice in every p-value. Two genuine
+// controls never agree byte for byte once they report a run, since their
+// sites follow their own shuffle and seed; two that found nothing may.
+class ControlIdentities {
+ public:
+  // The earlier control that path repeats, or empty.
+  std::string Repeated(const std::string& path, bool hasRuns) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0) {
+      const auto file = std::make_pair(info.st_dev, info.st_ino);
+      const auto known = files_.find(file);
+      if (known != files_.end()) return known->second;
+      files_.emplace(file, path);
+    }
+    if (!hasRuns) return "";
+    const std::string bytes = FileBytes(path);
+    const std::size_t key = std::hash<std::string>{}(bytes);
+    for (auto same = contents_.equal_range(key); same.first != same.second; ++same.first) {
+      if (FileBytes(same.first->second) == bytes) return same.first->second;
+    }
+    contents_.emplace(key, path);
+    return "";
+  }
+
+ private:
+  std::map<std::pair<dev_t, ino_t>, std::string> files_;
+  std::multimap<std::size_t, std::string> contents_;
+};
+
+// Reads every control, refuses one run with other options than the real run
+// and one given twice, and gives each control's value: its best ll, or with
+// the sequences its largest T.
 bool ReadControls(const ReportSettings& s, const MotifReport& report,
                   std::vector<ControlComparison::RunFile>& controls, std::vector<double>& maxima) {
   ControlComparison::RunFile real = ControlComparison::Summarize(s.gffFile, report.runs);
   if (!ReadOptionsFile(s.gffFile, real)) return false;
+  ControlIdentities identities;
   for (std::size_t i = 0; i < s.controls.size(); ++i) {
     const std::string& path = s.controls[i];
     std::vector<ReportedRun> runs;
     if (!ReadRuns(path, runs)) return false;
+    const std::string earlier = identities.Repeated(path, !runs.empty());
+    if (!earlier.empty()) {
+      return Error("the control " + path + " repeats the control " + earlier +
+                   ", so it would count twice; give each control once");
+    }
     controls.push_back(ControlComparison::Summarize(path, runs));
     if (!ReadOptionsFile(path, controls.back())) return false;
     std::string why;
@@ -177,14 +222,17 @@ bool WriteReport(const ReportSettings& s, const MotifReport& report) {
   ReportFiles files(s.output);
   const bool written =
       files.Add(
-          "summary.tsv", [&](std::ostream& o) { ReportTables::WriteSummary(o, report); }, error) &&
+          ReportBuilder::SUMMARY_FILE,
+          [&](std::ostream& o) { ReportTables::WriteSummary(o, report); }, error) &&
       files.Add(
-          "sites.tsv", [&](std::ostream& o) { ReportTables::WriteSites(o, report); }, error) &&
-      files.Add("motifs.meme", matrices(MatrixExport::Format::kMeme), error) &&
-      files.Add("motifs.jaspar", matrices(MatrixExport::Format::kJaspar), error) &&
-      files.Add("motifs.transfac", matrices(MatrixExport::Format::kTransfac), error) &&
+          ReportBuilder::SITES_FILE, [&](std::ostream& o) { ReportTables::WriteSites(o, report); },
+          error) &&
+      files.Add(ReportBuilder::MEME_FILE, matrices(MatrixExport::Format::kMeme), error) &&
+      files.Add(ReportBuilder::JASPAR_FILE, matrices(MatrixExport::Format::kJaspar), error) &&
+      files.Add(ReportBuilder::TRANSFAC_FILE, matrices(MatrixExport::Format::kTransfac), error) &&
       files.Add(
-          "report.html", [&](std::ostream& o) { ReportHtml::Write(o, report); }, error) &&
+          ReportBuilder::PAGE_FILE, [&](std::ostream& o) { ReportHtml::Write(o, report); },
+          error) &&
       files.Commit(error);
   return written || Error(error);
 }
@@ -328,8 +376,8 @@ bool ReportBuilder::MakeReport(const ReportSettings& s) {
     RefineAndRank(report, data);
     if (!controls.empty()) {
       ControlComparison::CompareRefined(report.groups, report.controlMaxima);
-      report.hasGumbel = ControlComparison::FitGumbel(report.controlMaxima, report.gumbelLocation,
-                                                      report.gumbelScale);
+      report.hasGumbel = ControlComparison::FitControls(report.controlMaxima, report.gumbelLocation,
+                                                        report.gumbelScale);
     }
   } else if (!controls.empty()) {
     ControlComparison::Compare(report.groups, report.runs, controls);
@@ -345,8 +393,22 @@ bool ReportBuilder::MakeReport(const ReportSettings& s) {
   } else {
     std::cerr << ", not refined (controls without --control-fasta)";
   }
-  std::cerr << "; report: " << ReportFiles::InDirectory(s.output, "report.html") << std::endl;
+  std::cerr << "; report: " << ReportFiles::InDirectory(s.output, PAGE_FILE) << std::endl;
   return true;
+}
+
+std::vector<std::pair<std::string, std::string>> ReportBuilder::OutputFiles(
+    const ReportSettings& s) {
+  if (s.bExport) {
+    if (s.output.empty() || s.output == "-") return {};
+    return {{"-o", s.output}};
+  }
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const char* name :
+       {SUMMARY_FILE, SITES_FILE, MEME_FILE, JASPAR_FILE, TRANSFAC_FILE, PAGE_FILE}) {
+    files.emplace_back("-o", ReportFiles::InDirectory(s.output, name));
+  }
+  return files;
 }
 
 bool ReportBuilder::Export(const ReportSettings& s) {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "ControlComparison.h"
 #include "HtmlText.h"
 #include "ReportTables.h"
 #include "SequenceLogo.h"
@@ -107,6 +108,9 @@ std::string RankingNote(const MotifReport& r) {
     if (r.hasGumbel) {
       note += " (location " + ReportTables::Number(r.gumbelLocation) + ", scale " +
               ReportTables::Number(r.gumbelScale) + ")";
+    } else if (r.controlMaxima.size() < ControlComparison::kGumbelControls) {
+      note += " (no fit: it takes " + std::to_string(ControlComparison::kGumbelControls) +
+              " controls, since a fit to fewer gives far too small p-values)";
     } else {
       note += " (no fit: the controls' values have no spread)";
     }

@@ -57,6 +57,17 @@ int CorvantisOptionValues::CheckedRuns(int value) {
   return CorvantisOptionValues::kDefaultRuns;
 }
 
+int CorvantisOptionValues::RunsFromText(const char* text) {
+  const int runs = CheckedRuns(ToInteger(text));
+  errno = 0;
+  const long value = std::strtol(text, nullptr, 10);
+  if (errno == ERANGE || value < INT_MIN || value > INT_MAX) {
+    std::cerr << "--Warning-- The number of runs " << text << " is out of range; using " << runs
+              << " runs." << '\n';
+  }
+  return runs;
+}
+
 double CorvantisOptionValues::CheckedThreshold(double value) {
   if (value >= 0.0 && value <= CorvantisOptionValues::kMaxThreshold) return value;
   std::cerr << "Warning threshold " << value << " out of range, using default value 1.0 instead."

@@ -48,6 +48,8 @@ std::string CorvantisOutputs::_GffName() const {
 // Losing every result while computing all runs helps nobody: an output that
 // cannot be opened ends the program before the first run.
 bool CorvantisOutputs::Open() {
+  // Before the first temporary file exists, so that a signal finds it listed.
+  AtomicFile::RemovePendingOnSignals();
   if (!_matrixFile.empty()) {
     _matrixOut = std::make_unique<AtomicFile>(_matrixFile);
     if (!_matrixOut->Create()) {
@@ -55,7 +57,6 @@ bool CorvantisOutputs::Open() {
                 << '\n';
       return Failed(_matrixOut->ErrorText());
     }
-    AtomicFile::RemovePendingOnSignals();
     _pwmFile = std::make_unique<PWMIO>(&_matrixOut->WritePath(), 1);
     if (!_pwmFile->IsOpenWriting()) return false;
   }
@@ -69,7 +70,6 @@ bool CorvantisOutputs::Open() {
               << '\n';
     return Failed(_gffOut->ErrorText());
   }
-  AtomicFile::RemovePendingOnSignals();
   _pGffIO = std::make_unique<GFFWriter>(&_gffOut->WritePath());
   return _pGffIO->IsOpenWriting() && GffWritten();
 }
@@ -109,9 +109,9 @@ bool CorvantisOutputs::WriteSettingsFile(
               << " value, which holds a line break." << '\n';
     return false;
   }
+  AtomicFile::RemovePendingOnSignals();
   AtomicFile file(path);
   if (!file.Create()) return Failed(file.ErrorText());
-  AtomicFile::RemovePendingOnSignals();
   std::ofstream out(file.WritePath(), std::ios::binary | std::ios::trunc);
   out << header << '\n';
   for (const auto& line : lines) out << line.first << ' ' << line.second << '\n';

@@ -2,14 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-
-StdinSpool::~StdinSpool() {
-  if (!_path.empty()) unlink(_path.c_str());
-}
 
 std::string StdinSpool::TemporaryFolder() {
   const char* folder = std::getenv("TMPDIR");
@@ -17,15 +14,14 @@ std::string StdinSpool::TemporaryFolder() {
 }
 
 bool StdinSpool::Spool(std::istream& in, const std::string& folder) {
-  std::string pattern = folder + "/CorvantisScan-XXXXXX";
-  const int fd = mkstemp(&pattern[0]);
+  const int fd = _file.Create(folder + "/CorvantisScan-XXXXXX");
   if (fd < 0) {
     _problem =
         "cannot create a temporary file in the folder " + folder + ": " + std::strerror(errno);
     return false;
   }
-  _path = pattern;
   std::vector<char> block(1 << 16);
+  bool inRecords = false;  // a '>' was seen
   int error = 0;
   while (error == 0) {
     in.read(block.data(), static_cast<std::streamsize>(block.size()));
@@ -33,6 +29,17 @@ bool StdinSpool::Spool(std::istream& in, const std::string& folder) {
     if (got <= 0) break;
     const char* from = block.data();
     const char* const to = from + got;
+    if (!inRecords) {
+      const char* header = std::find(from, to, '>');
+      inRecords = header != to;
+      if (_bytes + (header - from) > kMaxTextBeforeFirstRecord) {
+        close(fd);
+        _file.Remove();
+        _problem = "standard input holds more than " + std::to_string(kMaxTextBeforeFirstRecord) +
+                   " bytes before its first '>': it is not a FASTA file";
+        return false;
+      }
+    }
     while (from < to) {
       const ssize_t written = write(fd, from, static_cast<std::size_t>(to - from));
       if (written < 0) {
@@ -46,7 +53,7 @@ bool StdinSpool::Spool(std::istream& in, const std::string& folder) {
   }
   if (close(fd) != 0 && error == 0) error = errno;
   if (error != 0) {
-    _problem = "cannot write the temporary file " + _path + ": " + std::strerror(error);
+    _problem = "cannot write the temporary file " + _file.Path() + ": " + std::strerror(error);
     return false;
   }
   return true;

@@ -171,6 +171,25 @@ const std::vector<CommandLineCase>& Cases() {
       {"RunsZero", {"-r", "0"}, kUsage, kRunsWarning, 255},
       {"RunsNegative", {"-r", "-3"}, kUsage, kRunsWarning, 255},
       {"RunsOne", {"-r", "1"}, kUsage, "", 255},
+      {"RunsLargestInt", {"-r", "2147483647"}, kUsage, "", 255},
+      {"RunsHuge",
+       {"-r", "99999999999999999999"},
+       kUsage,
+       "--Warning-- The number of runs 99999999999999999999 is out of range; using 2147483647 "
+       "runs.\n",
+       255},
+      {"RunsJustBeyondInt",
+       {"-r", "2147483648"},
+       kUsage,
+       "--Warning-- The number of runs 2147483648 is out of range; using 2147483647 runs.\n",
+       255},
+      {"RunsHugeNegative",
+       {"-r", "-99999999999999999999"},
+       kUsage,
+       std::string(kRunsWarning) +
+           "--Warning-- The number of runs -99999999999999999999 is out of range; using 100 "
+           "runs.\n",
+       255},
 
       {"ThresholdZero", {"-t", "0"}, kUsage, "", 255},
       {"ThresholdTwo", {"-t", "2"}, kUsage, "", 255},

@@ -193,11 +193,11 @@ TEST(CorvantisBackground, BadSettingsAreFatalWithOneErrorLine) {
       {{"-f", fa, "-s", "2", "-o", bg}, "the strand (-s) should be 0 or 1, not '2'"},
       {{"-f", fa, "-s", "", "-o", bg}, "the strand (-s) should be 0 or 1, not ''"},
       {{"-f", fa, "-o", bg, "extra"}, "unexpected argument 'extra'"},
-      {{"-f", fa, "-o", fa}, "the model file (-o) " + fa + " is the FASTA file"},
+      {{"-f", fa, "-o", fa}, "the output -o " + fa + " is the same file as the input -f " + fa},
       {{"-f", fa, "-o", bg, "-l", bg},
-       "the list file (-l) " + bg + " is also an input or the model file"},
+       "the outputs -o " + bg + " and -l " + bg + " are the same file"},
       {{"-f", fa, "-d", dir.File("d"), "-l", fa},
-       "the list file (-l) " + fa + " is also an input or the model file"},
+       "the output -l " + fa + " is the same file as the input -f " + fa},
       {{"-f", fa, "-d", ""}, "the output directory (-d) is empty"},
       {{"-f", fa, "-d", fa}, fa + " (-d) is not a directory"},
       {{"-f", fa, "-d", dir.File("no/such")},
@@ -238,8 +238,9 @@ TEST(CorvantisBackground, UnwritableOutputsAreFatal) {
   const std::string badModel = dir.Write("a_file", "") + "/m.bg";
   const RunResult model = RunInProcess({"-f", fa, "-o", badModel});
   EXPECT_EQ(255, model.status);
-  EXPECT_TRUE(EndsWith(model.err, "--Error-- CorvantisBackground: could not write the model file " +
-                                      badModel + "\n"))
+  EXPECT_TRUE(EndsWith(model.err, "--Error-- CorvantisBackground: could not write " + badModel +
+                                      ": cannot create a temporary file in the folder " +
+                                      dir.File("a_file") + ": Not a directory\n"))
       << model.err;
 
   for (const char* flag : {"-o", "-l"}) {
@@ -257,8 +258,9 @@ TEST(CorvantisBackground, UnwritableOutputsAreFatal) {
   const std::string badList = dir.File("no/such/bg.list");
   const RunResult list = RunInProcess({"-f", fa, "-o", dir.File("m.bg"), "-l", badList});
   EXPECT_EQ(255, list.status);
-  EXPECT_TRUE(
-      EndsWith(list.err, "--Error-- Writing " + badList + " failed: No such file or directory.\n"))
+  EXPECT_TRUE(EndsWith(list.err, "--Error-- CorvantisBackground: could not write " + badList +
+                                     ": cannot create a temporary file in the folder " +
+                                     dir.File("no/such") + ": No such file or directory\n"))
       << list.err;
 }
 
@@ -271,32 +273,47 @@ TEST(CorvantisBackground, ModelFileCreatesMissingFolders) {
   EXPECT_TRUE(FileExists(model));
 }
 
-TEST(CorvantisBackground, ModelFileCutShortIsFatal) {
+// A file size limit stands in for a full disk: the order-5 model is larger.
+// The model that was there stays whole, and no temporary file is left.
+TEST(CorvantisBackground, ModelFileCutShortIsFatalAndKeepsTheOldModel) {
   TempDir dir;
   const std::string fa = ThreeSequenceFasta(dir);
-  const std::string bg = dir.File("cut.bg");
+  ASSERT_EQ(0, mkdir(dir.File("per").c_str(), 0777));
   const std::string errPath = dir.File("stderr");
-  // A file size limit stands in for a full disk: the order-5 model is larger.
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (err < 0) _exit(127);
-    dup2(err, 2);
-    signal(SIGXFSZ, SIG_IGN);
-    const struct rlimit limit = {4000, 4000};
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
-    std::vector<std::string> words = {"CorvantisBackground", "-f", fa, "-k", "5", "-o", bg};
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(&word[0]);
-    argv.push_back(nullptr);
-    _exit(CorvantisBackgroundMain(static_cast<int>(words.size()), argv.data()));
+  const std::vector<std::pair<std::string, std::string>> outputs = {{"-o", dir.File("cut.bg")},
+                                                                    {"-d", dir.File("per")}};
+  const std::string pooled = dir.Write("cut.bg", "the old pooled model\n");
+  const std::string first = dir.Write("per/hsa.bg", "the old model of hsa\n");
+  for (const auto& output : outputs) {
+    SCOPED_TRACE(output.first);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (err < 0) _exit(127);
+      dup2(err, 2);
+      signal(SIGXFSZ, SIG_IGN);
+      const struct rlimit limit = {4000, 4000};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+      std::vector<std::string> words = {"CorvantisBackground", "-f",         fa, "-k", "5",
+                                        output.first,          output.second};
+      std::vector<char*> argv;
+      for (std::string& word : words) argv.push_back(&word[0]);
+      argv.push_back(nullptr);
+      _exit(CorvantisBackgroundMain(static_cast<int>(words.size()), argv.data()));
+    }
+    int wstatus = 0;
+    ASSERT_EQ(pid, waitpid(pid, &wstatus, 0));
+    ASSERT_TRUE(WIFEXITED(wstatus));
+    EXPECT_EQ(255, WEXITSTATUS(wstatus));
+    const std::string cut = output.first == "-o" ? pooled : first;
+    const std::string err = ReadFile(errPath);
+    EXPECT_TRUE(EndsWith(err, "--Error-- Writing " + cut + " failed: File too large.\n")) << err;
   }
-  int wstatus = 0;
-  ASSERT_EQ(pid, waitpid(pid, &wstatus, 0));
-  ASSERT_TRUE(WIFEXITED(wstatus));
-  EXPECT_EQ(255, WEXITSTATUS(wstatus));
-  const std::string err = ReadFile(errPath);
-  EXPECT_TRUE(EndsWith(err, "--Error-- Writing " + bg + " failed: File too large.\n")) << err;
+  EXPECT_EQ(ReadFile(pooled), "the old pooled model\n");
+  EXPECT_EQ(ReadFile(first), "the old model of hsa\n");
+  EXPECT_EQ(std::set<std::string>({"cut.bg", "per", "seqs.fa", "stderr"}),
+            DirectoryEntries(dir.path()));
+  EXPECT_EQ(std::set<std::string>({"hsa.bg"}), DirectoryEntries(dir.File("per")));
 }
 
 TEST(CorvantisBackground, PooledModelReadsBackWithTheSameOrderAndValues) {

@@ -1,7 +1,10 @@
 // End-to-end tests of CorvantisReport: the real binary on small fixtures,
 // exports read back by Biopython, the page opened by headless Chromium.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -322,26 +325,83 @@ TEST(CorvantisReport, UpstreamRanksTheGenesOwnStartLast) {
             std::string::npos);
 }
 
+// The GFF text of a run file without its runs numbered in dropped (from 1).
+std::string WithoutRuns(const std::string& gff, const std::vector<int>& dropped) {
+  std::istringstream lines(gff);
+  std::string line;
+  std::string kept;
+  int run = 0;
+  while (std::getline(lines, line)) {
+    if (line.rfind("#id:", 0) == 0) ++run;
+    if (std::find(dropped.begin(), dropped.end(), run) == dropped.end()) kept += line + "\n";
+  }
+  return kept;
+}
+
 // Controls refined on their own shuffled sequences: each control's value is
-// its largest T; the real run as its own control reaches every group's T.
+// its largest T. Ten distinct controls: the real run, eight of its parts and
+// one that found nothing.
 TEST(CorvantisReport, RefinedControlsGivePGumbelAndTheMemeEValue) {
   TempDir dir;
-  const std::string empty = dir.Write("empty.gff", "#Velumtrix GFF File\n");
-  const std::string out = dir.File("report");
-  const RunResult r = Report({"-g", kGff, "-m", kMat, "-f", kFasta, "-o", out, "--control", kGff,
-                              kGff, empty, "--control-fasta", kFasta, kFasta, kFasta});
+  const std::string gff = ReadFile(kGff);
+  std::vector<std::string> args = {"-g", kGff, "-m", kMat, "-f", kFasta, "--control", kGff};
+  const std::vector<std::vector<int>> parts = {{1}, {2}, {3}, {4}, {5}, {1, 2}, {3, 4}, {2, 5}};
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    args.push_back(dir.Write("part" + std::to_string(i) + ".gff", WithoutRuns(gff, parts[i])));
+  }
+  args.push_back(dir.Write("empty.gff", "#Velumtrix GFF File\n"));
+  args.push_back("--control-fasta");
+  args.insert(args.end(), 10, kFasta);
+  args.insert(args.end(), {"-o", dir.File("report")});
+  const RunResult r = Report(args);
   ASSERT_EQ(r.status, 0) << r.err;
-  // Maxima 15.25, 15.25 and 0: the first group ties two controls, p = 3/4.
-  const std::string summary = ReadFile(out + "/summary.tsv");
-  const std::string first = Lines(summary, 1, 1);
-  EXPECT_EQ(first,
-            "1\t3.60\t3\t5\tblock_seqA_1\t8\tnGAGAGGG\t30.50\t1.50\t1.20\t3\t.\t0.75\t0.58\t15.25\t"
-            "0.252661\tT\n");
-  const std::string meme = ReadFile(out + "/motifs.meme");
+  const std::string summary = ReadFile(dir.File("report/summary.tsv"));
+  // Seven controls reach the first group's T 15.25 (not the two without its run 1, nor the
+  // empty one): p = 8 / 11.
+  EXPECT_EQ(Lines(summary, 1, 1),
+            "1\t3.60\t3\t5\tblock_seqA_1\t8\tnGAGAGGG\t30.50\t1.50\t1.20\t3\t.\t0.727273\t0.34\t"
+            "15.25\t0.399985\tT\n")
+      << summary;
+  const std::string meme = ReadFile(dir.File("report/motifs.meme"));
   EXPECT_EQ(Count(meme, " E= "), 3u) << meme;
-  const std::string html = ReadFile(out + "/report.html");
-  EXPECT_NE(html.find("Against 3 shuffled controls"), std::string::npos);
-  EXPECT_NE(html.find("p_gumbel"), std::string::npos);
+  const std::string html = ReadFile(dir.File("report/report.html"));
+  EXPECT_NE(html.find("Against 10 shuffled controls"), std::string::npos);
+  EXPECT_NE(html.find("p_gumbel is the tail of a Gumbel distribution fitted to the controls' "
+                      "largest T (location "),
+            std::string::npos);
+  // Nine: the fitted tail would be far too thin, so no p_gumbel and no E-value.
+  args.erase(args.begin() + 18);
+  args.erase(args.begin() + 8);
+  ASSERT_EQ(Report(args).status, 0);
+  EXPECT_EQ(Lines(ReadFile(dir.File("report/summary.tsv")), 1, 1),
+            "1\t3.60\t3\t5\tblock_seqA_1\t8\tnGAGAGGG\t30.50\t1.50\t1.20\t3\t.\t0.8\t0.35\t15.25\t"
+            "NA\tT\n");
+  EXPECT_EQ(Count(ReadFile(dir.File("report/motifs.meme")), " E= "), 0u);
+  EXPECT_NE(ReadFile(dir.File("report/report.html"))
+                .find("(no fit: it takes 10 controls, since a fit to fewer gives far too small "
+                      "p-values)"),
+            std::string::npos);
+}
+
+// A control given twice, by its name, a link or a copy, would count twice;
+// two that found nothing may agree byte for byte.
+TEST(CorvantisReport, AControlGivenTwiceIsRefused) {
+  TempDir dir;
+  const std::string copy = dir.Write("copy.gff", ReadFile(kGff));
+  const std::string link = dir.File("link.gff");
+  ASSERT_EQ(symlink(kGff.c_str(), link.c_str()), 0);
+  for (const std::string& twice : {kGff, link, copy}) {
+    const RunResult r =
+        Report({"-g", kGff, "-m", kMat, "-o", dir.File("out"), "--control", kGff, twice});
+    EXPECT_EQ(r.status, 255) << twice;
+    EXPECT_EQ(r.err, "--Error-- CorvantisReport: the control " + twice + " repeats the control " +
+                         kGff + ", so it would count twice; give each control once\n");
+  }
+  const std::string none = dir.Write("none.gff", "#Velumtrix GFF File\n");
+  const std::string nothing = dir.Write("nothing.gff", "#Velumtrix GFF File\n");
+  EXPECT_EQ(
+      Report({"-g", kGff, "-m", kMat, "-o", dir.File("out"), "--control", none, nothing}).status,
+      0);
 }
 
 TEST(CorvantisReport, ControlSequencesMustHoldTheControlsSites) {
@@ -572,13 +632,19 @@ TEST(CorvantisReport, ZScoreNeedsTwoControlsWithARunThatDiffer) {
   };
   const std::vector<Case> cases = {
       {{"best_40.gff", "no_run.gff"}, "0.333333\tNA"},
-      {{"best_40.gff", "best_40.gff"}, "0.333333\tNA"},
+      {{"best_40.gff", "best_40_again.gff"}, "0.333333\tNA"},
       {{"best_40.gff", "best_25.gff"}, "0.333333\t1.25"},
       {{"no_run.gff"}, "0.5\tNA"},
   };
+  // The same best ll from a control of its own: other sites.
+  std::string again = ReadFile(kControls + "best_40.gff");
+  again.replace(again.find("\t5\t12\t"), 7, "\t6\t13\t");
+  dir.Write("best_40_again.gff", again);
   for (const Case& c : cases) {
     std::vector<std::string> args = {"-g", kGff, "-m", kMat, "-o", out, "--control"};
-    for (const std::string& name : c.controls) args.push_back(kControls + name);
+    for (const std::string& name : c.controls) {
+      args.push_back(name == "best_40_again.gff" ? dir.File(name) : kControls + name);
+    }
     const RunResult r = Report(args);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string row = Lines(ReadFile(out + "/summary.tsv"), 1, 1);

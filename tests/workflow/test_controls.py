@@ -263,6 +263,34 @@ class Pipeline(Work):
         self.assertEqual(rerun.returncode, 0, rerun.stderr)
         self.assertIn("using the complete real run", rerun.stderr)
 
+    def test_sighup_stops_every_program_unless_it_was_ignored(self):
+        listing = self.pooled_list()
+        folder = self.file("c")
+        self.wrap_corvantis('echo $$ >> %s\nexec "$real" "$@"' % self.file("pids"))
+        # As under nohup, then as from a terminal that hangs up.
+        for ignored, runs in ((True, SLOW_RUNS // 4), (False, 100000)):
+            process = subprocess.Popen(
+                ["/usr/bin/python3", SCRIPT, "-n", "1", "--seed", "2", "-d", folder, "-B",
+                 self.bin, "--"] + [str(a) for a in self.real_options(listing, runs=runs)],
+                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                preexec_fn=lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN) if ignored
+                else None)
+            deadline = time.monotonic() + 60
+            while not os.path.exists(self.file("pids")) and time.monotonic() < deadline:
+                time.sleep(0.05)
+            time.sleep(0.3)
+            process.send_signal(signal.SIGHUP)
+            _, err = process.communicate(timeout=120)
+            pids = [int(pid) for pid in read(self.file("pids")).split()]
+            os.remove(self.file("pids"))
+            if ignored:
+                self.assertEqual(process.returncode, 0, err)
+                self.assertEqual(len(pids), 2)
+                continue
+            self.assertEqual(process.returncode, -signal.SIGHUP, err)
+            self.assertIn("stopped by SIGHUP", err)
+            self.assertFalse(running(pids[0]), "Corvantis %d still runs" % pids[0])
+
     def test_a_second_run_into_the_same_folder_is_refused(self):
         listing = self.pooled_list()
         folder = self.file("c")
@@ -286,6 +314,77 @@ class Pipeline(Work):
             first.send_signal(signal.SIGINT)
             first.wait(60)
         self.assertEqual(first.returncode, -signal.SIGINT)
+
+
+class Folders(Work):
+    """The pipeline clears parts of its folder, so it removes only what it made."""
+
+    def run_into(self, folder, listing, gff=None, seed=3):
+        options = self.real_options(listing, runs=2)
+        if gff:
+            options[options.index("-o") + 1] = gff
+        return controls("-n", 1, "--seed", seed, "-d", folder, "-B", self.bin, "--", *options)
+
+    def plant(self, folder, paths):
+        for path in paths:
+            os.makedirs(os.path.dirname(os.path.join(folder, path)), exist_ok=True)
+            with open(os.path.join(folder, path), "w") as out:
+                out.write("the user's\n")
+
+    def assert_refused(self, result, folder, path):
+        self.assertEqual(result.returncode, 255, result.stderr)
+        self.assertTrue(result.stderr.endswith(
+            "--Error-- corvantis-controls: the folder %s holds %s/%s, which corvantis-controls "
+            "did not make; it clears parts of its folder, so give a new or empty folder (-d)\n"
+            % (folder, folder, path)), result.stderr)
+
+    def test_a_folder_holding_what_it_did_not_make_is_refused_and_kept(self):
+        listing = self.pooled_list()
+        user = ["background/model.bg", "gff/notes.txt", "logs/x.log", "report/summary.tsv",
+                "seqs.fa"]
+        folder = self.file("mine")
+        self.plant(folder, user)
+        self.assert_refused(self.run_into(folder, listing), folder, "seqs.fa")
+        os.remove(os.path.join(folder, "seqs.fa"))
+        user.remove("seqs.fa")
+        self.assert_refused(self.run_into(folder, listing), folder, "background/model.bg")
+        for path in user:
+            self.assertEqual(read(os.path.join(folder, path)), "the user's\n", path)
+        self.assertFalse(os.path.exists(self.file("real.gff")))
+        # Its own folder, into which the user put a file since.
+        folder = self.file("c")
+        self.assertEqual(self.run_into(folder, listing).returncode, 0)
+        self.plant(folder, ["gff/notes.txt"])
+        self.assert_refused(self.run_into(folder, listing), folder, "gff/notes.txt")
+        self.assertEqual(read(folder + "/gff/notes.txt"), "the user's\n")
+        self.assertTrue(os.path.exists(folder + "/gff/control_1.gff"))
+        self.assertTrue(os.path.exists(folder + "/report/summary.tsv"))
+
+    def test_the_real_run_may_write_in_the_folder_but_not_where_the_controls_go(self):
+        listing = self.pooled_list()
+        folder = self.file("c")
+        for _ in range(2):
+            result = self.run_into(folder, listing, gff=folder + "/real.gff")
+            self.assertEqual(result.returncode, 0, result.stderr)
+        # Only a folder the pipeline made has a gff/: a real run into it is refused
+        # before the controls clear it.
+        gff = os.path.join(folder, "gff", "motifs.gff")
+        result = self.run_into(folder, listing, gff=gff)
+        self.assertEqual(result.returncode, 255)
+        self.assertTrue(result.stderr.endswith(
+            "--Error-- corvantis-controls: the real run's file %s lies where corvantis-controls "
+            "writes the controls' files; write it elsewhere\n" % gff), result.stderr)
+        self.assertIn("#id: block_hsa_", read(gff))
+
+    def test_models_rewritten_under_the_same_list_make_the_real_run_again(self):
+        listing = self.pooled_list(order=2)
+        folder = self.file("c")
+        self.assertEqual(self.run_into(folder, listing).returncode, 0)
+        self.pooled_list(order=0)
+        again = self.run_into(folder, listing)
+        self.assertEqual(again.returncode, 0, again.stderr)
+        self.assertNotIn("using the complete", again.stderr)
+        self.assertIn("#Order = 0\n", read(folder + "/background/copy_1.bg"))
 
 
 class Arguments(unittest.TestCase):
@@ -342,6 +441,10 @@ class Arguments(unittest.TestCase):
              "the number of jobs (-j) should be an integer from 1 to 64, not '0'"),
             (["-n", "2", "-d", "c", "--seed", "1", "--"], "no Corvantis options given after --"),
             (["-n"], "-n needs a value"),
+            (["-n", "2", "-d", "c", "--seed", "1", "--", "-f", "in.fa", "-s", "yes"],
+             "the Corvantis option -s should be a whole number, not 'yes'"),
+            (["-n", "2", "-d", "c", "--seed", "1", "--", "-w", "abc", "-o", "o.gff"],
+             "the Corvantis option -w should be a whole number, not 'abc'"),
         ]
         for args, error in cases:
             result = controls(*args)

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The workflow's merge step on hand-made batch tables: q-values by
 Benjamini-Hochberg over p_gumbel (against a brute force), NA and failed
-groups, the order by q and the index's columns.
+groups, the order by q and the index's columns; and the names a group may take.
 
     /usr/bin/python3 tests/workflow/test_merge.py
 """
@@ -18,6 +18,7 @@ SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), os.pardir, os.p
 SCRIPTS = os.path.join(SOURCE, "workflow", "scripts")
 sys.path.insert(0, SCRIPTS)
 sys.dont_write_bytecode = True
+import corvantis_groups  # noqa: E402
 import merge_groups  # noqa: E402
 from run_groups import COLUMNS  # noqa: E402
 
@@ -85,6 +86,7 @@ class Merge(unittest.TestCase):
         second = self.batch("b1.tsv", [
             {"group": "d", "status": "ok", "p_gumbel": "NA", "p_value": "0.001"},
             {"group": "e", "status": "ok", "p_gumbel": "0.01", "p_value": "0.5"},
+            {"group": "f", "status": "no motif"},
         ])
         summary = os.path.join(self.work, "summary.tsv")
         index = os.path.join(self.work, "index.html")
@@ -97,15 +99,18 @@ class Merge(unittest.TestCase):
         rows = [dict(zip(header, line.split("\t"))) for line in lines[1:]]
         self.assertEqual([(r["group"], r["q_value"]) for r in rows],
                          [("b", "0.003"), ("e", "0.015"), ("a", "0.2"), ("d", "NA"),
-                          ("c", "NA")])
+                          ("f", "NA"), ("c", "NA")])
         with open(index) as text:
             page = text.read()
         self.assertIn("<th>q-value</th><th>p (Gumbel)</th><th>p-value</th><th>T</th>", page)
+        # A group whose report holds no motif ran, and its report is linked.
+        self.assertIn("<p>5 ran, 1 failed.", page)
+        self.assertIn("<td><a href=\"f/report/report.html\">f</a></td><td>no motif</td>", page)
         self.assertIn("<td class=\"n\">0.003</td><td class=\"n\">0.001</td>"
                       "<td class=\"n\">0.05</td>", page)
         order = [re.sub(r"<[^>]*>", "", line.split("</td><td>")[1])
                  for line in page.splitlines() if line.startswith("<tr><td class=\"n\">")]
-        self.assertEqual(order, ["b", "e", "a", "d", "c"])
+        self.assertEqual(order, ["b", "e", "a", "d", "f", "c"])
 
     def test_tables_from_before_the_new_columns_still_merge(self):
         path = os.path.join(self.work, "old.tsv")
@@ -122,6 +127,30 @@ class Merge(unittest.TestCase):
         header = lines[0].split("\t")
         self.assertTrue(all(line.split("\t")[header.index("q_value")] == "NA"
                             for line in lines[1:]))
+
+
+class GroupNames(unittest.TestCase):
+    def test_names_that_would_break_the_results_folder_are_refused(self):
+        shape = ("the group name '%s' should hold only letters, digits, '.', '-' and '_', and "
+                 "start with a letter or digit")
+        taken = ("the group name '%s' is taken by the workflow's own results (summary.tsv, "
+                 "index.html, choices.tsv, regulons.tsv, regulons.html)")
+        cases = [("summary.tsv.fa", taken % "summary.tsv"),
+                 ("index.html.fa.gz", taken % "index.html"),
+                 ("regulons.html.part.fa", taken % "regulons.html.part"),
+                 ("grp01\n.fa", shape % "grp01\n"),
+                 ("_regulons.fa", shape % "_regulons"),
+                 ("summary.tsv2.fa", None), ("choices.tsv.old.fa", None)]
+        for entry, error in cases:
+            with tempfile.TemporaryDirectory() as folder:
+                open(os.path.join(folder, entry), "w").close()
+                if error is None:
+                    self.assertEqual(len(corvantis_groups.find_groups(folder)), 1, entry)
+                    continue
+                with self.assertRaises(corvantis_groups.GroupError) as caught:
+                    corvantis_groups.find_groups(folder)
+                self.assertEqual(str(caught.exception),
+                                 "%s: %s" % (os.path.join(folder, entry), error))
 
 
 if __name__ == "__main__":

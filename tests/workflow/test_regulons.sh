@@ -183,4 +183,26 @@ touch "$work/widen/groups/other.fa"
   fail "collect without the group's FASTA failed"
 grep -q $'^gK\tleft out, failed: the group is no longer in groups=\t0$' \
   "$work/widen/.regulons/groups.tsv" || fail "gK: $(cat "$work/widen/.regulons/groups.tsv")"
+echo "== a motif too wide to compare, and an odd matrix, stop nothing"
+# regulons_wide/gWide: rank 1 has 67 columns (CorvantisCompare takes 64), rank 2 a column of
+# no probabilities. The whole step runs; rank 1 stays gWide's choice; both reasons show.
+cp -r "$source_dir/tests/workflow/regulons_collect" "$work/wide"
+cp -r "$source_dir/tests/workflow/regulons_wide/gWide" "$work/wide/"
+printf 'gWide\tok\n' >> "$work/wide/.batches/b00000.tsv"
+wide="{\"results\": \"$work/wide\", \"top\": 3, \"evalue\": 0.05, \"neighbours\": 2,
+       \"seed\": 1, \"chunks\": 1, \"compare\": \"$bin/CorvantisCompare\"}"
+/usr/bin/python3 "$script" collect "$wide" "$work/wide/.batches/b00000.tsv" ||
+  fail "collect with a wide motif failed"
+/usr/bin/python3 "$script" compare "$wide" c0 "$work/wide/c0.tsv" 1 ||
+  fail "compare with a wide motif failed"
+/usr/bin/python3 "$script" finish "$wide" "$work/wide/c0.tsv" ||
+  fail "finish with a wide motif failed"
+wide_choice=$'gWide\t1\t.\t0.00\tATATATATATATATATATATATATATATATATATATATATATATATATATATATATATATATATATC\tok; '
+wide_choice+='rank 2 skipped: column 1 of its matrix is not four probabilities; '
+wide_choice+='rank 1 not compared: 67 columns, more than CorvantisCompare takes (64)'
+[[ $(grep '^gWide' "$work/wide/choices.tsv") == "$wide_choice" ]] ||
+  fail "gWide: $(grep '^gWide' "$work/wide/choices.tsv")"
+grep -q $'^gK\t1\t' "$work/wide/choices.tsv" || fail "gK: $(cat "$work/wide/choices.tsv")"
+grep -q $'^gEmpty\tNA\t.\tNA\tNA\tno motif with sites in the report$' \
+  "$work/wide/choices.tsv" || fail "gEmpty: $(cat "$work/wide/choices.tsv")"
 echo "PASS"

@@ -9,7 +9,11 @@
 # when CorvantisReport takes --control, the controls with their own models.
 # The regulons step runs with the first part: every group that ran has a
 # choice whose rank has sites in its report, the failed groups are left out
-# and say why, and the index shows the choices.
+# and say why, and the index shows the choices. Settings that do not fit the
+# schema are refused before anything runs; a run where every group failed
+# ends with an error; a dry run changes nothing; stale temporaries and a
+# deleted _regulons/ are dealt with on the next run; SIGHUP to Snakemake
+# stops its jobs.
 #
 #   tests/workflow/test_workflow.sh BUILD_DIR
 set -euo pipefail
@@ -99,7 +103,7 @@ if [[ $regulons == true ]]; then
   [[ $(column group $choices) == "$(column group "$summary" | sort)" ]] ||
     fail "choices rows: $(column group $choices)"
   for group in $(paste <(column group "$summary") <(column status "$summary") |
-    awk -F'\t' '$2 != "ok" { print $1 }'); do
+    awk -F'\t' '$2 ~ /^failed/ { print $1 }'); do
     [[ $(value $group rank $choices) == NA && $(value $group regulon $choices) == . ]] ||
       fail "the failed group $group has a choice"
     [[ $(value $group status $choices) == "left out, $(value $group status "$summary")" ]] ||
@@ -132,13 +136,27 @@ snakemake -s "$source_dir/workflow/Snakefile" --cores 2 -n \
   > "$work/dry.log" 2>&1
 grep -q "Nothing to be done" "$work/dry.log" || { cat "$work/dry.log"; fail "rerun would do work"; }
 
-echo "== deleted outputs redo their groups only"
+echo "== deleted outputs redo their groups only; a dry run first changes nothing"
 before=$(stat -c '%n %y' results/grp02/motifs.gff)
 rm results/grp01/motifs.gff results/grp03/report/report.html
+[[ $regulons != true ]] || rm -r results/_regulons
+# What a killed program leaves: swept when its group's batch runs; other files stay.
+touch results/grp02/report/.summary.tsv.Ab12Cd results/grp02/.notes
+listing() { find results -printf '%p %s %T@\n' | sort; }
+files_before=$(listing)
+snakemake -s "$source_dir/workflow/Snakefile" --cores 2 -n \
+  --config bin="$bin" runs=10 controls=0 batch_size=2 regulons=$regulons groups=groups \
+  results=results > "$work/dry.log" 2>&1 || { cat "$work/dry.log"; fail "dry run failed"; }
+[[ $(listing) == "$files_before" ]] || fail "the dry run changed results/"
+grep -q "results/grp01/motifs.gff is missing; the group grp01 is computed again by a run without -n" \
+  "$work/dry.log" || fail "the dry run: $(cat "$work/dry.log")"
 workflow groups=groups results=results
 [[ -s results/grp01/motifs.gff && -s results/grp03/report/report.html ]] ||
   fail "the deleted outputs were not made again"
 [[ $(stat -c '%n %y' results/grp02/motifs.gff) == "$before" ]] || fail "grp02 was redone"
+[[ ! -e results/grp02/report/.summary.tsv.Ab12Cd && -e results/grp02/.notes ]] ||
+  fail "temporaries: $(ls -a results/grp02 results/grp02/report)"
+[[ $regulons != true || -d results/_regulons ]] || fail "results/_regulons was not made again"
 grep -q "results/grp01/motifs.gff is missing; the group grp01 is computed again" \
   "$work/snakemake.log" || fail "no word of the missing file: $(cat "$work/snakemake.log")"
 
@@ -183,6 +201,15 @@ for _ in $(seq 100); do [[ -z $(live) ]] && break; sleep 0.1; done
 [[ $(column status interrupted/summary.tsv | grep -c '^ok$') -eq 3 ]] ||
   fail "rerun after Ctrl-C: $(cat interrupted/summary.tsv)"
 
+echo "== SIGHUP to Snakemake stops its jobs before it ends"
+setsid "${command[@]/interrupted/hangup}" > "$work/hangup.log" 2>&1 &
+leader=$!
+for _ in $(seq 600); do [[ -s hangup/grp02/logs/corvantis.log ]] && break; sleep 0.05; done
+[[ -s hangup/grp02/logs/corvantis.log ]] || fail "the run to hang up did not start"
+kill -HUP $leader
+wait $leader 2> /dev/null && fail "the run that hung up succeeded" || true
+[[ -z $(live) ]] || fail "programs of the run that hung up still run: $(live)"
+
 echo "== a changed FASTA redoes its group only"
 before=$(stat -c '%n %y' results/grp0{1,3}/motifs.gff results/grp02/motifs.gff)
 sed -i '2s/^./T/' groups/grp02.fa
@@ -199,6 +226,33 @@ snakemake -s "$source_dir/workflow/Snakefile" --cores 2 -n --config bin="$bin" g
   results=top_results > "$work/top.log" 2>&1 || { cat "$work/top.log"; fail "dry run on top/"; }
 grep -q "Corvantis workflow: warning: groups=top holds sequences.fa and a folder groups/; the groups are probably in top/groups (give groups=top/groups)" \
   "$work/top.log" || fail "no hint: $(cat "$work/top.log")"
+
+echo "== settings that do not fit the schema are refused up front"
+while IFS='|' read -r setting message; do
+  if snakemake -s "$source_dir/workflow/Snakefile" --cores 2 -n --config bin="$bin" \
+    groups=groups results=refused "$setting" > "$work/refused.log" 2>&1; then
+    fail "$setting was accepted"
+  fi
+  grep -qF "Corvantis workflow: $setting is refused: $message (workflow/config.schema.yaml)" \
+    "$work/refused.log" || fail "$setting: $(cat "$work/refused.log")"
+done << 'SETTINGS'
+width=abc|'abc' is not of type 'integer'
+runs=abc|'abc' is not of type 'integer'
+order=9|9 is greater than the maximum of 8
+regulon_evalue=inf|inf is greater than the maximum of 1e+300
+strands=yes|'yes' is not one of [0, 1]
+SETTINGS
+[[ ! -e refused ]] || fail "a refused run made its results folder"
+
+echo "== a run where every group failed ends with an error"
+mkdir failing
+cp groups/broken.fa failing/
+if snakemake -s "$source_dir/workflow/Snakefile" --profile "$profile" --cores 2 --config \
+  bin="$bin" groups=failing results=failed > "$work/failed.log" 2>&1; then
+  fail "a run where every group failed succeeded"
+fi
+grep -q "Corvantis workflow: every group failed; failed/summary.tsv gives each one's reason" \
+  "$work/failed.log" || fail "every group failed: $(cat "$work/failed.log")"
 
 echo "== a switch that is neither true nor false is refused"
 if snakemake -s "$source_dir/workflow/Snakefile" --cores 2 -n --config bin="$bin" groups=groups \

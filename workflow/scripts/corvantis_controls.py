@@ -79,9 +79,33 @@ def _on_signal(signum, frame):
 
 
 def handle_signals():
-    """From now on SIGTERM and SIGINT stop every child; call from the main thread."""
-    for signum in (signal.SIGTERM, signal.SIGINT):
-        signal.signal(signum, _on_signal)
+    """From now on SIGTERM, SIGINT and SIGHUP stop every child; call from the
+    main thread. A SIGHUP ignored at the start (nohup) stays ignored."""
+    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        if signum != signal.SIGHUP or signal.getsignal(signum) != signal.SIG_IGN:
+            signal.signal(signum, _on_signal)
+
+
+def signal_descendants(pid, signum):
+    """Sends signum to every process descended from pid, as /proc shows them."""
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/stat" % entry, "rb") as stat:
+                    # The name, in parentheses, may hold blanks; the parent follows the state.
+                    fields = stat.read().rsplit(b")", 1)[1].split()
+            except (OSError, IndexError):
+                continue
+            parents.setdefault(int(fields[1]), []).append(int(entry))
+    waiting = list(parents.get(pid, []))
+    while waiting:
+        child = waiting.pop()
+        waiting.extend(parents.get(child, []))
+        try:
+            os.kill(child, signum)
+        except OSError:
+            pass
 
 
 def check():
@@ -501,6 +525,122 @@ def clear(path):
         os.rmdir(path)
     elif os.path.lexists(path):
         os.remove(path)
+
+
+# -- what a controls folder may hold -----------------------------------------
+
+# A temporary that a program writes beside its final file (mkstemp's
+# ".<name>.XXXXXX") and that a killed program leaves behind.
+TEMPORARY = r"\.(?P<name>[^/]+)\.[A-Za-z0-9]{6}"
+# Every file the controls pipeline writes in its folder, relative to it.
+OWN_FILES = re.compile(
+    r"(real\.settings|real\.stamp(\.[0-9]+\.part)?"
+    r"|shuffled/shuffle_[0-9]+\.fa"
+    r"|background/copy_[0-9]+\.(bg|list)|background/copy_[0-9]+/[^/]+"
+    r"|gff/control_[0-9]+\.gff(\.options)?"
+    r"|logs/(control|background)_[0-9]+(_[0-9]+)?\.log"
+    r"|report/(summary\.tsv|sites\.tsv|motifs\.meme|motifs\.jaspar|motifs\.transfac"
+    r"|report\.html))")
+OWN_FOLDERS = ("shuffled", "background", "gff", "logs", "report")
+
+
+def sweep_temporaries(folder):
+    """Removes the stale temporaries (".<name>.XXXXXX") of a folder the caller
+    owns, and of its subfolders: a program killed outright leaves its own."""
+    for root, _, files in os.walk(folder):
+        for name in files:
+            if re.fullmatch(TEMPORARY, name):
+                os.remove(os.path.join(root, name))
+
+
+def is_temporary_of(path, pattern):
+    """Whether path is a stale temporary of a file that pattern matches."""
+    folder, name = os.path.split(path)
+    match = re.fullmatch(TEMPORARY, name)
+    return match is not None and pattern(os.path.join(folder, match.group("name")))
+
+
+class OwnedFolder:
+    """A folder of controls that holds nothing but what the pipeline made.
+
+    FOLDER/.corvantis-controls marks a folder the pipeline made its own and
+    lists the real run's files that the user placed in it. The pipeline
+    clears parts of its folder, so a folder holding anything else (the
+    user's files, another program's) is refused and nothing is removed.
+    """
+
+    MARKER = ".corvantis-controls"
+    HEADER = "# a folder of corvantis-controls; it removes only what it made here"
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.marker = os.path.join(folder, self.MARKER)
+        self.listed = set()
+
+    def _ours(self, path):
+        return (path in self.listed or OWN_FILES.fullmatch(path) is not None or
+                path in (FolderLock.NAME, self.MARKER) or
+                re.fullmatch(re.escape(self.MARKER) + r"\.[0-9]+\.part", path) is not None)
+
+    def _foreign(self):
+        """The first path in the folder that the pipeline did not make, or None."""
+        for root, folders, files in os.walk(self.folder):
+            folders.sort()
+            here = os.path.relpath(root, self.folder)
+            if here == ".":
+                # Only its own parts are folders of the pipeline.
+                for name in sorted(folders):
+                    if name not in OWN_FOLDERS:
+                        return name + "/"
+            elif here.split(os.sep)[0] not in OWN_FOLDERS:
+                continue
+            for name in sorted(files):
+                path = os.path.normpath(os.path.join(here, name))
+                if not (self._ours(path) or is_temporary_of(path, self._ours)):
+                    return path
+        return None
+
+    def claim(self):
+        """Makes the folder the pipeline's, or raises PipelineError naming
+        what in it the pipeline did not make."""
+        try:
+            with open(self.marker, encoding="utf-8", errors="surrogateescape") as text:
+                lines = text.read().split("\n")
+            self.listed = {line for line in lines[1:] if line}
+        except FileNotFoundError:
+            self.listed = set()
+            lines = None
+        foreign = self._foreign()
+        if lines is None and foreign is None:
+            foreign = next((name for name in sorted(os.listdir(self.folder))
+                            if name != FolderLock.NAME), None)
+        if foreign is not None:
+            raise PipelineError(
+                "the folder %s holds %s, which corvantis-controls did not make; it clears "
+                "parts of its folder, so give a new or empty folder (-d)" %
+                (self.folder, os.path.join(self.folder, foreign)))
+        sweep_temporaries(self.folder)
+        self._write()
+
+    def adopt(self, paths):
+        """Lists the real run's files that lie in the folder; raises
+        PipelineError for one in a part that the pipeline clears."""
+        top = os.path.realpath(self.folder)
+        for path in paths:
+            inside = os.path.relpath(os.path.realpath(path), top)
+            if inside == os.pardir or inside.startswith(os.pardir + os.sep):
+                continue
+            if inside.split(os.sep)[0] in OWN_FOLDERS or OWN_FILES.fullmatch(inside):
+                raise PipelineError("the real run's file %s lies where corvantis-controls "
+                                    "writes the controls' files; write it elsewhere" % path)
+            self.listed.add(inside)
+        self._write()
+
+    def _write(self):
+        temporary = "%s.%d.part" % (self.marker, os.getpid())
+        with open(temporary, "w", encoding="utf-8", errors="surrogateescape") as out:
+            out.write("\n".join([self.HEADER] + sorted(self.listed)) + "\n")
+        os.replace(temporary, self.marker)
 
 
 def program_takes(program, option):

@@ -11,7 +11,10 @@ import re
 import zlib
 
 # Group names become folder names and HTML links, so they stay plain.
-GROUP_NAME = re.compile(r"^[A-Za-z0-9][A-Za-z0-9._-]*$")
+GROUP_NAME = re.compile(r"[A-Za-z0-9][A-Za-z0-9._-]*")
+# The workflow's own files in the results folder, which no group's folder may
+# take, nor their temporaries (<name>.part).
+RESULT_FILES = ("summary.tsv", "index.html", "choices.tsv", "regulons.tsv", "regulons.html")
 FASTA_SUFFIXES = (".fa.gz", ".fa")
 # In a group's folder: every file the group wrote, one path a line, written
 # just before its status.tsv.
@@ -34,9 +37,13 @@ def group_seed(base_seed, group):
 
 
 def _check_name(name, where):
-    if not GROUP_NAME.match(name):
+    if not GROUP_NAME.fullmatch(name):
         raise GroupError("%s: the group name '%s' should hold only letters, digits, '.', '-' "
                          "and '_', and start with a letter or digit" % (where, name))
+    if name in RESULT_FILES or (name.endswith(".part") and
+                                name[:-len(".part")] in RESULT_FILES):
+        raise GroupError("%s: the group name '%s' is taken by the workflow's own results "
+                         "(%s)" % (where, name, ", ".join(RESULT_FILES)))
 
 
 def groups_from_folder(folder):

@@ -65,7 +65,7 @@ def add_q_values(rows):
 
 
 def significance(row):
-    return (0 if row["status"] == "ok" else 1,
+    return (0 if row["status"] == "ok" else 2 if row["status"].startswith("failed") else 1,
             number(row.get("q_value"), math.inf),
             number(row.get("p_value"), math.inf),
             -number(row.get("z_score"), -math.inf),
@@ -75,7 +75,7 @@ def significance(row):
 
 
 def write_index(path, rows, choices=None):
-    ok = sum(1 for row in rows if row["status"] == "ok")
+    failed = sum(1 for row in rows if row["status"].startswith("failed"))
     out = [
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<title>Corvantis: %d groups</title>\n<style>\n"
@@ -88,15 +88,15 @@ def write_index(path, rows, choices=None):
         "<a href=\"summary.tsv\">summary.tsv</a>.</p>\n<table>\n<thead><tr><th>#</th><th>group"
         "</th><th>status</th><th>q-value</th><th>p (Gumbel)</th><th>p-value</th><th>T</th>"
         "<th>support</th><th>consensus</th><th>flag</th>%s"
-        "</tr></thead>\n<tbody>\n" % (len(rows), len(rows), ok, len(rows) - ok,
+        "</tr></thead>\n<tbody>\n" % (len(rows), len(rows), len(rows) - failed, failed,
                                       regulon_index.HEADER if choices is not None else "")
     ]
     for rank, row in enumerate(rows, 1):
         name = html.escape(row["group"])
-        if row["status"] == "ok":
+        if not row["status"].startswith("failed"):
             link = urllib.parse.quote(row["group"]) + "/report/report.html"
             group = "<a href=\"%s\">%s</a>" % (link, name)
-            status = "ok"
+            status = html.escape(row["status"])
         else:
             group = name
             status = "<span class=\"f\">%s</span>" % html.escape(row["status"])

@@ -59,6 +59,8 @@ UNEVEN_BITS = 1.0
 # Group names start with a letter or digit, so no group's folder can be this one.
 PAGES = "_regulons"
 SMALLEST_P = 1e-300
+# The widest motif CorvantisCompare takes.
+COMPARE_WIDTH = 64
 COMPARE_HEADER = "query\ttarget\toffset\torientation\toverlap\tscore\tp\tE\tq\n"
 
 
@@ -161,24 +163,42 @@ def consensus(rows):
 
 # -- collect ---------------------------------------------------------------
 
+def odd_matrix(rows):
+    """Why a matrix cannot be compared, or None: no columns, or a column that is not four
+    probabilities."""
+    if not rows:
+        return "its matrix has no columns"
+    for number, row in enumerate(rows, 1):
+        if len(row) != 4 or not all(0.0 <= v <= 1.0 for v in row) or \
+                not abs(sum(row) - 1.0) < 0.01:
+            return "column %d of its matrix is not four probabilities" % number
+    return None
+
+
 def group_candidates(name, report, top):
-    """The group's first `top` ranks that have sites: [(rank, rows, consensus, sites)]."""
+    """The group's first `top` ranks that have sites and a sound matrix:
+    [(rank, rows, consensus, sites)], and why each other rank among them was skipped."""
     summary = read_rows(os.path.join(report, "summary.tsv"))
     sites = read_rows(os.path.join(report, "sites.tsv"))
     exported = read_meme(os.path.join(report, "motifs.meme"))
     by_rank = {}
     for site in sites:
         by_rank.setdefault(site["rank"], []).append(site)
-    candidates = []
+    candidates, skipped = [], []
     # The export holds the groups in rank order, as the summary lists them.
     for (_, rows), row in zip(exported, summary):
         if len(candidates) == top:
             break
         rank = row["rank"]
-        if by_rank.get(rank):
-            candidates.append((int(rank), rows, row.get("consensus", consensus(rows)),
-                               by_rank[rank]))
-    return candidates
+        if not by_rank.get(rank):
+            continue
+        odd = odd_matrix(rows)
+        if odd:
+            skipped.append("rank %s skipped: %s" % (rank, odd))
+            continue
+        candidates.append((int(rank), rows, row.get("consensus", consensus(rows)),
+                           by_rank[rank]))
+    return candidates, skipped
 
 
 def site_text(sequence, first, last, strand):
@@ -229,16 +249,16 @@ def collect(settings, tables):
     motifs, compared, motif_rows, site_rows, group_rows = [], [], [], [], []
     for group in groups:
         name = group["group"]
-        status, candidates, sequences = group["status"], [], {}
+        status, candidates, sequences, notes = group["status"], [], {}, []
         if status == "ok":
             report = os.path.join(settings["results"], name, "report")
             try:
-                candidates = group_candidates(name, report, int(settings["top"]))
+                candidates, notes = group_candidates(name, report, int(settings["top"]))
             except (OSError, ValueError, IndexError, KeyError, StepFailed) as problem:
                 status = "failed: cannot read the report: %s" % problem
             else:
                 if not candidates:
-                    status = "no motif with sites in the report"
+                    status = "; ".join(["no motif with sites in the report"] + notes)
                 elif width > 0:
                     try:
                         sequences = corvantis_groups.read_sequences(fasta[name])
@@ -246,18 +266,27 @@ def collect(settings, tables):
                         status, candidates = "failed: the group is no longer in groups=", []
                     except (OSError, corvantis_groups.GroupError) as problem:
                         status, candidates = "failed: %s" % problem, []
-        group_rows.append({"group": name, "status": status if status == "ok" else
-                           "left out, " + status, "candidates": len(candidates)})
         for rank, rows, text, sites in candidates:
             identifier = "%s:%d" % (name, rank)
             motifs.append((identifier, text, rows, len(sites)))
             widened, pad = compared_matrix(rows, sites, sequences, width)
-            compared.append((identifier, text, widened, len(sites)))
+            # Too wide to compare: still its group's to choose, with no support, like
+            # a candidate that matched nothing.
+            if len(widened) > COMPARE_WIDTH:
+                notes.append("rank %d not compared: %d columns, more than CorvantisCompare "
+                             "takes (%d)" % (rank, len(widened), COMPARE_WIDTH))
+            else:
+                compared.append((identifier, text, widened, len(sites)))
             motif_rows.append({"id": identifier, "group": name, "rank": rank, "width": len(rows),
                                "consensus": text, "sites": len(sites), "pad": pad})
             site_rows.extend({"id": identifier, "sequence": s["sequence"], "first": s["first"],
                               "last": s["last"], "strand": s["strand"], "site": s["site"]}
                              for s in sites)
+        if status == "ok" and notes:
+            status = "; ".join([status] + notes)
+        elif status.startswith("failed"):
+            status = "left out, " + status
+        group_rows.append({"group": name, "status": status, "candidates": len(candidates)})
     write_text(os.path.join(folder, "motifs.meme"), meme_text(motifs))
     write_text(os.path.join(folder, "compared.meme"), meme_text(compared))
     write_table(os.path.join(folder, "sites.tsv"), SITE_COLUMNS, site_rows)
@@ -524,7 +553,8 @@ def finish(settings, tables):
             choice_rows.append({"group": name, "rank": by_id[motif]["rank"],
                                 "regulon": regulon_of.get(motif, "."),
                                 "support": "%.2f" % support,
-                                "consensus": by_id[motif]["consensus"], "status": "ok"})
+                                "consensus": by_id[motif]["consensus"],
+                                "status": group["status"]})
         else:
             choice_rows.append({"group": name, "rank": "NA", "regulon": ".", "support": "NA",
                                 "consensus": "NA", "status": group["status"]})
@@ -572,7 +602,7 @@ def write_pages(settings, pages, by_id, choices, matrices):
         write_text(os.path.join(folder, name + "_members.meme"), meme_text(
             [(m, by_id[m]["consensus"], matrices[m], int(by_id[m]["sites"])) for m in members]))
         logo = ""
-        if rows:
+        if 0 < len(rows) <= COMPARE_WIDTH:
             # The merged motif against itself: the page's first logo is the motif alone.
             scratch = os.path.join(folder, name + ".logo.html")
             run_compare(settings, meme, meme, os.devnull, ["--evalue", "1e9", "--html", scratch])

@@ -15,8 +15,10 @@ redoing the batch's other groups. status.tsv is written last, so a group cut
 short leaves none and is computed again.
 
 The real run, the controls and the report are those of corvantis-controls
-(corvantis_controls.py). SIGTERM or SIGINT stops the running program, and the
-script ends by the same signal without writing the batch table.
+(corvantis_controls.py). SIGTERM, SIGINT or SIGHUP stops the running program,
+and the script ends by the same signal without writing the batch table. The
+hidden temporaries that a program killed outright left in a group's folder
+are removed before the group runs.
 
 A group that fails is written down as "failed: <reason>" and the batch
 goes on; this script ends with a nonzero status only when it cannot write
@@ -205,6 +207,7 @@ def process(name, fasta, root, settings, results):
     group = Group(name, fasta, root, settings, results)
     row = {"group": name, "seed": group.seed, "root": root}
     os.makedirs(group.folder, exist_ok=True)
+    corvantis_controls.sweep_temporaries(group.folder)
     status_file = os.path.join(group.folder, "status.tsv")
     try:
         identifiers = corvantis_groups.read_identifiers(group.fasta)
@@ -234,8 +237,10 @@ def process(name, fasta, root, settings, results):
         corvantis_controls.clear(os.path.join(group.folder, output))
     if failure is None:
         try:
-            row.update(group.compute(given))
-            row["status"] = "ok"
+            top = group.compute(given)
+            row.update(top)
+            # A report of no motif ran well but has nothing to rank.
+            row["status"] = "ok" if top else "no motif"
         except (GroupFailed, OSError, EOFError) as problem:
             failure = str(problem)
     if failure is not None:

@@ -84,4 +84,23 @@ TEST(AtomicFile, NamesTheFolderWhenNoTemporaryFileCanBeMade) {
                                   dir.File("missing") + ": No such file or directory");
 }
 
+// A link stays a link: its target is replaced, or made when the link
+// dangles, as a shell's redirection would make it.
+TEST(AtomicFile, WritesThroughALinkEvenWhenItDangles) {
+  const TempDir dir;
+  ASSERT_EQ(mkdir(dir.File("sub").c_str(), 0777), 0);
+  ASSERT_EQ(symlink("sub/out.gff", dir.File("link.gff").c_str()), 0);
+  for (const char* content : {"first\n", "second\n"}) {  // dangling, then not
+    AtomicFile file(dir.File("link.gff"));
+    ASSERT_TRUE(file.Create()) << file.ErrorText();
+    WriteFile(file.WritePath(), content);
+    ASSERT_TRUE(file.Commit()) << file.ErrorText();
+    struct stat info;
+    ASSERT_EQ(lstat(dir.File("link.gff").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(ReadFile(dir.File("sub/out.gff")), content);
+    EXPECT_EQ(Entries(dir.File("sub")), std::set<std::string>{"out.gff"});
+  }
+}
+
 }  // namespace

@@ -135,9 +135,21 @@ TEST(ControlComparison, RefinedGroupsAreComparedOnT) {
   ControlComparison::CompareRefined(groups, maxima);
   EXPECT_DOUBLE_EQ(*groups[0].pValue, 2.0 / 5.0);
   EXPECT_EQ(ControlComparison::EmpiricalP(21.0, maxima), 2.0 / 5.0);  // ties reach it
-  ASSERT_TRUE(groups[0].pGumbel.has_value());
   ASSERT_TRUE(groups[0].zScore.has_value());
   EXPECT_FALSE(groups[1].pValue.has_value());  // not refined: untouched
+  // Four controls are too few for a Gumbel tail; ten give it.
+  EXPECT_FALSE(groups[0].pGumbel.has_value());
+  std::vector<double> ten = maxima;
+  ten.insert(ten.end(), {11.0, 13.0, 14.0, 9.0, 16.0, 12.5});
+  ControlComparison::CompareRefined(groups, ten);
+  double location = 0.0;
+  double scale = 0.0;
+  ASSERT_TRUE(ControlComparison::FitGumbel(ten, location, scale));
+  ASSERT_TRUE(groups[0].pGumbel.has_value());
+  EXPECT_EQ(*groups[0].pGumbel, ControlComparison::GumbelP(20.0, location, scale));
+  ten.pop_back();
+  EXPECT_FALSE(ControlComparison::FitControls(ten, location, scale));
+  EXPECT_TRUE(ControlComparison::FitGumbel(ten, location, scale));
 }
 
 }  // namespace

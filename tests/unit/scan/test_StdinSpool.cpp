@@ -37,6 +37,34 @@ TEST(StdinSpool, AFolderThatCannotHoldTheCopyIsNamed) {
       "cannot create a temporary file in the folder /no/such/folder: No such file or directory");
 }
 
+// Text before the first '>' is bounded, so that endless input such as
+// /dev/zero cannot fill the disk; the partial copy goes at once.
+TEST(StdinSpool, RefusesTooMuchTextBeforeTheFirstRecord) {
+  testsupport::TempDir dir;
+  const std::string limit(StdinSpool::kMaxTextBeforeFirstRecord, '\n');
+  struct Case {
+    std::string text;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {limit + ">a\nACGT\n", true},
+      {limit + "\n>a\nACGT\n", false},
+      {std::string(3 << 20, '\0'), false},
+      {">a\n" + std::string(3 << 20, 'A') + "\n", true},  // records themselves are the reader's
+  };
+  for (const Case& c : cases) {
+    std::istringstream in(c.text);
+    StdinSpool spool;
+    EXPECT_EQ(spool.Spool(in, dir.path()), c.accepted);
+    if (!c.accepted) {
+      EXPECT_EQ(spool.Problem(),
+                "standard input holds more than 1048576 bytes before its first '>': it is not a "
+                "FASTA file");
+      EXPECT_EQ(testsupport::Run("/bin/ls", {"-A", dir.path()}).out, "");
+    }
+  }
+}
+
 TEST(AtomicOutputFile, ReplacesTheTargetOnlyOnCommit) {
   testsupport::TempDir dir;
   const std::string target = dir.Write("out.gff", "old\n");
