@@ -23,6 +23,7 @@
 #include "CorvantisOptionValues.h"
 #include "CorvantisOutputs.h"
 #include "CorvantisSearch.h"
+#include "InputFile.h"
 #include "InputOutputGuard.h"
 #include "RandomNumber.h"
 #include "ToolCommandLine.h"
@@ -259,15 +260,21 @@ bool OutputsSpareInputs() {
   return false;
 }
 
+// The list is read through InputFile like every other input, so a
+// gzip-compressed list reads like a plain one.
 bool LoadBackgroundModels(CorvantisSearch& search) {
-  std::ifstream list;
-  if (!VELUMTRIX::OpenForReading(list, *bgFile)) {
+  InputFile list(*bgFile);
+  if (!list.IsOpen()) {
     VELUMTRIX::Progress() << "Load the background models." << '\n';
     std::cerr << "--Error-- Unable to open background list file " << *bgFile << " for reading."
               << '\n';
     return false;
   }
-  return search.LoadBackgroundModels(list, *bgFile);
+  const bool loaded = search.LoadBackgroundModels(list.Stream(), *bgFile);
+  if (!list.ReadFailed()) return loaded;
+  std::cerr << "--Error-- Reading background list file " << *bgFile
+            << " failed: " << list.ErrorText() << "." << '\n';
+  return false;
 }
 
 // The program proper, from the output writers to the last run.

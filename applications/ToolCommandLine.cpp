@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <new>
 
+#include "PrintableErrorStream.h"
 #include "Version.h"
 
 namespace toolcommandline {
@@ -73,6 +75,19 @@ int Conclude(int argc, Action action, const std::string& program,
       break;
   }
   return kGoOn;
+}
+
+int RunAtEdge(const std::string& program, const std::function<int()>& body) {
+  static PrintableErrorStream escaped;  // lives until exit(), which drivers may call
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    std::cerr << "--Error-- " << program
+              << ": out of memory; the input is too large for this machine." << std::endl;
+  } catch (const std::exception& e) {
+    std::cerr << "--Error-- " << program << ": " << e.what() << std::endl;
+  }
+  return kExitFailure;
 }
 
 }  // namespace toolcommandline

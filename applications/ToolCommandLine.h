@@ -3,6 +3,7 @@
 #ifndef CORVANTIS_TOOLCOMMANDLINE_H
 #define CORVANTIS_TOOLCOMMANDLINE_H
 
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -36,6 +37,13 @@ int StandardOutputStatus(const std::string& program);
 // standard output cannot take them, see StandardOutputStatus); a refused
 // option value gives status 255 (its message is out already). kGoOn for kRun.
 int Conclude(int argc, Action action, const std::string& program, void (*usage)(std::ostream& out));
+
+// Runs a program's body as its main function does: standard error escapes
+// the bytes it quotes from untrusted files (PrintableErrorStream), and a
+// library throw that escapes the body (memory exhausted by an input too
+// large for the machine) ends it with "--Error-- <program>: ..." and status
+// 255 instead of an abort.
+int RunAtEdge(const std::string& program, const std::function<int()>& body);
 
 }  // namespace toolcommandline
 

@@ -1,5 +1,9 @@
 #include <ctime>
 
 #include "CorvantisDriver.h"
+#include "ToolCommandLine.h"
 
-int main(int argc, char* argv[]) { return CorvantisMain(argc, argv, std::time(nullptr)); }
+int main(int argc, char* argv[]) {
+  return toolcommandline::RunAtEdge("Corvantis",
+                                    [&] { return CorvantisMain(argc, argv, std::time(nullptr)); });
+}

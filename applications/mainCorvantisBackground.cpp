@@ -1,3 +1,7 @@
 #include "CorvantisBackgroundDriver.h"
+#include "ToolCommandLine.h"
 
-int main(int argc, char* argv[]) { return CorvantisBackgroundMain(argc, argv); }
+int main(int argc, char* argv[]) {
+  return toolcommandline::RunAtEdge("CorvantisBackground",
+                                    [&] { return CorvantisBackgroundMain(argc, argv); });
+}

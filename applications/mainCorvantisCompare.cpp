@@ -1,3 +1,7 @@
 #include "CorvantisCompareDriver.h"
+#include "ToolCommandLine.h"
 
-int main(int argc, char* argv[]) { return CorvantisCompareMain(argc, argv); }
+int main(int argc, char* argv[]) {
+  return toolcommandline::RunAtEdge("CorvantisCompare",
+                                    [&] { return CorvantisCompareMain(argc, argv); });
+}

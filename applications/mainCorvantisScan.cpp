@@ -1,3 +1,6 @@
 #include "CorvantisScanDriver.h"
+#include "ToolCommandLine.h"
 
-int main(int argc, char* argv[]) { return CorvantisScanMain(argc, argv); }
+int main(int argc, char* argv[]) {
+  return toolcommandline::RunAtEdge("CorvantisScan", [&] { return CorvantisScanMain(argc, argv); });
+}

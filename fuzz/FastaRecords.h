@@ -59,7 +59,12 @@ inline std::vector<FastaRecord> ReadRecords(FastaIO& reader, const std::string* 
   long lastHeaderLine = 0;
   while (reader.HasNext()) {
     std::unique_ptr<SequenceObject> sequence(reader.NextSequence());
-    FUZZ_CHECK(sequence != nullptr, "HasNext() promised a record that did not come");
+    // A record refused for its letters is not built; reading ends there.
+    if (sequence == nullptr) {
+      FUZZ_CHECK(reader.ReadFailed() && !reader.HasNext(),
+                 "HasNext() promised a record that did not come");
+      break;
+    }
     CheckRecord(*sequence);
     FUZZ_CHECK(reader.HeaderLine() > lastHeaderLine, "header lines do not increase");
     lastHeaderLine = reader.HeaderLine();

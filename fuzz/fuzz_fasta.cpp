@@ -1,6 +1,6 @@
 // FASTA read from a stream: every record is consistent with itself and with
 // the bytes it came from; a stream stops early only on a record that is not
-// DNA or a header over the limit.
+// DNA or is RNA, or a header over the limit.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (reader.ReadFailed()) {
     const std::string why = reader.ErrorText();
     FUZZ_CHECK(why.find("is not DNA") != std::string::npos ||
+                   why.find("is RNA") != std::string::npos ||
                    why.find("header longer than") != std::string::npos,
                "an in-memory stream reported a read error");
   }

@@ -1,5 +1,7 @@
 // Reads and writes background model files ("#Velumtrix Background Model v1.0").
 // A reader serves one ReadBackgroundModel call, a writer one WriteBackgroundModel.
+// A file named for reading is opened as an InputFile, so a gzip-compressed
+// model reads like a plain one in every tool.
 #ifndef VELUMTRIX_BACKGROUNDIO_H
 #define VELUMTRIX_BACKGROUNDIO_H
 
@@ -11,7 +13,7 @@
 #include <vector>
 
 class BackgroundModel;
-
+class InputFile;
 class LineReader;
 
 class BackgroundIO {
@@ -48,12 +50,19 @@ class BackgroundIO {
   // True when every value is a probability above 0 and at most 1, as written
   // and as held; otherwise says which, naming the file, section and line.
   bool _CheckProbabilities(const double* values, int count, const char* section);
-
+  // True when the data line just read is whole: it ended with a line feed,
+  // or with white space that proves its last value complete.
+  bool _LineIsWhole() const;
+  // True, after the message, for a line of numbers once every section has
+  // been read: the model is complete, so the line belongs to another model.
+  bool _IsTrailingData() const;
+  // Says why reading stopped early when the file (not the format) failed.
+  bool _ReportReadFailure() const;
   bool _isOpenReading;
   bool _isOpenWriting;
-  std::ifstream _ifs;
+  std::unique_ptr<InputFile> _file;  // the file named for reading
   std::ofstream _ofs;
-  std::istream* _in;  // _ifs, or a stream the caller lent
+  std::istream* _in;  // _file's stream, or a stream the caller lent; null when none
   // Every line comes through it, so that a file without line ends (such as
   // /dev/zero) ends at the line limit instead of filling memory.
   std::unique_ptr<LineReader> _lines;

@@ -4,7 +4,7 @@
 // carriage return, form feed) is what readers remove from sequence lines.
 // The IUPAC codes (U, N and the ambiguity letters R Y K M S W B D H V, either
 // case) are told apart from foreign letters, so that text which is not DNA
-// (protein, compressed bytes) can be refused.
+// (protein, compressed bytes) can be refused, and so is RNA (U).
 #ifndef VELUMTRIX_NUCLEOTIDEALPHABET_H
 #define VELUMTRIX_NUCLEOTIDEALPHABET_H
 
@@ -23,6 +23,7 @@ class NucleotideAlphabet {
   // The whole tables, indexed by unsigned byte, for loops over long texts.
   static const bool* NucleotideTable() { return _Table().nucleotide; }
   static const bool* IupacTable() { return _Table().iupac; }
+  static const bool* UracilTable() { return _Table().uracil; }
   static const int* CodeTable() { return _Table().code; }
   static const std::uint8_t* CompactTable() { return _Table().compact; }
   static const bool* SpaceTable() { return _Table().space; }
@@ -40,19 +41,22 @@ class NucleotideAlphabet {
     std::size_t letters = 0;      // every byte of the sequence text
     std::size_t nucleotides = 0;  // A, C, G, T, U, N
     std::size_t foreign = 0;      // outside the IUPAC codes
+    std::size_t uracil = 0;       // U or u: RNA
     void Add(const char* text, std::size_t n) {
       const Table& table = _Table();
-      std::size_t plain = 0, other = 0;  // in registers: no store per byte
+      std::size_t plain = 0, other = 0, rna = 0;  // in registers: no store per byte
       for (std::size_t i = 0; i < n; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         plain += table.nucleotide[c];
         other += !table.iupac[c];
+        rna += table.uracil[c];
       }
       letters += n;
       nucleotides += plain;
       foreign += other;
+      uracil += rna;
     }
-    void Clear() { letters = nucleotides = foreign = 0; }
+    void Clear() { letters = nucleotides = foreign = uracil = 0; }
   };
   // A record is not DNA when fewer than half of its letters are A, C, G, T,
   // U or N and some letter is not an IUPAC code at all: protein, or bytes
@@ -60,6 +64,11 @@ class NucleotideAlphabet {
   static bool IsNotDna(const LetterCounts& counts) {
     return counts.foreign > 0 && 2 * counts.nucleotides < counts.letters;
   }
+  // What is wrong with a record of these letters, in words that follow its
+  // name ("record 2 (x) ... is not DNA: ..."), or null when it is DNA. A
+  // record holding U is RNA: read as DNA its U would be no nucleotide at
+  // all, so that most of its windows would be skipped without a word.
+  static const char* RecordProblem(const LetterCounts& counts);
 
  private:
   struct Table {
@@ -68,6 +77,7 @@ class NucleotideAlphabet {
     bool space[256];
     bool nucleotide[256];
     bool iupac[256];
+    bool uracil[256];
     Table();
   };
   static const Table& _Table();

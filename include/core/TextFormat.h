@@ -33,6 +33,14 @@ bool ReadFloats(const std::string& line, int count, double* out);
 // case kept; N, S, W and any other character read the same on both strands.
 char ComplementLetter(char c);
 
+// Appends `text` to `out` with every byte that could act on a terminal
+// written as \xNN: control bytes other than line feed and tab, DEL, the C1
+// controls, and bytes that are not well-formed UTF-8. Printable ASCII and
+// UTF-8 letters pass unchanged, so a sound message reads as it always did.
+void AppendPrintable(const char* text, std::size_t n, std::string& out);
+// The same for a whole string: for messages that quote an untrusted file.
+std::string Printable(const std::string& text);
+
 // True when text begins with prefix.
 bool StartsWith(const std::string& text, const char* prefix);
 // text without its leading and trailing blanks and tabs.

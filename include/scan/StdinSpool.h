@@ -12,14 +12,16 @@
 #include <istream>
 #include <string>
 
+#include "FastaScanner.h"
 #include "TemporaryFile.h"
 
 class StdinSpool {
  public:
   // Text a FASTA file may hold before its first '>' (blank lines, notes).
   // Input with more is no FASTA file, such as /dev/zero, and is refused
-  // before it fills the disk.
-  static constexpr long long kMaxTextBeforeFirstRecord = 1LL << 20;
+  // before it fills the disk. The FASTA readers' own bound, so that the
+  // spool refuses what they would.
+  static constexpr long long kMaxTextBeforeFirstRecord = FastaScanner::MAX_PRELUDE;
 
   StdinSpool() = default;
   ~StdinSpool() = default;

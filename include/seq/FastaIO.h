@@ -8,12 +8,16 @@
 // gzip-compressed input (told by its first bytes), and "-" for standard input.
 // A path that opens but cannot be read, such as a directory, counts as a file
 // that cannot be opened. A read error ends the records like the end of the
-// file does; ReadFailed() tells the two apart, and so it does for the records
-// that end reading: a header over the scanner's limit, and a record that is
-// not DNA (NucleotideAlphabet::IsNotDna), which is still returned.
+// file does; ReadFailed() tells the two apart, and so it does for what ends
+// reading early: a header over the scanner's limit, no header within the
+// scanner's MAX_PRELUDE bytes, a record of more than the scanner's
+// MAX_LETTERS letters, more letters in all than SetTotalLetterLimit allows,
+// and a record that is not DNA or is RNA (NucleotideAlphabet::RecordProblem).
+// A record refused for its letters is not returned: NextSequence gives null.
 #ifndef VELUMTRIX_FASTAIO_H
 #define VELUMTRIX_FASTAIO_H
 
+#include <cstddef>
 #include <istream>
 #include <memory>
 #include <string>
@@ -37,6 +41,10 @@ class FastaIO {
 
   // The next record as a new sequence owned by the caller, or null.
   SequenceObject* NextSequence();
+
+  // Bounds the letters of all records together, for a caller that keeps
+  // them all; without it only each record is bounded.
+  void SetTotalLetterLimit(std::size_t letters);
 
   // Line number (from 1) of the header of the record NextSequence returned last.
   long HeaderLine() const { return _headerLine; }
@@ -65,6 +73,8 @@ class FastaIO {
   long _nextHeaderLine = 0;
   long _headerLine = 0;
   long _records = 0;
+  std::size_t _letters = 0;  // of the records read so far
+  std::size_t _totalLimit = static_cast<std::size_t>(-1);
   std::string _problem;  // why reading stopped before the end, "" if it did not
 };
 

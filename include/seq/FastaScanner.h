@@ -14,9 +14,11 @@
 // has no line feed holds no record: the records end before it (a header
 // with a line feed after it and nothing more is a record of length 0).
 //
-// Refuses, ending the records: a header longer than MAX_HEADER bytes. A read
-// error ends the records like the end of the data; the owner of the stream
-// tells the two apart.
+// Refuses, ending the records: a header longer than MAX_HEADER bytes, and
+// more than MAX_PRELUDE bytes before the first header (a file such as
+// /dev/zero, which never holds one, is not read to its end). A read error
+// ends the records like the end of the data; the owner of the stream tells
+// the two apart.
 #ifndef VELUMTRIX_FASTASCANNER_H
 #define VELUMTRIX_FASTASCANNER_H
 
@@ -28,6 +30,13 @@
 class FastaScanner {
  public:
   static constexpr std::size_t MAX_HEADER = 1 << 20;
+  static constexpr std::size_t MAX_PRELUDE = 1 << 20;
+  // The most letters (sequence bytes, white space not counted) that a tool
+  // takes into memory from one FASTA file: a record for the readers, the
+  // data set for the tools that hold it whole. Far above any data set these
+  // tools are meant for, and it refuses a gzip bomb while the memory it has
+  // taken is still small.
+  static constexpr std::size_t MAX_LETTERS = std::size_t(1) << 30;
 
   // Reads from `in`, which the caller keeps open while the scanner lives.
   explicit FastaScanner(std::istream& in);
@@ -52,6 +61,8 @@ class FastaScanner {
   // Line (from 1) where the scan stands.
   long LineNumber() const { return _line; }
   bool HeaderTooLong() const { return _headerTooLong; }
+  // True when no header came within MAX_PRELUDE bytes.
+  bool PreludeTooLong() const { return _preludeTooLong; }
   // The first line that holds more than white space, up to 80 bytes, or ""
   // when the data held none: what a file without any record holds instead.
   const std::string& FirstTextLine() const { return _firstTextLine; }
@@ -72,6 +83,8 @@ class FastaScanner {
   bool _lineStart = true;  // the next byte begins a line
   bool _stopped = false;   // no further record will be read
   bool _headerTooLong = false;
+  bool _preludeTooLong = false;
+  std::size_t _prelude = 0;      // bytes read before the first header
   bool _collectingFirst = true;  // the first line with text is not complete yet
   std::string _firstTextLine;
   std::string _firstLine;  // the line read so far while looking for the first text

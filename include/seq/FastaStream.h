@@ -10,8 +10,9 @@
 // tabs inside sequence lines (removed), a header with no sequence (a record of
 // length 0), a last line without a line end; a header that ends the stream
 // without a line feed holds no record. Refuses, with a message naming the
-// stream and line: a header longer than MAX_HEADER bytes, a record longer than
-// MAX_RECORD letters, a record that is not DNA (NucleotideAlphabet::IsNotDna).
+// stream and line: a header longer than MAX_HEADER bytes, no header within
+// the scanner's MAX_PRELUDE bytes, a record longer than MAX_RECORD letters, a
+// record that is not DNA or is RNA (NucleotideAlphabet::RecordProblem).
 #ifndef VELUMTRIX_FASTASTREAM_H
 #define VELUMTRIX_FASTASTREAM_H
 
@@ -29,7 +30,9 @@ class FastaStream {
  public:
   static constexpr std::uint8_t NOT_ACGT = NucleotideAlphabet::OTHER;
   static constexpr std::size_t MAX_HEADER = FastaScanner::MAX_HEADER;
-  static constexpr std::size_t MAX_RECORD = std::size_t(1) << 31;  // positions fit an int64 and GFF
+  // One record is held at a time, as one byte a letter: twice the letters a
+  // tool holding a whole data set takes, since whole chromosomes are scanned.
+  static constexpr std::size_t MAX_RECORD = 2 * FastaScanner::MAX_LETTERS;
 
   // Reads from `in`, which the caller keeps open; `name` appears in messages.
   FastaStream(std::istream& in, const std::string& name);

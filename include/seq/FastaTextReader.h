@@ -13,7 +13,8 @@
 // Refuses, with the line in ErrorText(): a record of more than MaxRecordBytes
 // bytes (or the limit given; header and sequence), so that a file that is
 // one endless line cannot exhaust memory; a header longer than the scanner's
-// limit; a record that is not DNA (NucleotideAlphabet::IsNotDna).
+// limit; no header within the scanner's MAX_PRELUDE bytes; a record that is
+// not DNA or is RNA (NucleotideAlphabet::RecordProblem).
 #ifndef VELUMTRIX_FASTATEXTREADER_H
 #define VELUMTRIX_FASTATEXTREADER_H
 
@@ -22,7 +23,7 @@
 #include <memory>
 #include <string>
 
-class FastaScanner;
+#include "FastaScanner.h"
 
 struct FastaRecord {
   std::string header;    // the whole header line, '>' included, without its line end
@@ -31,7 +32,7 @@ struct FastaRecord {
 
 class FastaTextReader {
  public:
-  static const std::size_t MaxRecordBytes = std::size_t(1) << 30;
+  static const std::size_t MaxRecordBytes = FastaScanner::MAX_LETTERS;
 
   // `name` is the file's name for error messages; the stream must outlive the reader.
   FastaTextReader(std::istream& in, const std::string& name,

@@ -5,8 +5,14 @@
 //  - after "#Order", the sections "#snf" (one line of 4 numbers), "#oligo"
 //    (R lines, each starting with a number) and "#transition" (R lines of 4
 //    numbers), R = 4^order, in any order;
-//  - any other line, anywhere, is ignored; DOS line ends are tolerated since
-//    carriage returns count as white space around words and numbers.
+//  - any other line is ignored, after the model too unless it begins with a
+//    number; DOS line ends are tolerated since
+//    carriage returns count as white space around words and numbers;
+//  - a gzip-compressed file, told by its first bytes (InputFile).
+// It refuses numbers after the last section (the tail of another model, as
+// two writers of one file leave it) and a last data line that ends the file
+// without a line end or white space after its last value (a file cut in the
+// middle of a number reads as a smaller number).
 // It refuses orders outside 0..12 before allocating anything, and it grows its
 // tables only as data lines are actually read, so a hostile file cannot make
 // it allocate more than its own size justifies.
@@ -22,6 +28,7 @@
 #include <vector>
 
 #include "BackgroundModel.h"
+#include "InputFile.h"
 #include "LineReader.h"
 #include "TextFormat.h"
 
@@ -39,13 +46,16 @@ const int kLargestOrder = 12;
 }  // namespace
 
 BackgroundIO::BackgroundIO(const std::string& fileName, int type)
-    : _isOpenReading(false), _isOpenWriting(false), _in(&_ifs), _name(fileName) {
+    : _isOpenReading(false), _isOpenWriting(false), _in(nullptr), _name(fileName) {
   if (type == 0) {
-    if (!VELUMTRIX::OpenForReading(_ifs, fileName)) {
+    _file = std::make_unique<InputFile>(fileName);
+    if (!_file->IsOpen()) {
+      _file.reset();
       std::cerr << "--Error-- BackgroundIO::BackgroundIO() unable to open file: " << fileName
                 << " for reading!" << std::endl;
       return;
     }
+    _in = &_file->Stream();
     _CheckFirstLine();
   } else if (type == 1) {
     _ofs.open(fileName.c_str(), std::ios::out | std::ios::trunc | std::ios::binary);
@@ -74,17 +84,37 @@ void BackgroundIO::_CheckFirstLine() {
     _isOpenReading = true;
     return;
   }
-  if (!_lines->TooLong()) {
+  if (!_lines->TooLong() && !_ReportReadFailure()) {
     std::cerr << "--Error-- BackgroundIO(): Uncorrect format of input file: " << _name << std::endl;
     std::cerr << "--Error-- BackgroundIO(): First line reads: \n" << _pLine << std::endl;
   }
-  if (_ifs.is_open()) _ifs.close();
   _in->setstate(std::ios::failbit);
+  if (_file) {
+    _lines.reset();
+    _in = nullptr;
+    _file.reset();
+  }
 }
 
 BackgroundIO::~BackgroundIO() {
-  if (_ifs.is_open()) _ifs.close();
   if (_ofs.is_open()) _ofs.close();
+}
+
+bool BackgroundIO::_ReportReadFailure() const {
+  if (!_file || !_file->ReadFailed()) return false;
+  std::cerr << "--Error-- BackgroundIO(): cannot read " << _name << " after line " << _lineNumber
+            << ": " << _file->ErrorText() << "." << std::endl;
+  return true;
+}
+
+bool BackgroundIO::_LineIsWhole() const {
+  if (_lines->LastLineEnded() || _pLine.empty()) return true;
+  const char last = _pLine.back();
+  if (last == ' ' || last == '\t' || last == '\r') return true;
+  std::cerr << "--Error-- BackgroundIO::ReadBackgroundModel(): " << _name << ", line "
+            << _lineNumber << ": the file ends inside this line, right after a value: "
+            << "the file may be truncated." << std::endl;
+  return false;
 }
 
 bool BackgroundIO::_ReadLine() {
@@ -95,7 +125,7 @@ bool BackgroundIO::_ReadLine() {
 }
 
 BackgroundModel* BackgroundIO::ReadBackgroundModel() {
-  if (!_isOpenReading || _in->fail()) {
+  if (!_isOpenReading || _in == nullptr || _in->fail()) {
     std::cerr << "--Error-- BackgroundIO::ReadMatrix: Trying to read from file which is not "
                  "open for reading\n";
     return nullptr;
@@ -115,6 +145,7 @@ BackgroundModel* BackgroundIO::ReadBackgroundModel() {
   // good() also ends the loop on a read error, not only at the end of the file.
   while (good && _in->good()) {
     _ReadLine();
+    if (snfSeen && oligoSeen && transitionSeen && _IsTrailingData()) return nullptr;
     if (VELUMTRIX::ParseKeyLine(_pLine, key, value, kKeyLimit, kValueLimit)) {
       if (key == "#Order") {
         if (!VELUMTRIX::ParseDecimalInteger(value, order) || order < 0 || order > kLargestOrder) {
@@ -141,6 +172,7 @@ BackgroundModel* BackgroundIO::ReadBackgroundModel() {
       good = transitionSeen = _ReadTransitions(rows, transition);
     }
   }
+  if (_ReportReadFailure()) return nullptr;
   if (_in->bad()) {
     if (_lines->TooLong()) return nullptr;  // said so already
     std::cerr << "--Error-- BackgroundIO::ReadBackgroundModel(): reading " << _name
@@ -172,7 +204,7 @@ bool BackgroundIO::_ReadSnf(std::vector<double>& snf) {
               << _pLine << std::endl;
     return false;
   }
-  if (!_CheckProbabilities(values, 4, "#snf")) return false;
+  if (!_LineIsWhole() || !_CheckProbabilities(values, 4, "#snf")) return false;
   snf.assign(values, values + 4);
   return true;
 }
@@ -190,7 +222,7 @@ bool BackgroundIO::_ReadOligoFrequencies(int rows, std::vector<double>& oligo) {
                 << _pLine;
       return false;
     }
-    if (!_CheckProbabilities(&value, 1, "#oligo frequency")) return false;
+    if (!_LineIsWhole() || !_CheckProbabilities(&value, 1, "#oligo frequency")) return false;
     oligo.push_back(value);
   }
   return true;
@@ -207,7 +239,7 @@ bool BackgroundIO::_ReadTransitions(int rows, std::vector<std::array<double, 4>>
                 << _pLine << std::endl;
       return false;
     }
-    if (!_CheckProbabilities(row.data(), 4, "#transition matrix")) return false;
+    if (!_LineIsWhole() || !_CheckProbabilities(row.data(), 4, "#transition matrix")) return false;
     transition.push_back(row);
   }
   return true;
@@ -230,6 +262,31 @@ bool BackgroundIO::_CheckProbabilities(const double* values, int count, const ch
               << VELUMTRIX::FormatG(written) << std::endl;
     return false;
   }
+  return true;
+}
+
+namespace {
+
+// A line that begins with a number, or with the end of one cut in two (its
+// exponent, its digits after the point): how the tail of another model
+// begins. Prose after the model is still a comment.
+bool BeginsWithNumber(const std::string& text) {
+  if (text.empty()) return false;
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  const char first = text[0];
+  if (isDigit(first) || first == '.' || first == '+' || first == '-') return true;
+  const char second = text.size() > 1 ? text[1] : ' ';
+  return (first == 'e' || first == 'E') && (isDigit(second) || second == '+' || second == '-');
+}
+
+}  // namespace
+
+bool BackgroundIO::_IsTrailingData() const {
+  const std::string text = VELUMTRIX::Trimmed(_pLine);
+  if (!BeginsWithNumber(text)) return false;
+  std::cerr << "--Error-- BackgroundIO::ReadBackgroundModel(): " << _name << ", line "
+            << _lineNumber << ": data after the end of the model (is the file the end of one "
+            << "model written over another?): " << text << std::endl;
   return true;
 }
 

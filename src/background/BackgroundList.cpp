@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "InputFile.h"
 #include "LineReader.h"
 
 namespace {
@@ -124,8 +125,8 @@ std::vector<std::string> BackgroundList::ListedModels(const std::string& listFil
   std::vector<std::string> models;
   struct stat info;
   if (stat(listFile.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return models;
-  std::ifstream in(listFile, std::ios::binary);
-  LineReader lines(in);
+  InputFile in(listFile);  // a gzip-compressed list names its models too
+  LineReader lines(in.Stream());
   std::string line, id, path;
   while (lines.Next(line)) {
     if (ParseLine(line, id, path) && !path.empty()) models.push_back(path);

@@ -9,7 +9,9 @@ NucleotideAlphabet::Table::Table() {
     space[i] = false;
     nucleotide[i] = false;
     iupac[i] = false;
+    uracil[i] = false;
   }
+  uracil[static_cast<unsigned char>('U')] = uracil[static_cast<unsigned char>('u')] = true;
   const char* const acgt = "ACGT";
   for (int i = 0; i < 4; ++i) {
     const unsigned char upper = static_cast<unsigned char>(acgt[i]);
@@ -31,4 +33,15 @@ NucleotideAlphabet::Table::Table() {
 const NucleotideAlphabet::Table& NucleotideAlphabet::_Table() {
   static const Table table;
   return table;
+}
+
+const char* NucleotideAlphabet::RecordProblem(const LetterCounts& counts) {
+  if (IsNotDna(counts)) {
+    return "is not DNA: most of its letters are not A, C, G, T or N and some are no nucleotide "
+           "code at all";
+  }
+  if (counts.uracil > 0) {
+    return "is RNA (it holds U), which is not read: write T for U to read it as DNA";
+  }
+  return nullptr;
 }

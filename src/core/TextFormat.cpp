@@ -107,6 +107,69 @@ char ComplementLetter(char c) {
   return c;
 }
 
+namespace {
+
+// Length of the well-formed UTF-8 sequence at text[0] (2 to 4 bytes), or 0.
+// C1 controls (U+0080 to U+009F) count as not well-formed: some terminals
+// obey them.
+std::size_t Utf8Length(const unsigned char* text, std::size_t n) {
+  const unsigned char lead = text[0];
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    if (lead == 0xC2) low = 0xA0;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (n < length || text[1] < low || text[1] > high) return 0;
+  for (std::size_t k = 2; k < length; ++k) {
+    if (text[k] < 0x80 || text[k] > 0xBF) return 0;
+  }
+  return length;
+}
+
+}  // namespace
+
+void AppendPrintable(const char* text, std::size_t n, std::string& out) {
+  static const char kHex[] = "0123456789abcdef";
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+  std::size_t i = 0;
+  while (i < n) {
+    const unsigned char c = bytes[i];
+    if ((c >= 0x20 && c < 0x7F) || c == '\n' || c == '\t') {
+      out.push_back(static_cast<char>(c));
+      ++i;
+      continue;
+    }
+    const std::size_t length = c >= 0x80 ? Utf8Length(bytes + i, n - i) : 0;
+    if (length > 0) {
+      out.append(text + i, length);
+      i += length;
+      continue;
+    }
+    out.append("\\x");
+    out.push_back(kHex[c >> 4]);
+    out.push_back(kHex[c & 0xF]);
+    ++i;
+  }
+}
+
+std::string Printable(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendPrintable(text.data(), text.size(), out);
+  return out;
+}
+
 bool StartsWith(const std::string& text, const char* prefix) {
   return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
 }

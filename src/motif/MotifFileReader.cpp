@@ -651,14 +651,20 @@ bool MotifFileReader::_ReadMatrixFile(std::string& line, std::vector<MotifMatrix
   long width = 0;  // of the block being read; 0 before its #W line
   long blockLine = 0;
   double score = 0.0;
-  bool done = false;  // the block's rows are complete
+  bool done = false;   // the block's rows are complete
+  bool keyed = false;  // the block has a key line of its own: a motif was begun
   std::vector<double> values;
   auto startBlock = [&]() {
     motif = MotifMatrix();
     width = 0;
     score = 0.0;
     done = false;
+    keyed = false;
     blockLine = _lineNumber;
+  };
+  const auto noRows = [&]() {
+    return _Fail("matrix " + (motif.id.empty() ? std::string("box") : motif.id) +
+                 " has a header but no rows (the file may be truncated)");
   };
   while (_Next(line)) {
     if (line.size() < 2 || line[0] == '#') {
@@ -671,8 +677,9 @@ bool MotifFileReader::_ReadMatrixFile(std::string& line, std::vector<MotifMatrix
       if (done || blockLine == 0) startBlock();
       if (key == "#ID") {
         if (width > 0 && !done) return _Fail("matrix " + motif.id + " has no rows");
-        if (!motif.id.empty()) startBlock();
+        if (!motif.id.empty()) return noRows();
         motif.id = value;
+        keyed = true;
       } else if (key == "#W") {
         if (value.empty() || value.size() > 9 ||
             value.find_first_not_of("0123456789") != std::string::npos) {
@@ -680,11 +687,14 @@ bool MotifFileReader::_ReadMatrixFile(std::string& line, std::vector<MotifMatrix
         }
         if (!_CheckWidth(std::strtol(value.c_str(), nullptr, 10))) return false;
         width = std::strtol(value.c_str(), nullptr, 10);
+        keyed = true;
       } else if (key == "#Score") {
         const double s = std::strtod(value.c_str(), nullptr);
         score = std::isfinite(s) ? s : 0.0;
+        keyed = true;
       } else if (key == "#Consensus") {
         motif.consensus = value;
+        keyed = true;
       }
       continue;
     }
@@ -713,6 +723,7 @@ bool MotifFileReader::_ReadMatrixFile(std::string& line, std::vector<MotifMatrix
     return _Fail("the file ends after " + std::to_string(motif.Width()) + " of the " +
                  std::to_string(width) + " rows of matrix " + motif.id + " (truncated?)");
   }
+  if (keyed && !done) return noRows();
   return true;
 }
 

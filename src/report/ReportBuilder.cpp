@@ -432,6 +432,9 @@ bool ReportBuilder::Export(const ReportSettings& s) {
       matrices.back().sites = EXPORT_SITES;
     }
   }
+  // Corvantis writes the header alone when no run found a motif: an export
+  // of it would be a file without motifs, which motif tools refuse.
+  if (matrices.empty()) return Error(s.matrixFile + ": the file holds no motif to export");
   if (!s.backgroundList.empty() && !ReadBackground(s.backgroundList, background)) return false;
   auto write = [&](std::ostream& out) { MatrixExport::Write(out, format, matrices, background); };
   if (s.output.empty() || s.output == "-") {

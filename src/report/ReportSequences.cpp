@@ -5,6 +5,7 @@
 #include <set>
 
 #include "FastaIO.h"
+#include "FastaScanner.h"
 #include "SequenceObject.h"
 #include "TextFormat.h"
 #include "velumtrix.h"
@@ -34,6 +35,7 @@ bool ReportSequences::Read(std::istream& fasta, const std::string& fastaName,
   }
   std::set<std::string> seen;
   FastaIO reader(fasta, fastaName);
+  reader.SetTotalLetterLimit(FastaScanner::MAX_LETTERS);  // every record is kept as text
   while (reader.HasNext()) {
     std::unique_ptr<SequenceObject> pSeq(reader.NextSequence());
     if (!pSeq) break;

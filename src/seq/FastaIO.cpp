@@ -1,5 +1,6 @@
 #include "FastaIO.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 
@@ -37,6 +38,9 @@ void FastaIO::_Start() {
   if (_scanner->HeaderTooLong()) {
     _problem = "line " + std::to_string(_scanner->LineNumber()) + " is a header longer than " +
                std::to_string(FastaScanner::MAX_HEADER) + " bytes";
+  } else if (_scanner->PreludeTooLong()) {
+    _problem = DescribeContent() + " (no header line in its first " +
+               std::to_string(FastaScanner::MAX_PRELUDE) + " bytes)";
   }
 }
 
@@ -57,32 +61,53 @@ const std::string& FastaIO::FirstTextLine() const {
   return _scanner ? _scanner->FirstTextLine() : kNone;
 }
 
+void FastaIO::SetTotalLetterLimit(std::size_t letters) { _totalLimit = letters; }
+
+// The record is built only once its letters pass: a record that is refused
+// costs the bytes of its text, not the codes of both strands and whatever
+// the caller would build on them.
 SequenceObject* FastaIO::NextSequence() {
   if (!_isOpen || !_hasNext) return nullptr;
   std::string text;
   const std::string header = _pLine;
   _headerLine = _nextHeaderLine;
   ++_records;
+  const std::size_t room =
+      std::min(FastaScanner::MAX_LETTERS, _totalLimit > _letters ? _totalLimit - _letters : 0);
   NucleotideAlphabet::LetterCounts counts;
-  _scanner->ReadSequence([&](const char* run, std::size_t n) {
+  const bool whole = _scanner->ReadSequence([&](const char* run, std::size_t n) {
+    if (text.size() + n > room) return false;
     text.append(run, n);
     counts.Add(run, n);
     return true;
   });
-  _hasNext = _scanner->NextHeader(_pLine);
+  _letters += text.size();
+  _hasNext = whole && _scanner->NextHeader(_pLine);
   _nextHeaderLine = _scanner->HeaderLine();
-  SequenceObject* pSeq = new SequenceObject(&text);
-  pSeq->SetDescription(&header);
-  if (NucleotideAlphabet::IsNotDna(counts)) {
-    _problem = "record " + std::to_string(_records) + " (" + *pSeq->GetID() + "), line " +
-               std::to_string(_headerLine) +
-               ", is not DNA: most of its letters are not A, C, G, T or N and some are no "
-               "nucleotide code at all";
+  const char* problem = NucleotideAlphabet::RecordProblem(counts);
+  if (!whole || problem) {
+    std::string named = header;
+    SequenceObject refused(nullptr);
+    refused.SetDescription(&named);
+    const std::string record = "record " + std::to_string(_records) + " (" + *refused.GetID() +
+                               "), line " + std::to_string(_headerLine);
+    if (problem) {
+      _problem = record + ", " + problem;
+    } else if (room < FastaScanner::MAX_LETTERS) {
+      _problem = record + ", brings the letters read to more than " + std::to_string(_totalLimit) +
+                 ", the most that are read";
+    } else {
+      _problem = record + ", holds more than " + std::to_string(room) + " letters";
+    }
     _hasNext = false;
-  } else if (_scanner->HeaderTooLong()) {
+    return nullptr;
+  }
+  if (_scanner->HeaderTooLong()) {
     _problem = "line " + std::to_string(_scanner->LineNumber()) + " is a header longer than " +
                std::to_string(FastaScanner::MAX_HEADER) + " bytes";
   }
+  SequenceObject* pSeq = new SequenceObject(&text);
+  pSeq->SetDescription(&header);
   return pSeq;
 }
 

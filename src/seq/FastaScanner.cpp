@@ -71,6 +71,12 @@ bool FastaScanner::NextHeader(std::string& header) {
       if (_lineStart) ++_line;
     }
     if (_collectingFirst) _NoteText(from, _atHeader ? _pos - 1 : _pos);
+    if (_headerLine == 0 && !_atHeader && (_prelude += _pos - from) > MAX_PRELUDE) {
+      _preludeTooLong = true;
+      _stopped = true;
+      if (_collectingFirst) _FinishFirstLine();
+      return false;
+    }
   }
   _headerLine = _line;
   header.assign(1, '>');

@@ -23,6 +23,10 @@ bool FastaTextReader::Next(FastaRecord& record) {
   record.sequence.clear();
   if (_failed) return false;
   if (!_scanner->NextHeader(record.header)) {
+    if (_scanner->PreludeTooLong()) {
+      return _Fail(_name + " has no header line ('>') in its first " +
+                   std::to_string(FastaScanner::MAX_PRELUDE) + " bytes: this is not FASTA");
+    }
     if (!_scanner->HeaderTooLong()) return false;
     return _Fail("the header at line " + std::to_string(_scanner->LineNumber()) + " of " + _name +
                  " is longer than " + std::to_string(FastaScanner::MAX_HEADER) + " bytes");
@@ -45,14 +49,12 @@ bool FastaTextReader::Next(FastaRecord& record) {
     return _Fail("record at line " + std::to_string(headerLine) + " of " + _name +
                  " is longer than " + std::to_string(_maxRecordBytes) + " bytes");
   }
-  if (NucleotideAlphabet::IsNotDna(counts)) {
+  if (const char* problem = NucleotideAlphabet::RecordProblem(counts)) {
     std::string header = record.header;
     SequenceObject named(nullptr);
     named.SetDescription(&header);
     return _Fail("record " + std::to_string(_records) + " (" + *named.GetID() + ") at line " +
-                 std::to_string(headerLine) + " of " + _name +
-                 " is not DNA: most of its letters are not A, C, G, T or N and some are no "
-                 "nucleotide code at all");
+                 std::to_string(headerLine) + " of " + _name + " " + problem);
   }
   return true;
 }

@@ -218,9 +218,10 @@ TEST(BackgroundIO, LooseInputsAreAccepted) {
        "#transition\r\n0.7 0.1 0.1 0.1\r\n0.1 0.7 0.1 0.1\r\n0.1 0.1 0.7 0.1\r\n0.1 0.1 0.1 "
        "0.7\r\n",
        0, 0.1f, nullptr},
+      // Its tab proves the last value whole; without it the value could be cut.
       {"last row without a line feed",
        std::string(kHeader) + "#Order = 0\n#snf\n0.1 0.2 0.3 0.4\n#oligo\n0.1\n0.2\n0.3\n0.4\n" +
-           "#transition\n0.7 0.1 0.1 0.1\n0.1 0.7 0.1 0.1\n0.1 0.1 0.7 0.1\n0.1 0.1 0.1 0.7",
+           "#transition\n0.7 0.1 0.1 0.1\n0.1 0.7 0.1 0.1\n0.1 0.1 0.7 0.1\n0.1 0.1 0.1 0.7\t",
        0, 0.1f, nullptr},
       {"order one", std::string(kHeader) + "#Order = 1\n" + sections, 1, 0.1f, nullptr},
   };
@@ -312,6 +313,47 @@ TEST(BackgroundIO, MalformedFilesGiveTheirMessageAndNoModel) {
     ReadResult r = ReadText(c.content);
     EXPECT_EQ(nullptr, r.model);
     EXPECT_EQ(c.err, r.err);
+  }
+}
+
+// Two writers of one file leave the tail of the longer model after the
+// shorter one, and a file cut in the middle of a number reads as a smaller
+// number: both are refused, with the file and line. White space after the
+// last value proves it whole, and text after the model is still a comment.
+TEST(BackgroundIO, TheTailOfAnotherModelAndACutValueAreRefused) {
+  const std::string model = std::string(kHeader) + "#Order = 0\n" + kOrder0Sections;
+  const auto tail = [](int line, const std::string& text) {
+    return "--Error-- BackgroundIO::ReadBackgroundModel(): m.bg, line " + std::to_string(line) +
+           ": data after the end of the model (is the file the end of one model written over "
+           "another?): " +
+           text + "\n";
+  };
+  const struct {
+    const char* name;
+    std::string content;
+    std::string err;  // "" when the model is read
+  } cases[] = {
+      {"rows after the model", model + "\n0.1 0.7 0.1 0.1\t\n", tail(17, "0.1 0.7 0.1 0.1")},
+      {"the end of a number after the model", model + "e-05\t0.25\t0.5\t\n",
+       tail(16, "e-05\t0.25\t0.5")},
+      {"digits of a cut row after the model", model + "  766\t0.25\n", tail(16, "766\t0.25")},
+      {"last value cut", model.substr(0, model.size() - 3),
+       "--Error-- BackgroundIO::ReadBackgroundModel(): m.bg, line 15: the file ends inside this "
+       "line, right after a value: the file may be truncated.\n"},
+      {"last value followed by a tab", model.substr(0, model.size() - 1) + "\t", ""},
+      {"comments and text after the model", model + "\n# written by hand\nthe end\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in(c.content);
+    testing::internal::CaptureStderr();
+    std::unique_ptr<BackgroundModel> read;
+    {
+      BackgroundIO reader(in, "m.bg");
+      read.reset(reader.ReadBackgroundModel());
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
+    EXPECT_EQ(read != nullptr, c.err.empty());
   }
 }
 

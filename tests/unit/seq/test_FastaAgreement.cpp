@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FastaIO.h"
+#include "FastaScanner.h"
 #include "FastaStream.h"
 #include "FastaTextReader.h"
 #include "SequenceObject.h"
@@ -187,6 +188,94 @@ TEST(FastaAgreement, EveryReaderRefusesWhatIsNotDna) {
   std::istringstream s2(ambiguous);
   FastaStream streamAmbiguous(s2, "amb.fa");
   EXPECT_TRUE(streamAmbiguous.NextRecord(id, codes));
+}
+
+// What each reader says when it refuses `text`: FastaIO's and
+// FastaTextReader's error text and FastaStream's message on standard error.
+struct Refusal {
+  std::string io, text, stream;
+};
+
+Refusal RefusalOf(const std::string& text, const std::string& name) {
+  Refusal refusal;
+  std::istringstream forIO(text);
+  FastaIO io(forIO, name);
+  while (io.HasNext()) std::unique_ptr<SequenceObject>(io.NextSequence());
+  if (io.ReadFailed()) refusal.io = io.ErrorText();
+
+  std::istringstream forText(text);
+  FastaTextReader textReader(forText, name);
+  FastaRecord record;
+  while (textReader.Next(record)) {
+  }
+  refusal.text = textReader.ErrorText();
+
+  std::istringstream forStream(text);
+  FastaStream stream(forStream, name);
+  std::string id;
+  std::vector<std::uint8_t> codes;
+  testing::internal::CaptureStderr();
+  while (stream.NextRecord(id, codes)) {
+  }
+  refusal.stream = testing::internal::GetCapturedStderr();
+  return refusal;
+}
+
+// RNA is refused by every reader, with the record named: read as DNA, its U
+// would be no nucleotide at all.
+TEST(FastaAgreement, EveryReaderRefusesRna) {
+  const std::string rna = ">d1\nACGTACGT\n>r1 mir\nACGUACGUacgu\n";
+  const std::string why = "is RNA (it holds U), which is not read: write T for U to read it as DNA";
+  const Refusal refusal = RefusalOf(rna, "rna.fa");
+  EXPECT_EQ(refusal.io, "record 2 (r1), line 3, " + why);
+  EXPECT_EQ(refusal.text, "record 2 (r1) at line 3 of rna.fa " + why);
+  EXPECT_EQ(refusal.stream, "--Error-- rna.fa, line 5: record 'r1' " + why + "\n");
+
+  // The refused record is not built: null, and no record after it.
+  std::istringstream in(rna);
+  FastaIO io(in, "rna.fa");
+  EXPECT_TRUE(std::unique_ptr<SequenceObject>(io.NextSequence()));
+  EXPECT_EQ(io.NextSequence(), nullptr);
+  EXPECT_FALSE(io.HasNext());
+}
+
+// Text that holds no header in its first MAX_PRELUDE bytes is not read to
+// its end (/dev/zero has none); a header just within the bound still counts.
+TEST(FastaAgreement, EveryReaderStopsAtALongPreludeWithoutHeader) {
+  const std::size_t bound = FastaScanner::MAX_PRELUDE;
+  const std::string within = std::string(bound - 10, 'x') + "\n>a\nACGT\n";
+  EXPECT_EQ(WithFastaIO(within), std::vector<std::string>{"a"});
+  EXPECT_EQ(WithTextReader(within), std::vector<std::string>{"a"});
+  EXPECT_EQ(WithStream(within), std::vector<std::string>{"a"});
+
+  const std::string zeros(bound + (1 << 17), '\0');
+  const Refusal refusal = RefusalOf(zeros, "zero");
+  EXPECT_EQ(refusal.io,
+            "it holds binary data, not FASTA text (no header line in its first 1048576 bytes)");
+  EXPECT_EQ(refusal.text,
+            "zero has no header line ('>') in its first 1048576 bytes: this is not FASTA");
+  EXPECT_EQ(refusal.stream,
+            "--Error-- zero, line 1: no header line ('>') in the first 1048576 bytes: this is "
+            "not FASTA\n");
+  std::istringstream in(zeros);
+  FastaIO io(in, "zero");
+  EXPECT_LT(in.tellg(), static_cast<std::streamoff>(zeros.size()));
+}
+
+// A caller that keeps every record bounds their letters together: the
+// record that crosses the bound is refused before it is built.
+TEST(FastaAgreement, TotalLetterLimitRefusesTheRecordThatCrossesIt) {
+  std::istringstream in(">a\nACGTACGT\n>b\nACGT\nACGT\n>c\nA\n");
+  FastaIO reader(in, "three.fa");
+  reader.SetTotalLetterLimit(12);
+  std::unique_ptr<SequenceObject> a(reader.NextSequence());
+  ASSERT_TRUE(a);
+  EXPECT_EQ(reader.NextSequence(), nullptr);
+  EXPECT_FALSE(reader.HasNext());
+  EXPECT_TRUE(reader.ReadFailed());
+  EXPECT_EQ(reader.ErrorText(),
+            "record 2 (b), line 3, brings the letters read to more than 12, the most that are "
+            "read");
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ ReadResult ReadAll(const std::string& path) {
     for (int guard = 0; reader.HasNext() && guard < 100000; ++guard) {
       std::unique_ptr<SequenceObject> pSeq(reader.NextSequence());
       if (!pSeq) {
-        ADD_FAILURE() << "HasNext was true but NextSequence gave null";
+        // Only a refused record (not DNA, RNA) ends the records this way.
+        if (!reader.ReadFailed()) ADD_FAILURE() << "HasNext was true but NextSequence gave null";
         break;
       }
       result.records.push_back({*pSeq->GetID(), *pSeq->GetDescription(), Decode(*pSeq)});
@@ -96,8 +97,9 @@ std::string ReferenceDescription(const std::string& header) {
 // header opens a record only when a line feed follows it; the record holds
 // the cleaned lines up to the next header.
 // The "not DNA" rule, written out: fewer than half the letters are A, C, G,
-// T, U or N (either case), and some letter is no IUPAC code at all.
-bool ReferenceNotDna(const std::string& letters) {
+// T, U or N (either case), and some letter is no IUPAC code at all. A record
+// holding U is RNA and refused as well.
+bool ReferenceRefused(const std::string& letters) {
   const std::string nucleotides = "ACGTUNacgtun";
   const std::string iupac = nucleotides + "RYKMSWBDHVrykmswbdhv";
   size_t plain = 0, foreign = 0;
@@ -105,7 +107,8 @@ bool ReferenceNotDna(const std::string& letters) {
     plain += nucleotides.find(c) != std::string::npos;
     foreign += iupac.find(c) == std::string::npos;
   }
-  return foreign > 0 && 2 * plain < letters.size();
+  return (foreign > 0 && 2 * plain < letters.size()) ||
+         letters.find_first_of("Uu") != std::string::npos;
 }
 
 std::vector<Record> ReferenceParse(const std::string& content) {
@@ -124,8 +127,11 @@ std::vector<Record> ReferenceParse(const std::string& content) {
     const std::string& piece = pieces[i];
     const bool lastPiece = i + 1 == pieces.size();
     if (!piece.empty() && piece[0] == '>') {
-      // A record that is not DNA is the last one read.
-      if (open && ReferenceNotDna(letters)) return records;
+      // A refused record ends the records and is not returned.
+      if (open && ReferenceRefused(letters)) {
+        records.pop_back();
+        return records;
+      }
       open = !lastPiece;
       letters.clear();
       if (open) records.push_back({ReferenceId(piece), ReferenceDescription(piece), ""});
@@ -137,6 +143,7 @@ std::vector<Record> ReferenceParse(const std::string& content) {
       }
     }
   }
+  if (open && ReferenceRefused(letters)) records.pop_back();
   return records;
 }
 
@@ -170,7 +177,8 @@ TEST(FastaIO, ReadsRecordsByTheFormatRules) {
        ">a\nACGT ACGT\n\tAC\fG T\r\n",
        {{"a", ">a", "ACGTACGTACGT"}}},
       {"blank_before_arrow_is_a_sequence_line", ">a\nAC\n >x\n", {{"a", ">a", "ACNN"}}},
-      {"other_characters_are_kept_as_unusable", ">a\nacgtNnU-*\n", {{"a", ">a", "ACGTNNNNN"}}},
+      {"other_characters_are_kept_as_unusable", ">a\nacgtNnR-*\n", {{"a", ">a", "ACGTNNNNN"}}},
+      {"rna_record_ends_the_records", ">a\nACGT\n>b\nACGU\n>c\nAC\n", {{"a", ">a", "ACGT"}}},
       {"dos_line_ends",
        ">a desc\r\nAC\r\nGT\r\n\r\n>b\r\nTT\r\n",
        {{"a", ">a desc", "ACGT"}, {"b", ">b", "TT"}}},
