@@ -29,6 +29,14 @@ bool StdinSpool::Spool(std::istream& in, const std::string& folder) {
     if (got <= 0) break;
     const char* from = block.data();
     const char* const to = from + got;
+    // FASTA text never holds a NUL byte, and a stream of them (a header
+    // followed by /dev/zero) would otherwise be copied until the disk is full.
+    if (std::memchr(from, '\0', static_cast<std::size_t>(got)) != nullptr) {
+      close(fd);
+      _file.Remove();
+      _problem = "standard input holds a NUL byte: it is binary data, not a FASTA file";
+      return false;
+    }
     if (!inRecords) {
       const char* header = std::find(from, to, '>');
       inRecords = header != to;

@@ -49,7 +49,7 @@ TEST(StdinSpool, RefusesTooMuchTextBeforeTheFirstRecord) {
   const Case cases[] = {
       {limit + ">a\nACGT\n", true},
       {limit + "\n>a\nACGT\n", false},
-      {std::string(3 << 20, '\0'), false},
+      {std::string(3 << 20, ' '), false},
       {">a\n" + std::string(3 << 20, 'A') + "\n", true},  // records themselves are the reader's
   };
   for (const Case& c : cases) {
@@ -62,6 +62,25 @@ TEST(StdinSpool, RefusesTooMuchTextBeforeTheFirstRecord) {
                 "FASTA file");
       EXPECT_EQ(testsupport::Run("/bin/ls", {"-A", dir.path()}).out, "");
     }
+  }
+}
+
+// Binary data is refused at its first block wherever it starts, so that a
+// header followed by /dev/zero cannot fill the disk either.
+TEST(StdinSpool, RefusesANulByteAnywhere) {
+  testsupport::TempDir dir;
+  const std::string cases[] = {
+      std::string(3 << 20, '\0'),
+      ">a\nACGT\n" + std::string(3 << 20, '\0'),
+      ">a\n" + std::string(200000, 'A') + std::string(1, '\0') + "ACGT\n",
+  };
+  for (const std::string& text : cases) {
+    std::istringstream in(text);
+    StdinSpool spool;
+    EXPECT_FALSE(spool.Spool(in, dir.path()));
+    EXPECT_EQ(spool.Problem(),
+              "standard input holds a NUL byte: it is binary data, not a FASTA file");
+    EXPECT_EQ(testsupport::Run("/bin/ls", {"-A", dir.path()}).out, "");
   }
 }
 
