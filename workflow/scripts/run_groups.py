@@ -81,6 +81,9 @@ class Group:
                   ("width", "strands", "runs", "prior", "threshold", "background", "order",
                    "controls", "species_pattern", "report_controls", "orthologs",
                    "upstream")}
+        # Stamps written before the start codon could be placed stay valid.
+        if self.settings.get("upstream_start", 0):
+            shared["upstream_start"] = self.settings["upstream_start"]
         digest.update(json.dumps([self.name, self.root, self.seed, shared], sort_keys=True)
                       .encode("utf-8"))
         digest.update(corvantis_groups.file_digest(self.fasta).encode("ascii"))
@@ -116,6 +119,10 @@ class Group:
                 s["strands"], "-w", s["width"], "-r", s["runs"], "-p", s["prior"], "-t",
                 s["threshold"], "--quiet", "-o", "motifs.gff", "-m", "motifs.mat"]
 
+    def gene_start_options(self):
+        start = int(self.settings.get("upstream_start", 0))
+        return ["--start-codon", str(start)] if start > 0 else ["--upstream"]
+
     def compute(self, given):
         os.makedirs(os.path.join(self.folder, "logs"), exist_ok=True)
         self.background(given)
@@ -126,7 +133,7 @@ class Group:
             if self.settings.get("orthologs"):
                 report.append("--orthologs")
             if self.settings.get("upstream"):
-                report.append("--upstream")
+                report.extend(self.gene_start_options())
             count = int(self.settings["controls"])
             if count > 0:
                 # Copy i runs with seed S+i, as corvantis-controls does.
