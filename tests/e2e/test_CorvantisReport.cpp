@@ -283,6 +283,21 @@ std::string FlagOf(const std::string& row) {
   return row.substr(at, row.find('\t', at) - at);
 }
 
+// The report of WriteTwoBlocks' files with options: rank 1 holds the
+// consensus firstRanked, and ranks 1 and 2 carry the flags.
+void ExpectTopTwo(const TempDir& dir, const std::vector<std::string>& options,
+                  const std::string& firstRanked, const std::string& flags) {
+  std::vector<std::string> args = {"-g", dir.File("two.gff"), "-m", dir.File("two.mat"),
+                                   "-f", dir.File("two.fa"),  "-o", dir.File("out")};
+  args.insert(args.end(), options.begin(), options.end());
+  const RunResult r = Report(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string summary = ReadFile(dir.File("out/summary.tsv"));
+  const std::string rank1 = Lines(summary, 1, 1), rank2 = Lines(summary, 2, 1);
+  EXPECT_NE(rank1.find("\t" + firstRanked + "\t"), std::string::npos) << summary;
+  EXPECT_EQ(FlagOf(rank1) + " " + FlagOf(rank2), flags) << summary;
+}
+
 // With --upstream a motif whose every site ends fewer than 20 bases before
 // its sequence's 3' end is the gene's own start: flagged, and ranked last.
 TEST(CorvantisReport, UpstreamRanksTheGenesOwnStartLast) {
@@ -310,15 +325,7 @@ TEST(CorvantisReport, UpstreamRanksTheGenesOwnStartLast) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     WriteTwoBlocks(dir, 90, 100, c.tail);
-    std::vector<std::string> args = {"-g", dir.File("two.gff"), "-m", dir.File("two.mat"),
-                                     "-f", dir.File("two.fa"),  "-o", dir.File("out")};
-    args.insert(args.end(), c.options.begin(), c.options.end());
-    const RunResult r = Report(args);
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::string summary = ReadFile(dir.File("out/summary.tsv"));
-    const std::string rank1 = Lines(summary, 1, 1), rank2 = Lines(summary, 2, 1);
-    EXPECT_NE(rank1.find("\t" + c.firstRanked + "\t"), std::string::npos) << summary;
-    EXPECT_EQ(FlagOf(rank1) + " " + FlagOf(rank2), c.flags) << summary;
+    ExpectTopTwo(dir, c.options, c.firstRanked, c.flags);
   }
   TempDir dir;
   WriteTwoBlocks(dir, 90, 100);
@@ -358,16 +365,9 @@ TEST(CorvantisReport, StartCodonRanksTheGenesOwnStartLast) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     WriteTwoBlocks(dir, 90, 100, codingB, codingA);
-    std::vector<std::string> args = {"-g",         dir.File("two.gff"), "-m", dir.File("two.mat"),
-                                     "-f",         dir.File("two.fa"),  "-o", dir.File("out"),
-                                     "--orthologs"};
-    args.insert(args.end(), c.options.begin(), c.options.end());
-    const RunResult r = Report(args);
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::string summary = ReadFile(dir.File("out/summary.tsv"));
-    const std::string rank1 = Lines(summary, 1, 1), rank2 = Lines(summary, 2, 1);
-    EXPECT_NE(rank1.find("\t" + c.firstRanked + "\t"), std::string::npos) << summary;
-    EXPECT_EQ(FlagOf(rank1) + " " + FlagOf(rank2), c.flags) << summary;
+    std::vector<std::string> options = {"--orthologs"};
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    ExpectTopTwo(dir, options, c.firstRanked, c.flags);
     const std::string page = ReadFile(dir.File("out/report.html"));
     EXPECT_EQ(page.find("bases before the start codon, which begins") != std::string::npos,
               c.options.back() != "--upstream");
