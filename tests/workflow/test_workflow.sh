@@ -278,6 +278,11 @@ workflow groups=groups results=per_sequence background=per_sequence order=1 upst
 grep -q -- "-o report --orthologs --start-codon 50 2> logs/report.log" \
   per_sequence/grp01/commands.txt ||
   fail "upstream_start=50: $(grep CorvantisReport per_sequence/grp01/commands.txt)"
+# A groups table's fourth column gives its group a place of its own.
+printf 'grp01\tgroups/grp01.fa\t\t30\n' > starts.tsv
+workflow groups=starts.tsv results=starts upstream_start=50
+grep -q -- "-o report --orthologs --start-codon 30 2> logs/report.log" starts/grp01/commands.txt ||
+  fail "a table's upstream start: $(grep CorvantisReport starts/grp01/commands.txt)"
 [[ -s per_sequence/grp01/background/models/hsa_grp01.bg ]] || fail "no per-sequence model"
 "$bin/CorvantisBackground" -f groups/grp01.fa -k 1 -o pooled.bg > /dev/null 2>&1
 printf '# species\tmodel\n' > models.tsv
