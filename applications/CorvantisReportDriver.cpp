@@ -30,7 +30,7 @@ void Usage(std::ostream& out) {
       << "                       [-b <background.list>] -o <outdir>\n"
       << "                       [--control <control1.gff> <control2.gff> ...]\n"
       << "                       [--control-fasta <shuffle1.fa> <shuffle2.fa> ...]\n"
-      << "                       [--orthologs] [--upstream]\n"
+      << "                       [--orthologs] [--upstream] [--start-codon <K>]\n"
       << "       CorvantisReport -m <motifs.mat> --export meme|jaspar|transfac\n"
       << "                       [-g <motifs.gff>] [-b <background.list>] [-o <file>]\n"
       << '\n'
@@ -68,6 +68,13 @@ void Usage(std::ostream& out) {
       << "                      before its sequence's 3' end (the gene's own ribosome\n"
       << "                      binding site and first codons) are flagged gene_start\n"
       << "                      and ranked after all others.\n"
+      << "  --start-codon <K>   With -f: as --upstream, for sequences that run into their\n"
+      << "                      genes: each start codon begins K bases before its\n"
+      << "                      sequence's 3' end (K = 50 for -350..+50 windows; 0 for\n"
+      << "                      windows that end just before it). Motifs whose every\n"
+      << "                      site begins at or after " << MotifReport::GENE_START_BEFORE_CODON
+      << " bases before the start codon\n"
+      << "                      are flagged gene_start and ranked after all others.\n"
       << "  -h, --help          Show this text.\n"
       << "  -v, --version       Show the version.\n"
       << '\n'
@@ -93,6 +100,7 @@ Action ParseOptions(int argc, char* argv[], Settings& s) {
                                         {"control-fasta", required_argument, nullptr, 'F'},
                                         {"orthologs", no_argument, nullptr, 'O'},
                                         {"upstream", no_argument, nullptr, 'U'},
+                                        {"start-codon", required_argument, nullptr, 'K'},
                                         {"help", no_argument, nullptr, 'h'},
                                         {"version", no_argument, nullptr, 'v'},
                                         {nullptr, 0, nullptr, 0}};
@@ -132,6 +140,12 @@ Action ParseOptions(int argc, char* argv[], Settings& s) {
       case 'U':
         s.upstream = true;
         break;
+      case 'K':
+        if (!toolcommandline::ParseInt(optarg, s.startCodon) || s.startCodon < 0) {
+          Error("--start-codon takes a number of bases from 0, not '" + argument + "'");
+          return Action::kFail;
+        }
+        break;
       case 'h':
         return Action::kUsage;
       case 'v':
@@ -159,6 +173,7 @@ bool Validate(const Settings& s) {
     if (!s.controlFastas.empty()) return Error("--control-fasta has no use with --export");
     if (s.orthologs) return Error("--orthologs has no use with --export");
     if (s.upstream) return Error("--upstream has no use with --export");
+    if (s.startCodon >= 0) return Error("--start-codon has no use with --export");
     return true;
   }
   if (s.gffFile.empty()) return Error("no GFF file given (-g)");
@@ -171,6 +186,9 @@ bool Validate(const Settings& s) {
   }
   if (s.upstream && s.fastaFile.empty()) {
     return Error("--upstream ranks refined motifs and needs the sequences (-f)");
+  }
+  if (s.startCodon >= 0 && s.fastaFile.empty()) {
+    return Error("--start-codon ranks refined motifs and needs the sequences (-f)");
   }
   if (!s.controlFastas.empty() && s.controlFastas.size() != s.controls.size()) {
     return Error(

@@ -29,7 +29,7 @@ struct MotifGroup {
   // Refined from the representative's sites that its first group's motif left
   // out: a second conserved block of orthologs.
   bool secondBlock = false;
-  // With --upstream: every refined site lies at its gene's start
+  // With --upstream or --start-codon: every refined site lies at its gene's start
   // (ReportBuilder::AtGeneStart), so the group is ranked after all others.
   bool atGeneStart = false;
 

@@ -36,6 +36,7 @@ struct MotifReport {
   bool refined = false;
   bool orthologs = false;  // --orthologs: the sequences are orthologs of one region
   bool upstream = false;   // --upstream: they end at their genes' start codons
+  int startCodon = -1;     // --start-codon: their start codons lie this far from the 3' end
   int dataSetSize = 0;     // sequences in the FASTA file
   std::string rankedBy;    // "T" or "ll" when refined
   // The controls' largest T, one per control, in their order (refined with controls).
@@ -48,6 +49,9 @@ struct MotifReport {
   // With upstream: a site of the gene's own start has fewer bases than this
   // after it in its sequence.
   static constexpr int GENE_START_REACH = 20;
+  // With a start codon: a site of the gene's own start begins at most this
+  // many bases before the start codon's first base.
+  static constexpr int GENE_START_BEFORE_CODON = 20;
 
   const ReportedRun& RepresentativeOf(const MotifGroup& g) const {
     return runs[g.Representative()];

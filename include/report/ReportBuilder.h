@@ -27,6 +27,7 @@ struct ReportSettings {
   std::vector<std::string> controlFastas;  // --control-fasta: those copies, in the same order
   bool orthologs = false;                  // --orthologs: rank by ll at any size
   bool upstream = false;                   // --upstream: gene starts ranked last
+  int startCodon = -1;  // --start-codon: bases from each start codon to the 3' end; -1: none
   bool bExport = false;
   std::string commandLine;  // shown on the page
 };
@@ -58,12 +59,14 @@ class ReportBuilder {
   // With report.upstream the groups at the genes' start (AtGeneStart) follow
   // all others, each part in that order.
   static void RefineAndRank(MotifReport& report, const RefinementData& data);
-  // Whether every site of the refined motif ends fewer than
-  // MotifReport::GENE_START_REACH bases before its sequence's 3' end: in
-  // upstream regions that end at their genes' start codons, that is the
-  // gene's own ribosome binding site and first codons, conserved in orthologs
-  // whatever regulates the gene.
-  static bool AtGeneStart(const RefinedMotif& refined, const RefinementData& data);
+  // Whether every site of the refined motif lies at its gene's own start
+  // (ribosome binding site and first codons, conserved in orthologs whatever
+  // regulates the gene). Without a start codon (startCodon < 0) the sequences
+  // end at it, and such a site ends fewer than MotifReport::GENE_START_REACH
+  // bases before its sequence's 3' end. With one, whose first base lies
+  // startCodon bases before the 3' end counting itself, such a site begins
+  // at or after MotifReport::GENE_START_BEFORE_CODON bases before that base.
+  static bool AtGeneStart(const RefinedMotif& refined, const RefinementData& data, int startCodon);
   // The largest T over the refined groups of a control's runs (with
   // orthologs, their second blocks too); 0 without a run.
   static double LargestT(const std::vector<ReportedRun>& runs, const RefinementData& data,

@@ -295,7 +295,9 @@ void ReportBuilder::RefineAndRank(MotifReport& report, const RefinementData& dat
   }
   report.groups = std::move(groups);
   if (report.upstream) {
-    for (MotifGroup& g : report.groups) g.atGeneStart = AtGeneStart(*g.refined, data);
+    for (MotifGroup& g : report.groups) {
+      g.atGeneStart = AtGeneStart(*g.refined, data, report.startCodon);
+    }
   }
   const bool byT = report.rankedBy == "T";
   const std::vector<ReportedRun>& runs = report.runs;
@@ -312,11 +314,14 @@ void ReportBuilder::RefineAndRank(MotifReport& report, const RefinementData& dat
   }
 }
 
-bool ReportBuilder::AtGeneStart(const RefinedMotif& refined, const RefinementData& data) {
+bool ReportBuilder::AtGeneStart(const RefinedMotif& refined, const RefinementData& data,
+                                int startCodon) {
   if (refined.sites.empty()) return false;
   return std::all_of(refined.sites.begin(), refined.sites.end(), [&](const RefinedSite& s) {
     const int length = data.Length(data.IndexOf(s.site.sequence));
-    return length - s.site.last < MotifReport::GENE_START_REACH;
+    if (startCodon < 0) return length - s.site.last < MotifReport::GENE_START_REACH;
+    const int codon = length - startCodon + 1;  // 1-based, as the site
+    return s.site.first >= codon - MotifReport::GENE_START_BEFORE_CODON;
   });
 }
 
@@ -370,7 +375,8 @@ bool ReportBuilder::MakeReport(const ReportSettings& s) {
   }
   report.groups = MotifGrouping::GroupAndRank(report.runs);
   report.orthologs = s.orthologs;
-  report.upstream = s.upstream;
+  report.upstream = s.upstream || s.startCodon >= 0;
+  report.startCodon = s.startCodon;
   if (report.refined) {
     if (s.backgroundList.empty()) report.background = data.Composition();
     RefineAndRank(report, data);

@@ -94,7 +94,14 @@ std::string RankingNote(const MotifReport& r) {
     note += " Ranked by the representative's ll: with fewer than " +
             std::to_string(MotifReport::MIN_SEQUENCES_FOR_T) + " sequences T ranks worse.";
   }
-  if (r.upstream) {
+  if (r.startCodon >= 0) {
+    note += " Motifs whose every site begins at or after " +
+            std::to_string(MotifReport::GENE_START_BEFORE_CODON) +
+            " bases before the start codon, which begins " + std::to_string(r.startCodon) +
+            " bases before each sequence's 3' end (--start-codon), are the gene's own ribosome "
+            "binding site and first codons: they are flagged gene_start and ranked after all "
+            "others.";
+  } else if (r.upstream) {
     note += " Motifs whose every site ends fewer than " +
             std::to_string(MotifReport::GENE_START_REACH) +
             " bases before its sequence's 3' end, the gene's own ribosome binding site and first "

@@ -209,11 +209,14 @@ TEST(CorvantisReport, OrthologsRankByLlAtAnySize) {
 // site on each block in both: at 10-17 (GFF score firstScore) and at 54-61
 // (secondScore), 19 bases before the 3' end. tail goes after seqB.
 void WriteTwoBlocks(const TempDir& dir, int firstScore, int secondScore,
-                    const std::string& tail = "") {
+                    const std::string& tail = "", const std::string& tailA = "") {
   dir.Write(
       "two.fa",
-      ">seqA\nGCTAAAGATTACAGCCTGAAGACAATTACATAACATACACGTCAGCACGATTGCCGGAACTCGTAACTTGTTGGCCCAGT\n"
-      ">seqB\nGTGAATGATTACAGCCTGAACGCTTAAGGGTTAAGTAAGTGTGATGCATATTGCCGGAACTCGTCGCCTTTACTTGCTGT" +
+      ">seqA\nGCTAAAGATTACAGCCTGAAGACAATTACATAACATACACGTCAGCACGATTGCCGGAACTCGTAACTTGTTGGCCCAGT" +
+          tailA +
+          "\n"
+          ">seqB\nGTGAATGATTACAGCCTGAACGCTTAAGGGTTAAGTAAGTGTGATGCATATTGCCGGAACTCGTCGCCTTTACTTGCTG"
+          "T" +
           tail + "\n");
   std::string gff =
       "#Velumtrix GFF File\n#id: block_seqA_1\tconsensus: TACAGCCT\tsequences: 2\tinstances: 4\t"
@@ -273,6 +276,28 @@ TEST(CorvantisReport, OrthologsSplitARunOnTwoBlocks) {
       << summary;
 }
 
+// The flag column (the 12th) of a summary row.
+std::string FlagOf(const std::string& row) {
+  std::size_t at = 0;
+  for (int column = 1; column < 12; ++column) at = row.find('\t', at) + 1;
+  return row.substr(at, row.find('\t', at) - at);
+}
+
+// The report of WriteTwoBlocks' files with options: rank 1 holds the
+// consensus firstRanked, and ranks 1 and 2 carry the flags.
+void ExpectTopTwo(const TempDir& dir, const std::vector<std::string>& options,
+                  const std::string& firstRanked, const std::string& flags) {
+  std::vector<std::string> args = {"-g", dir.File("two.gff"), "-m", dir.File("two.mat"),
+                                   "-f", dir.File("two.fa"),  "-o", dir.File("out")};
+  args.insert(args.end(), options.begin(), options.end());
+  const RunResult r = Report(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string summary = ReadFile(dir.File("out/summary.tsv"));
+  const std::string rank1 = Lines(summary, 1, 1), rank2 = Lines(summary, 2, 1);
+  EXPECT_NE(rank1.find("\t" + firstRanked + "\t"), std::string::npos) << summary;
+  EXPECT_EQ(FlagOf(rank1) + " " + FlagOf(rank2), flags) << summary;
+}
+
 // With --upstream a motif whose every site ends fewer than 20 bases before
 // its sequence's 3' end is the gene's own start: flagged, and ranked last.
 TEST(CorvantisReport, UpstreamRanksTheGenesOwnStartLast) {
@@ -300,20 +325,7 @@ TEST(CorvantisReport, UpstreamRanksTheGenesOwnStartLast) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     WriteTwoBlocks(dir, 90, 100, c.tail);
-    std::vector<std::string> args = {"-g", dir.File("two.gff"), "-m", dir.File("two.mat"),
-                                     "-f", dir.File("two.fa"),  "-o", dir.File("out")};
-    args.insert(args.end(), c.options.begin(), c.options.end());
-    const RunResult r = Report(args);
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::string summary = ReadFile(dir.File("out/summary.tsv"));
-    const std::string rank1 = Lines(summary, 1, 1), rank2 = Lines(summary, 2, 1);
-    EXPECT_NE(rank1.find("\t" + c.firstRanked + "\t"), std::string::npos) << summary;
-    const auto flag = [](const std::string& row) {  // the 12th column
-      std::size_t at = 0;
-      for (int column = 1; column < 12; ++column) at = row.find('\t', at) + 1;
-      return row.substr(at, row.find('\t', at) - at);
-    };
-    EXPECT_EQ(flag(rank1) + " " + flag(rank2), c.flags) << summary;
+    ExpectTopTwo(dir, c.options, c.firstRanked, c.flags);
   }
   TempDir dir;
   WriteTwoBlocks(dir, 90, 100);
@@ -323,6 +335,43 @@ TEST(CorvantisReport, UpstreamRanksTheGenesOwnStartLast) {
   EXPECT_NE(ReadFile(dir.File("out/report.html"))
                 .find("are flagged gene_start and ranked after all others"),
             std::string::npos);
+}
+
+// With --start-codon K the sequences run K bases into their genes: a motif
+// whose every site begins at or after 20 bases before the start codon is the
+// gene's own start, wherever the 3' end lies.
+TEST(CorvantisReport, StartCodonRanksTheGenesOwnStartLast) {
+  // 40 coding bases after each sequence: 120 long, the block CCGGAACT at
+  // 54-61 then begins 67 - K bases before the start codon at 121 - K.
+  const std::string codingA = "TGGCAAGGGGTCCCTAATTATGATGCGCCATGAACTCGAC";
+  const std::string codingB = "ATCGTAGTTGAGCGCTGACCCTAGGATGAGGAGTTGAAGC";
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    std::string firstRanked;  // consensus of rank 1
+    std::string flags;        // of ranks 1 and 2
+  };
+  const std::vector<Case> cases = {
+      {"--upstream alone sees no block at the 3' end", {"--upstream"}, "CCGGAACT", ". ."},
+      {"the block 17 bases before the start codon",
+       {"--start-codon", "50"},
+       "TACAGCCT",
+       ". gene_start"},
+      {"20 bases before it", {"--start-codon=47"}, "TACAGCCT", ". gene_start"},
+      {"21 bases before it", {"--start-codon", "46"}, "CCGGAACT", ". ."},
+      {"with --upstream too", {"--upstream", "--start-codon", "47"}, "TACAGCCT", ". gene_start"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteTwoBlocks(dir, 90, 100, codingB, codingA);
+    std::vector<std::string> options = {"--orthologs"};
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    ExpectTopTwo(dir, options, c.firstRanked, c.flags);
+    const std::string page = ReadFile(dir.File("out/report.html"));
+    EXPECT_EQ(page.find("bases before the start codon, which begins") != std::string::npos,
+              c.options.back() != "--upstream");
+  }
 }
 
 // The GFF text of a run file without its runs numbered in dropped (from 1).
@@ -723,6 +772,18 @@ TEST(CorvantisReport, ControlsRunWithOtherOptionsAreRefused) {
       {"upstream without sequences",
        {"-g", kGff, "-m", kMat, "-o", d + "/out", "--upstream"},
        "--upstream ranks refined motifs and needs the sequences (-f)"},
+      {"start codon with export",
+       {"-m", kMat, "--export", "meme", "--start-codon", "50"},
+       "--start-codon has no use with --export"},
+      {"start codon without sequences",
+       {"-g", kGff, "-m", kMat, "-o", d + "/out", "--start-codon", "0"},
+       "--start-codon ranks refined motifs and needs the sequences (-f)"},
+      {"start codon not a number",
+       {"-g", kGff, "-m", kMat, "-o", d + "/out", "--start-codon", "50bp"},
+       "--start-codon takes a number of bases from 0, not '50bp'"},
+      {"start codon below 0",
+       {"-g", kGff, "-m", kMat, "-o", d + "/out", "--start-codon", "-1"},
+       "--start-codon takes a number of bases from 0, not '-1'"},
   };
   for (const ErrorCase& c : cases) {
     const RunResult r = Report(c.args);

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The workflow's merge step on hand-made batch tables: q-values by
 Benjamini-Hochberg over p_gumbel (against a brute force), NA and failed
-groups, the order by q and the index's columns; and the names a group may take.
+groups, the order by q and the index's columns; the names a group may take,
+and the groups table's columns.
 
     /usr/bin/python3 tests/workflow/test_merge.py
 """
@@ -151,6 +152,33 @@ class GroupNames(unittest.TestCase):
                     corvantis_groups.find_groups(folder)
                 self.assertEqual(str(caught.exception),
                                  "%s: %s" % (os.path.join(folder, entry), error))
+
+
+class GroupTables(unittest.TestCase):
+    def test_a_table_gives_each_group_its_root_and_upstream_start(self):
+        with tempfile.TemporaryDirectory() as folder:
+            table = os.path.join(folder, "groups.tsv")
+            with open(table, "w") as out:
+                out.write("group\tfasta\troot\tupstream_start\n"
+                          "a\ta.fa\n" "b\tb.fa\tseqB\n" "c\tc.fa\t\t50\n" "d\td.fa\tseqD\t0\n")
+            self.assertEqual(corvantis_groups.find_groups(table),
+                             [("a", os.path.join(folder, "a.fa"), "", ""),
+                              ("b", os.path.join(folder, "b.fa"), "seqB", ""),
+                              ("c", os.path.join(folder, "c.fa"), "", "50"),
+                              ("d", os.path.join(folder, "d.fa"), "seqD", "0")])
+            self.assertEqual(corvantis_groups.find_groups(folder), [])
+            columns = ("expected group, FASTA path and optionally the root and the upstream "
+                       "start, separated by tabs")
+            for line, error in [("e\te.fa\t\t-1", "the upstream start should be a whole "
+                                 "number from 0, not '-1'"),
+                                ("e\te.fa\t\t5x", "the upstream start should be a whole "
+                                 "number from 0, not '5x'"),
+                                ("e\te.fa\t\t50\tmore", columns)]:
+                with open(table, "w") as out:
+                    out.write(line + "\n")
+                with self.assertRaises(corvantis_groups.GroupError) as caught:
+                    corvantis_groups.find_groups(table)
+                self.assertEqual(str(caught.exception), "%s line 1: %s" % (table, error))
 
 
 if __name__ == "__main__":

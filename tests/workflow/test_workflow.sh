@@ -5,7 +5,8 @@
 # that has nothing to do, a changed FASTA that redoes only its group, deleted
 # outputs that redo their groups, the lock on the results folder, Ctrl-C and
 # the plain rerun after it, the other background kinds, the groups= hint, the
-# ranking of orthologs by ll and a switch that is not one, and,
+# ranking of orthologs by ll, the start codon's place and a switch that is
+# not one, and,
 # when CorvantisReport takes --control, the controls with their own models.
 # The regulons step runs with the first part: every group that ran has a
 # choice whose rank has sites in its report, the failed groups are left out
@@ -272,6 +273,16 @@ workflow groups=groups results=per_sequence background=per_sequence order=1 orth
 workflow groups=groups results=per_sequence background=per_sequence order=1
 [[ $(column ranked_by per_sequence/grp01/report/summary.tsv | sort -u) == ll ]] ||
   fail "orthologs=true after false: the report was kept"
+# So is the start codon's place: the reports are made again with it.
+workflow groups=groups results=per_sequence background=per_sequence order=1 upstream_start=50
+grep -q -- "-o report --orthologs --start-codon 50 2> logs/report.log" \
+  per_sequence/grp01/commands.txt ||
+  fail "upstream_start=50: $(grep CorvantisReport per_sequence/grp01/commands.txt)"
+# A groups table's fourth column gives its group a place of its own.
+printf 'grp01\tgroups/grp01.fa\t\t30\n' > starts.tsv
+workflow groups=starts.tsv results=starts upstream_start=50
+grep -q -- "-o report --orthologs --start-codon 30 2> logs/report.log" starts/grp01/commands.txt ||
+  fail "a table's upstream start: $(grep CorvantisReport starts/grp01/commands.txt)"
 [[ -s per_sequence/grp01/background/models/hsa_grp01.bg ]] || fail "no per-sequence model"
 "$bin/CorvantisBackground" -f groups/grp01.fa -k 1 -o pooled.bg > /dev/null 2>&1
 printf '# species\tmodel\n' > models.tsv

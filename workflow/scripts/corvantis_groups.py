@@ -47,7 +47,8 @@ def _check_name(name, where):
 
 
 def groups_from_folder(folder):
-    """(name, fasta, root) for every <name>.fa and <name>.fa.gz; root "" means the first record."""
+    """(name, fasta, root, start) for every <name>.fa and <name>.fa.gz; root "" means the
+    first record, start "" the setting upstream_start."""
     groups = {}
     for entry in sorted(os.listdir(folder)):
         for suffix in FASTA_SUFFIXES:
@@ -57,13 +58,15 @@ def groups_from_folder(folder):
                 if name in groups:
                     raise GroupError("%s: the group %s has both a .fa and a .fa.gz file" %
                                      (folder, name))
-                groups[name] = (name, os.path.abspath(os.path.join(folder, entry)), "")
+                groups[name] = (name, os.path.abspath(os.path.join(folder, entry)), "", "")
                 break
     return [groups[name] for name in sorted(groups)]
 
 
 def groups_from_table(table):
-    """Reads a table of group, FASTA path and (optional) root, tab-separated.
+    """Reads a table of group, FASTA path, (optional) root and (optional) upstream
+    start, tab-separated: the bases from each start codon's first base to its
+    sequence's 3' end in that group, in place of the setting upstream_start.
 
     Lines starting with '#' and empty lines are skipped, as is a first line
     reading "group<TAB>fasta...". Relative paths are taken from the table's folder.
@@ -79,15 +82,19 @@ def groups_from_table(table):
             if number == 1 and fields[0] == "group":
                 continue
             where = "%s line %d" % (table, number)
-            if len(fields) not in (2, 3) or not fields[1]:
-                raise GroupError("%s: expected group, FASTA path and optionally the root, "
-                                 "separated by tabs" % where)
+            if len(fields) not in (2, 3, 4) or not fields[1]:
+                raise GroupError("%s: expected group, FASTA path and optionally the root and "
+                                 "the upstream start, separated by tabs" % where)
             name = fields[0]
             _check_name(name, where)
             if name in groups:
                 raise GroupError("%s: the group %s is listed twice" % (where, name))
-            root = fields[2] if len(fields) == 3 else ""
-            groups[name] = (name, os.path.join(base, fields[1]), root)
+            root = fields[2] if len(fields) >= 3 else ""
+            start = fields[3] if len(fields) == 4 else ""
+            if start and not (start.isascii() and start.isdigit()):
+                raise GroupError("%s: the upstream start should be a whole number from 0, not "
+                                 "'%s'" % (where, start))
+            groups[name] = (name, os.path.join(base, fields[1]), root, start)
     return [groups[name] for name in sorted(groups)]
 
 

@@ -244,7 +244,7 @@ def collect(settings, tables):
     width = int(settings.get("width", 0))
     fasta = {}
     if width > 0:
-        fasta = {name: path for name, path, _ in
+        fasta = {name: path for name, path, *_ in
                  corvantis_groups.find_groups(str(settings["groups"]))}
     motifs, compared, motif_rows, site_rows, group_rows = [], [], [], [], []
     for group in groups:

@@ -1,6 +1,8 @@
 """Runs one batch of ortholog groups, one after another, and writes the batch's table.
 
-    run_groups.py SETTINGS_JSON BATCH_TABLE GROUP FASTA ROOT [GROUP FASTA ROOT ...]
+    run_groups.py SETTINGS_JSON BATCH_TABLE GROUP FASTA ROOT START [GROUP FASTA ROOT START ...]
+
+START, when not empty, is the group's own upstream_start.
 
 For every group, in results/<group>/: the background models and their list
 (background/), motifs.gff, motifs.mat, the control GFFs (controls/), the
@@ -81,6 +83,9 @@ class Group:
                   ("width", "strands", "runs", "prior", "threshold", "background", "order",
                    "controls", "species_pattern", "report_controls", "orthologs",
                    "upstream")}
+        # Stamps written before the start codon could be placed stay valid.
+        if self.settings.get("upstream_start", 0):
+            shared["upstream_start"] = self.settings["upstream_start"]
         digest.update(json.dumps([self.name, self.root, self.seed, shared], sort_keys=True)
                       .encode("utf-8"))
         digest.update(corvantis_groups.file_digest(self.fasta).encode("ascii"))
@@ -116,6 +121,10 @@ class Group:
                 s["strands"], "-w", s["width"], "-r", s["runs"], "-p", s["prior"], "-t",
                 s["threshold"], "--quiet", "-o", "motifs.gff", "-m", "motifs.mat"]
 
+    def gene_start_options(self):
+        start = int(self.settings.get("upstream_start", 0))
+        return ["--start-codon", str(start)] if start > 0 else ["--upstream"]
+
     def compute(self, given):
         os.makedirs(os.path.join(self.folder, "logs"), exist_ok=True)
         self.background(given)
@@ -126,7 +135,7 @@ class Group:
             if self.settings.get("orthologs"):
                 report.append("--orthologs")
             if self.settings.get("upstream"):
-                report.append("--upstream")
+                report.extend(self.gene_start_options())
             count = int(self.settings["controls"])
             if count > 0:
                 # Copy i runs with seed S+i, as corvantis-controls does.
@@ -203,7 +212,9 @@ def given_models(settings, identifiers, name):
     return pairs
 
 
-def process(name, fasta, root, settings, results):
+def process(name, fasta, root, start, settings, results):
+    if start:
+        settings = dict(settings, upstream_start=int(start))
     group = Group(name, fasta, root, settings, results)
     row = {"group": name, "seed": group.seed, "root": root}
     os.makedirs(group.folder, exist_ok=True)
@@ -277,7 +288,7 @@ def write_status(path, row):
 
 
 def main(argv):
-    if len(argv) < 3 or (len(argv) - 3) % 3 != 0:
+    if len(argv) < 3 or (len(argv) - 3) % 4 != 0:
         sys.stderr.write(__doc__)
         return 2
     settings = json.loads(argv[1])
@@ -285,8 +296,8 @@ def main(argv):
     results = settings["results"]
     rows = []
     words = argv[3:]
-    for i in range(0, len(words), 3):
-        rows.append(process(words[i], words[i + 1], words[i + 2], settings, results))
+    for i in range(0, len(words), 4):
+        rows.append(process(*words[i:i + 4], settings, results))
     os.makedirs(os.path.dirname(batch_table) or ".", exist_ok=True)
     write_rows(batch_table, rows, COLUMNS)
     return 0
