@@ -371,8 +371,8 @@ TEST(OutputsAndSignals, EndlessStandardInputIsRefusedQuickly) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 255);
   EXPECT_EQ(ReadFile(dir.File("stderr")),
-            "--Error-- CorvantisScan: standard input holds more than 1048576 bytes before its "
-            "first '>': it is not a FASTA file\n");
+            "--Error-- CorvantisScan: standard input holds a NUL byte: it is binary data, not a "
+            "FASTA file\n");
   EXPECT_EQ(Snapshot(dir.File("tmp")), (std::map<std::string, std::string>{}));
 }
 
