@@ -20,8 +20,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from regulons import CHOICE_COLUMNS, REGULON_COLUMNS  # noqa: E402
-from run_groups import read_table, write_rows  # noqa: E402
+from regulons import CHOICE_COLUMNS, REGULON_COLUMNS, write_table, write_text  # noqa: E402
+from run_groups import read_table  # noqa: E402
 
 KEPT = "regulons step failed: rank 1 kept"
 
@@ -91,16 +91,11 @@ def outcome(failed, out, choices, regulons, page, tables):
     for table in tables:
         header, lines = read_table(table)
         rows.extend(dict(zip(header, line)) for line in lines)
-    write_rows(choices, [kept_choice(row) for row in sorted(rows, key=lambda r: r["group"])],
-               CHOICE_COLUMNS)
-    write_rows(regulons, [], REGULON_COLUMNS)
-    temporary = page + ".part"
-    with open(temporary, "w", encoding="utf-8") as text:
-        text.write(failure_page(reasons))
-    os.replace(temporary, page)
-    with open(out + ".part", "w", encoding="utf-8") as text:
-        text.writelines(reason + "\n" for reason in reasons)
-    os.replace(out + ".part", out)
+    write_table(choices, CHOICE_COLUMNS,
+                [kept_choice(row) for row in sorted(rows, key=lambda r: r["group"])])
+    write_table(regulons, REGULON_COLUMNS, [])
+    write_text(page, failure_page(reasons))
+    write_text(out, "".join(reason + "\n" for reason in reasons))
     os.remove(failed)
     return 0
 
