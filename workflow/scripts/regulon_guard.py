@@ -16,6 +16,7 @@ read it.
 """
 import html
 import os
+import signal
 import subprocess
 import sys
 
@@ -24,6 +25,8 @@ from regulons import CHOICE_COLUMNS, REGULON_COLUMNS, write_table, write_text  #
 from run_groups import read_table  # noqa: E402
 
 KEPT = "regulons step failed: rank 1 kept"
+# A part stopped by these was interrupted, not faulty: the job fails as Snakemake expects.
+INTERRUPTIONS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
 
 
 def last_line(path):
@@ -49,6 +52,8 @@ def run(failed, log, part, outputs, command):
         return 0
     with open(log, "w") as errors:
         status = subprocess.call(command, stderr=errors)
+    if -status in INTERRUPTIONS:
+        return 1
     if status != 0:
         why = last_line(log)
         with open(failed, "a", encoding="utf-8") as record:
