@@ -6,6 +6,14 @@
 # `regulon_chunk` groups' motifs against all of them with CorvantisCompare,
 # so on a cluster the all-against-all comparison runs as parallel jobs;
 # regulons joins the chunks, clusters, chooses and writes the pages.
+#
+# A part that fails (CorvantisCompare refusing a motif, a fault on odd data)
+# stops neither the merge nor the page of finished groups: each part runs
+# under scripts/regulon_guard.py, which writes the reason down and lets the
+# job succeed, and the last part then keeps each group's rank 1 as its
+# choice. The merge names the failure on the index, and the run ends with an
+# error. The next run (not a dry one) drops the step's files after such a
+# failure, so Snakemake runs the whole step again; the groups stay as they are.
 
 
 def regulon_number(key, low, kind=int):
@@ -35,6 +43,33 @@ REGULON_FOLDER = os.path.join(RESULTS, ".regulons")
 REGULON_OUTPUTS = []
 REGULON_CHOICES = []
 REGULON_MERGE_OPTION = ""
+REGULON_MERGE_INPUT = []
+REGULON_OUTCOME = os.path.join(REGULON_FOLDER, "outcome.txt")
+REGULON_FAILED = os.path.join(REGULON_FOLDER, "failed.txt")
+GUARD = "{PYTHON:q} {SCRIPTS:q}/regulon_guard.py"
+
+
+def regulons_failure():
+    """The reasons the regulons step failed in this run, one a line; empty when it did not."""
+    if not REGULONS:
+        return ""
+    try:
+        with open(REGULON_OUTCOME, encoding="utf-8") as text:
+            return text.read().strip()
+    except OSError:
+        return ""
+
+
+def forget_failed_regulons(dry):
+    """After a failed step, its files are dropped so that Snakemake runs it again."""
+    if not (regulons_failure() or os.path.exists(REGULON_FAILED)):
+        return
+    sys.stderr.write("Corvantis workflow: the regulons step failed last time; it runs again%s\n"
+                     % (" in a run without -n" if dry else ""))
+    if not dry:
+        shutil.rmtree(REGULON_FOLDER)
+
+
 if REGULONS:
     REGULON_CHUNKS = max(1, -(-len(GROUPS) // regulon_number("regulon_chunk", 1)))
     REGULON_SETTINGS = json.dumps(
@@ -52,7 +87,11 @@ if REGULONS:
     REGULON_OUTPUTS = REGULON_CHOICES + [os.path.join(RESULTS, "regulons.tsv"),
                                          os.path.join(RESULTS, "regulons.html"),
                                          os.path.join(RESULTS, "_regulons")]
-    REGULON_MERGE_OPTION = "--choices " + shlex.quote(REGULON_CHOICES[0])
+    REGULON_MERGE_INPUT = REGULON_CHOICES + [REGULON_OUTCOME]
+    REGULON_MERGE_OPTION = "--choices %s --outcome %s" % (shlex.quote(REGULON_CHOICES[0]),
+                                                          shlex.quote(REGULON_OUTCOME))
+    if workflow.mode == Mode.default:
+        forget_failed_regulons(dry_run())
 
     wildcard_constraints:
         chunk="c[0-9]+",
@@ -70,6 +109,8 @@ if REGULONS:
             compared=os.path.join(REGULON_FOLDER, "compared.meme"),
             sites=os.path.join(REGULON_FOLDER, "sites.tsv"),
             groups=os.path.join(REGULON_FOLDER, "groups.tsv"),
+        log:
+            os.path.join(REGULON_FOLDER, "collect.log"),
         params:
             settings=REGULON_SETTINGS,
         threads: 1
@@ -77,6 +118,7 @@ if REGULONS:
             mem_mb=1000,
             runtime=10,
         shell:
+            GUARD + " run {REGULON_FAILED:q} {log:q} collect {output:q} -- "
             "{PYTHON:q} {SCRIPTS:q}/regulons.py collect {params.settings:q} {input:q}"
 
     rule regulon_compare:
@@ -96,19 +138,24 @@ if REGULONS:
             mem_mb=int(config["mem_mb"]),
             runtime=60,
         shell:
+            GUARD + " run {REGULON_FAILED:q} {log:q} 'compare {wildcards.chunk}' {output:q} -- "
             "{PYTHON:q} {SCRIPTS:q}/regulons.py compare {params.settings:q} {wildcards.chunk} "
-            "{output:q} {threads} 2> {log:q}"
+            "{output:q} {threads}"
 
     rule regulons:
         input:
             compared=expand(os.path.join(REGULON_FOLDER, "compare", "c{number}.tsv"),
                             number=range(REGULON_CHUNKS)),
             motifs=rules.regulon_motifs.output,
+            tables=rules.regulon_motifs.input,
         output:
             choices=REGULON_CHOICES[0],
             table=os.path.join(RESULTS, "regulons.tsv"),
             page=os.path.join(RESULTS, "regulons.html"),
             pages=directory(os.path.join(RESULTS, "_regulons")),
+            outcome=REGULON_OUTCOME,
+        log:
+            os.path.join(REGULON_FOLDER, "finish.log"),
         params:
             settings=REGULON_SETTINGS,
         threads: 1
@@ -116,4 +163,8 @@ if REGULONS:
             mem_mb=int(config["mem_mb"]),
             runtime=30,
         shell:
-            "{PYTHON:q} {SCRIPTS:q}/regulons.py finish {params.settings:q} {input.compared:q}"
+            GUARD + " run {REGULON_FAILED:q} {log:q} finish {output.choices:q} {output.table:q} "
+            "{output.page:q} {output.pages:q}/ -- "
+            "{PYTHON:q} {SCRIPTS:q}/regulons.py finish {params.settings:q} {input.compared:q} && "
+            + GUARD + " outcome {REGULON_FAILED:q} {output.outcome:q} {output.choices:q} "
+            "{output.table:q} {output.page:q} {input.tables:q}"

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The workflow's merge step on hand-made batch tables: q-values by
 Benjamini-Hochberg over p_gumbel (against a brute force), NA and failed
-groups, the order by q and the index's columns; the names a group may take,
+groups, the order by q and the index's columns; a failed regulons step
+kept as each group's rank 1 and named on the index; the names a group may take,
 and the groups table's columns.
 
     /usr/bin/python3 tests/workflow/test_merge.py
@@ -112,6 +113,55 @@ class Merge(unittest.TestCase):
         order = [re.sub(r"<[^>]*>", "", line.split("</td><td>")[1])
                  for line in page.splitlines() if line.startswith("<tr><td class=\"n\">")]
         self.assertEqual(order, ["b", "e", "a", "d", "f", "c"])
+
+    def test_a_failed_regulons_step_keeps_rank_1_and_the_index_says_so(self):
+        table = self.batch("b0.tsv", [
+            {"group": "ok", "status": "ok", "consensus": "ACGTAC"},
+            {"group": "empty", "status": "no motif"},
+            {"group": "bad", "status": "failed: cannot read bad.fa: gone"},
+        ])
+        path = {name: os.path.join(self.work, name) for name in
+                ("failed.txt", "log", "out.tsv", "pages", "outcome.txt", "choices.tsv",
+                 "regulons.tsv", "regulons.html", "summary.tsv", "index.html")}
+        guard = ["/usr/bin/python3", os.path.join(SCRIPTS, "regulon_guard.py")]
+        failing = ["/bin/sh", "-c", "echo first >&2; echo 'CorvantisCompare: no' >&2; exit 3"]
+        # The failing part and the part after it: both succeed, leaving their outputs.
+        for part in ("compare c0", "finish"):
+            subprocess.run(guard + ["run", path["failed.txt"], path["log"], part, path["out.tsv"],
+                                    path["pages"] + "/", "--"] + failing, check=True)
+        self.assertTrue(os.path.isfile(path["out.tsv"]) and os.path.isdir(path["pages"]))
+        subprocess.run(guard + ["outcome", path["failed.txt"], path["outcome.txt"],
+                                path["choices.tsv"], path["regulons.tsv"], path["regulons.html"],
+                                table], check=True)
+        reason = "compare c0 ended with status 3: CorvantisCompare: no; its log is %s" % path["log"]
+        with open(path["outcome.txt"]) as text:
+            self.assertEqual(text.read(), reason + "\n")
+        self.assertFalse(os.path.exists(path["failed.txt"]))
+        with open(path["choices.tsv"]) as text:
+            self.assertEqual(text.read().splitlines(), [
+                "group\trank\tregulon\tsupport\tconsensus\tstatus",
+                "bad\tNA\t.\tNA\tNA\tleft out, failed: cannot read bad.fa: gone",
+                "empty\tNA\t.\tNA\tNA\tno motif; regulons step failed",
+                "ok\t1\t.\tNA\tACGTAC\tok; regulons step failed: rank 1 kept"])
+        with open(path["regulons.tsv"]) as text:
+            self.assertEqual(text.read(), "regulon\tgroups\twidth\tsites\tconsensus\tmembers\n")
+        subprocess.run(["/usr/bin/python3", os.path.join(SCRIPTS, "merge_groups.py"), "--choices",
+                        path["choices.tsv"], "--outcome", path["outcome.txt"],
+                        path["summary.tsv"], path["index.html"], table], check=True)
+        with open(path["index.html"]) as text:
+            page = text.read()
+        self.assertIn("<p class=\"f\">The regulons step failed: %s. The choices are each "
+                      "group's rank 1" % reason, page)
+        self.assertIn("<td>1 <span class=\"s\">ACGTAC</span></td><td>.</td>", page)
+        # A step that succeeded leaves an empty record, and the page says nothing.
+        subprocess.run(guard + ["outcome", path["failed.txt"], path["outcome.txt"],
+                                path["choices.tsv"], path["regulons.tsv"], path["regulons.html"],
+                                table], check=True)
+        subprocess.run(["/usr/bin/python3", os.path.join(SCRIPTS, "merge_groups.py"), "--choices",
+                        path["choices.tsv"], "--outcome", path["outcome.txt"],
+                        path["summary.tsv"], path["index.html"], table], check=True)
+        with open(path["index.html"]) as text:
+            self.assertNotIn("regulons step failed", text.read())
 
     def test_tables_from_before_the_new_columns_still_merge(self):
         path = os.path.join(self.work, "old.tsv")

@@ -14,7 +14,10 @@
 # schema are refused before anything runs; a run where every group failed
 # ends with an error; a dry run changes nothing; stale temporaries and a
 # deleted _regulons/ are dealt with on the next run; SIGHUP to Snakemake
-# stops its jobs.
+# stops its jobs. A regulons step that fails (a CorvantisCompare that
+# exits 255) still leaves the summary, the index and choices.tsv with each
+# group's rank 1, says so, and ends with an error; the next run redoes that
+# step alone.
 #
 #   tests/workflow/test_workflow.sh BUILD_DIR
 set -euo pipefail
@@ -218,6 +221,65 @@ workflow groups=groups results=results
 after=$(stat -c '%n %y' results/grp0{1,3}/motifs.gff results/grp02/motifs.gff)
 [[ $(head -2 <<< "$before") == $(head -2 <<< "$after") ]] || fail "grp01 or grp03 was redone"
 [[ $(tail -1 <<< "$before") != $(tail -1 <<< "$after") ]] || fail "grp02 was not redone"
+
+if [[ $regulons == true ]]; then
+  echo "== a failed regulons step keeps the summary, the index and a choice for every group"
+  # The same programs, but a CorvantisCompare that fails as a crash would.
+  mkdir faulty_bin
+  for program in "$bin"/Corvantis*; do ln -s "$program" faulty_bin/; done
+  rm faulty_bin/CorvantisCompare
+  printf '#!/bin/sh\necho "CorvantisCompare: made to fail" >&2\nexit 255\n' \
+    > faulty_bin/CorvantisCompare
+  chmod +x faulty_bin/CorvantisCompare
+  faulty=(snakemake -s "$source_dir/workflow/Snakefile" --profile "$profile" --cores 2 --config
+    bin="$work/faulty_bin" runs=10 controls=0 batch_size=2 groups=groups results=results)
+  before=$(stat -c '%n %y' results/grp0{1,2,3}/motifs.gff)
+  if "${faulty[@]}" > "$work/faulty.log" 2>&1; then
+    fail "a run whose regulons step failed succeeded"
+  fi
+  [[ $(stat -c '%n %y' results/grp0{1,2,3}/motifs.gff) == "$before" ]] ||
+    fail "the groups were computed again"
+  reason="compare c0 ended with status 1: regulons: $work/faulty_bin/CorvantisCompare -q "
+  log="its log is results/.regulons/compare/c0.log"
+  grep -qF "Corvantis workflow: the regulons step failed: $reason" "$work/faulty.log" ||
+    fail "the run's message: $(cat "$work/faulty.log")"
+  grep -qF "failed (status 255): CorvantisCompare: made to fail; $log" "$work/faulty.log" ||
+    fail "the run's message names no log: $(cat "$work/faulty.log")"
+  grep -q "results/summary.tsv and results/index.html list every group; results/choices.tsv keeps each group's rank 1" \
+    "$work/faulty.log" || fail "the run's message: $(cat "$work/faulty.log")"
+  [[ $(tail -n +2 results/summary.tsv | wc -l) -eq 5 ]] || fail "summary: $(cat results/summary.tsv)"
+  grep -qF "<p class=\"f\">The regulons step failed: $reason" results/index.html ||
+    fail "the index does not say the regulons step failed"
+  grep -qF "made to fail; $log. The choices are each group's rank 1" results/index.html ||
+    fail "the index names no log"
+  for group in grp01 grp02 grp03; do
+    [[ $(value $group rank results/choices.tsv) == 1 &&
+      $(value $group status results/choices.tsv) == "ok; regulons step failed: rank 1 kept" &&
+      $(value $group consensus results/choices.tsv) == $(value $group consensus "$summary") ]] ||
+      fail "$group's fallback choice: $(grep "^$group" results/choices.tsv)"
+    grep -q "<td>1 <span class=\"s\">" <(grep ">$group</a>" results/index.html) ||
+      fail "the index lacks $group's fallback choice"
+  done
+  [[ $(value broken status results/choices.tsv) == "left out, failed: CorvantisBackground"* ]] ||
+    fail "the broken group's fallback: $(grep '^broken' results/choices.tsv)"
+  [[ $(wc -l < results/regulons.tsv) -eq 1 ]] || fail "regulons after a failure: $(cat results/regulons.tsv)"
+  grep -q "the regulons step failed" results/regulons.html || fail "regulons.html after a failure"
+
+  echo "== a dry run after the failure changes nothing; the next run redoes the step alone"
+  files_before=$(listing)
+  "${faulty[@]}" -n > "$work/dry.log" 2>&1 || { cat "$work/dry.log"; fail "dry run failed"; }
+  [[ $(listing) == "$files_before" ]] || fail "the dry run changed results/"
+  grep -q "the regulons step failed last time; it runs again in a run without -n" \
+    "$work/dry.log" || fail "the dry run: $(cat "$work/dry.log")"
+  workflow groups=groups results=results
+  [[ $(stat -c '%n %y' results/grp0{1,2,3}/motifs.gff) == "$before" ]] ||
+    fail "the groups were computed again after the failure"
+  for group in grp01 grp02 grp03; do
+    [[ $(value $group status results/choices.tsv) == ok ]] ||
+      fail "$group after the step ran again: $(grep "^$group" results/choices.tsv)"
+  done
+  ! grep -q "regulons step failed" results/index.html || fail "the index still names the failure"
+fi
 
 echo "== groups= at the top of a data set gets a hint"
 mkdir -p top/groups

@@ -1,6 +1,6 @@
 """Merges the batch tables into results/summary.tsv and results/index.html.
 
-    merge_groups.py [--choices CHOICES] SUMMARY INDEX BATCH_TABLE [BATCH_TABLE ...]
+    merge_groups.py [--choices CHOICES [--outcome OUTCOME]] SUMMARY INDEX BATCH_TABLE [...]
 
 The summary gains q_value: Benjamini-Hochberg over the groups' p_gumbel
 (the Gumbel-tail p-value of each group's top motif), counting only the
@@ -15,7 +15,8 @@ Without controls there is no q or p and the order is that of support and ll.
 The index is one plain table in the same order (no script, no external
 file), so a browser opens it at once even with tens of thousands of rows.
 With --choices (the regulons step's choices.tsv) it also shows each group's
-chosen motif and its regulon.
+chosen motif and its regulon; with --outcome (the regulons step's record,
+empty when it succeeded) the page says when the step failed, and why.
 """
 import html
 import math
@@ -74,7 +75,16 @@ def significance(row):
             row["group"])
 
 
-def write_index(path, rows, choices=None):
+def failure_note(failure):
+    """A paragraph naming the regulons step's failure; nothing when it succeeded."""
+    if not failure:
+        return ""
+    return ("<p class=\"f\">The regulons step failed: %s. The choices are each group's "
+            "rank 1 (<a href=\"choices.tsv\">choices.tsv</a>); there are no regulons.</p>\n" %
+            html.escape("; ".join(failure)))
+
+
+def write_index(path, rows, choices=None, failure=None):
     failed = sum(1 for row in rows if row["status"].startswith("failed"))
     out = [
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -85,10 +95,11 @@ def write_index(path, rows, choices=None):
         "</style>\n</head>\n<body>\n<h1>Corvantis: %d groups</h1>\n"
         "<p>%d ran, %d failed. Most significant first, by q-value (Benjamini-Hochberg over "
         "the groups' Gumbel p-values); the table is "
-        "<a href=\"summary.tsv\">summary.tsv</a>.</p>\n<table>\n<thead><tr><th>#</th><th>group"
+        "<a href=\"summary.tsv\">summary.tsv</a>.</p>\n%s<table>\n<thead><tr><th>#</th><th>group"
         "</th><th>status</th><th>q-value</th><th>p (Gumbel)</th><th>p-value</th><th>T</th>"
         "<th>support</th><th>consensus</th><th>flag</th>%s"
         "</tr></thead>\n<tbody>\n" % (len(rows), len(rows), len(rows) - failed, failed,
+                                      failure_note(failure),
                                       regulon_index.HEADER if choices is not None else "")
     ]
     for rank, row in enumerate(rows, 1):
@@ -116,9 +127,13 @@ def write_index(path, rows, choices=None):
 
 
 def main(argv):
-    choices = None
+    choices = failure = None
     if len(argv) > 2 and argv[1] == "--choices":
         choices = regulon_index.read_choices(argv[2])
+        argv = argv[:1] + argv[3:]
+    if len(argv) > 2 and argv[1] == "--outcome":
+        with open(argv[2], encoding="utf-8") as outcome:
+            failure = [line.strip() for line in outcome if line.strip()]
         argv = argv[:1] + argv[3:]
     if len(argv) < 3:
         sys.stderr.write(__doc__)
@@ -130,7 +145,7 @@ def main(argv):
     add_q_values(rows)
     rows.sort(key=significance)
     write_rows(argv[1], rows, SUMMARY_COLUMNS)
-    write_index(argv[2], rows, choices)
+    write_index(argv[2], rows, choices, failure)
     return 0
 
 
