@@ -5,7 +5,7 @@ as any two sites of a regulon do. The regulons step counts such a stretch once.
 Two groups share DNA when a sequence of one and a sequence of the other hold the same K-mer
 (K = 20) on either strand. Found in two passes, each linear in the total length: an index of a
 sample of the K-mers, chosen by their content so that both copies of a stretch keep the same
-ones (about one in SAMPLE, so a shared run of 50 bases is missed once in about 5,000), names
+ones (about one in SAMPLE, so a shared run of 50 bases is missed once in about 7,500), names
 the pairs that may share DNA; then each such pair's sequences are compared K-mer by K-mer,
 which marks every base of each group that lies on a K-mer the other group holds too."""
 import zlib
