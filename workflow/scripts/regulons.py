@@ -30,7 +30,11 @@ regulon claims that groups share a motif. A candidate whose letters, over
 all its columns, hold less than 1 bit of entropy (an A or T run) counts in
 neither. Another candidate replaces the first (rank 1 when it has sites)
 only with more than ln(groups / margin_base) beyond the first's support, so
-without any such match the group keeps it. It writes results/choices.tsv,
+without any such match the group keeps it. Groups that share DNA (divergent operons;
+shared_dna.py finds it in the groups= sequences) hold copies of one stretch, which agree
+whatever they are: copies join no regulon together and count as one group in a regulon and
+once in a choice's support; a copy supports its twin's choice unless copy_support is false.
+It writes results/choices.tsv,
 results/regulons.tsv, results/regulons.html and, in results/_regulons/, each
 regulon's merged motif (MEME) and its page of aligned logos.
 """
@@ -645,9 +649,9 @@ def shared_text(shared, dissolved):
     if not shared:
         return ""
     out = ["<p>%d pairs of groups share DNA (the same 20 bases or more, on either strand): "
-           "%s. Two candidates that lie on DNA their groups share match as copies of one "
-           "stretch; such a match supports neither, and copies count as one group in a "
-           "regulon." % (len(shared), ", ".join("%s/%s" % (html.escape(a), html.escape(b))
+           "%s. Two candidates that lie on DNA their groups share are copies of one stretch: "
+           "they make no regulon together, count as one group in a regulon and once in "
+           "another group's support." % (len(shared), ", ".join("%s/%s" % (html.escape(a), html.escape(b))
                                                   for a, b in sorted(shared)))]
     if dissolved:
         out.append(" Communities that rest on such copies, and are no regulon: %s." %
