@@ -2,7 +2,8 @@
 """The stretches of DNA that groups share (workflow/scripts/shared_dna.py) against a brute-force
 comparison of every pair of groups, K-mer by K-mer, on generated groups with planted shared
 stretches: one copied as it is, one reverse-complemented, one with a base changed every 25,
-one of a repeat held by three groups, one beside an N, and one only 19 bases long (under K: no
+one of a repeat held by three groups between Ns (so that the later two share
+no 20-mer that the first lacks), and one only 19 bases long (under K: no
 sharing); then which sites and candidates lie on shared DNA, and how copies make pieces."""
 import os
 import random
@@ -32,11 +33,11 @@ def generated_groups():
     return {
         "g1": {"a": dna(40) + plain + dna(50) + short + dna(30), "b": dna(200)},
         "g2": {"a": dna(120) + plain + dna(10)},
-        "g3": {"a": dna(30) + reverse(turned) + dna(30), "b": dna(20) + repeat + dna(20)},
+        "g3": {"a": dna(30) + reverse(turned) + dna(30), "b": dna(20) + "N" + repeat + "N" + dna(20)},
         "g4": {"a": dna(60) + turned + dna(60) + short},
-        "g5": {"a": dna(10) + changed + dna(10), "b": dna(50) + repeat + "N" + dna(40)},
+        "g5": {"a": dna(10) + changed + dna(10), "b": dna(50) + "N" + repeat + "N" + dna(40)},
         "g6": {"a": dna(30) + edited + dna(30)},
-        "g7": {"a": dna(15) + reverse(repeat) + dna(15)},
+        "g7": {"a": dna(15) + "N" + reverse(repeat) + "N" + dna(15)},
         "g8": {"a": dna(300)},
     }
 

@@ -47,9 +47,14 @@ def candidate_pairs(groups):
     for group in sorted(groups):
         for sequence in groups[group].values():
             for canonical in sampled_kmers(sequence):
-                first = owners.setdefault(canonical, group)
-                if first != group:
-                    pairs.add((min(first, group), max(first, group)))
+                # Most K-mers have one group: a name until a second comes.
+                held = owners.setdefault(canonical, group)
+                if held == group or isinstance(held, list) and held[-1] == group:
+                    continue
+                if not isinstance(held, list):
+                    held = owners[canonical] = [held]
+                pairs.update((other, group) for other in held)
+                held.append(group)
     return sorted(pairs)
 
 
