@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """The stretches of DNA that groups share (workflow/scripts/shared_dna.py) against a brute-force
 comparison of every pair of groups, K-mer by K-mer, on generated groups with planted shared
-stretches: one copied as it is, one reverse-complemented, one with a base changed every 25,
+stretches: one copied as it is, one reverse-complemented, one with a base changed every 40,
 one of a repeat held by three groups between Ns (so that the later two share
-no 20-mer that the first lacks), and one only 19 bases long (under K: no
-sharing); then which sites and candidates lie on shared DNA, and how copies make pieces."""
+no 20-mer that the first lacks); and two too short to count, 19 bases (under K) and 28
+(under MIN_RUN); then which sites and candidates lie on shared DNA, and how copies make pieces."""
 import os
 import random
 import sys
@@ -28,17 +28,19 @@ def generated_groups():
         return "".join(rng.choice("ACGT") for _ in range(length))
 
     plain, turned, changed, repeat, short = dna(70), dna(90), dna(100), dna(60), dna(19)
-    edited = "".join(("A" if b != "A" else "C") if i % 25 == 12 else b
+    brief = dna(28)
+    edited = "".join(("A" if b != "A" else "C") if i % 40 == 12 else b
                      for i, b in enumerate(changed))
     return {
-        "g1": {"a": dna(40) + plain + dna(50) + short + dna(30), "b": dna(200)},
-        "g2": {"a": dna(120) + plain + dna(10)},
+        "g1": {"a": dna(40) + "N" + plain + "N" + dna(50) + short + dna(30), "b": dna(200)},
+        "g2": {"a": dna(120) + "N" + plain + "N" + dna(10)},
         "g3": {"a": dna(30) + reverse(turned) + dna(30), "b": dna(20) + "N" + repeat + "N" + dna(20)},
         "g4": {"a": dna(60) + turned + dna(60) + short},
         "g5": {"a": dna(10) + changed + dna(10), "b": dna(50) + "N" + repeat + "N" + dna(40)},
         "g6": {"a": dna(30) + edited + dna(30)},
         "g7": {"a": dna(15) + "N" + reverse(repeat) + "N" + dna(15)},
-        "g8": {"a": dna(300)},
+        "g8": {"a": dna(300), "b": "N" + brief + "N"},
+        "g9": {"a": dna(50) + "N" + reverse(brief) + "N" + dna(50)},
     }
 
 
@@ -61,12 +63,23 @@ def brute_force(groups):
                 out[identifier] = marked
         return out
 
+    def runs(covered):
+        longest = 0
+        for positions in covered.values():
+            ordered = sorted(positions)
+            start = 0
+            for i in range(1, len(ordered) + 1):
+                if i == len(ordered) or ordered[i] != ordered[i - 1] + 1:
+                    longest = max(longest, i - start)
+                    start = i
+        return longest
+
     names = sorted(groups)
     shared = {}
     for i, a in enumerate(names):
         for b in names[i + 1:]:
             on_a, on_b = covered(groups[a], words(groups[b])), covered(groups[b], words(groups[a]))
-            if on_a:
+            if runs(on_a) >= shared_dna.MIN_RUN and runs(on_b) >= shared_dna.MIN_RUN:
                 shared[(a, b)] = {a: on_a, b: on_b}
     return shared
 
@@ -78,20 +91,19 @@ class SharedDnaTest(unittest.TestCase):
         self.assertEqual(found, brute_force(groups))
         self.assertEqual(sorted(found), [("g1", "g2"), ("g3", "g4"), ("g3", "g5"), ("g3", "g7"),
                                          ("g5", "g6"), ("g5", "g7")])
-        # The whole plain stretch (and the base before it, which happens to agree in both
-        # groups); the changed one only where 20 bases run between changes.
-        self.assertEqual(found[("g1", "g2")]["g2"], {"a": set(range(120, 191))})
-        self.assertEqual(len(found[("g5", "g6")]["g6"]["a"]), 72)
+        # The whole plain stretch; the changed one where 39 bases run between changes.
+        self.assertEqual(found[("g1", "g2")]["g2"], {"a": set(range(122, 192))})
+        self.assertEqual(len(found[("g5", "g6")]["g6"]["a"]), 78)
 
     def test_sites_and_pieces(self):
         groups = generated_groups()
         found = shared_dna.shared_dna(groups)
         sites = {
-            # g1's shared DNA is 40 to 110: on it; half on it; one base short of half;
+            # g1's shared DNA is 42 to 111: on it; half on it; one base short of half;
             # on g2, half its sites on it, and none.
             "g1:1": [{"sequence": "a", "first": "41", "last": "56"}],
-            "g1:2": [{"sequence": "a", "first": "103", "last": "118"}],
-            "g1:3": [{"sequence": "a", "first": "104", "last": "119"}],
+            "g1:2": [{"sequence": "a", "first": "104", "last": "119"}],
+            "g1:3": [{"sequence": "a", "first": "105", "last": "120"}],
             "g2:1": [{"sequence": "a", "first": "130", "last": "145"},
                      {"sequence": "a", "first": "10", "last": "25"}],
             "g2:2": [{"sequence": "a", "first": "10", "last": "25"}],

@@ -648,7 +648,7 @@ def shared_text(shared, dissolved):
     """The page's paragraph on DNA that groups share, empty when none do."""
     if not shared:
         return ""
-    out = ["<p>%d pairs of groups share DNA (the same 20 bases or more, on either strand): "
+    out = ["<p>%d pairs of groups share DNA (the same 30 bases or more, on either strand): "
            "%s. Two candidates that lie on DNA their groups share are copies of one stretch: "
            "they make no regulon together, count as one group in a regulon and once in "
            "another group's support." % (len(shared), ", ".join("%s/%s" % (html.escape(a), html.escape(b))

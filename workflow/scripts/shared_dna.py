@@ -2,8 +2,10 @@
 the same intergenic stretch, once on each strand, and two copies of one stretch agree as well
 as any two sites of a regulon do. The regulons step counts such a stretch once.
 
-Two groups share DNA when a sequence of one and a sequence of the other hold the same K-mer
-(K = 20) on either strand. Found in two passes, each linear in the total length: an index of a
+Two groups share DNA when a sequence of one and a sequence of the other hold the same run of
+at least MIN_RUN (30) bases, that is overlapping K-mers (K = 20), on either strand: chance
+gives runs of 20 to 24 bases among 500 generated AT-rich groups, divergent operons share more
+than 100. Found in two passes, each linear in the total length: an index of a
 sample of the K-mers, chosen by their content so that both copies of a stretch keep the same
 ones (about one in SAMPLE, so a shared run of 50 bases is missed once in about 7,500), names
 the pairs that may share DNA; then each such pair's sequences are compared K-mer by K-mer,
@@ -11,6 +13,7 @@ which marks every base of each group that lies on a K-mer the other group holds 
 import zlib
 
 K = 20
+MIN_RUN = 30
 SAMPLE = 4
 COMPLEMENT = str.maketrans("ACGTacgt", "TGCAtgca")
 
@@ -76,6 +79,19 @@ def kmer_set(sequences):
     return {word for sequence in sequences.values() for _, word, _ in strand_kmers(sequence)}
 
 
+def longest_run(covered):
+    """The most consecutive positions of any one sequence among the covered ones."""
+    longest = 0
+    for positions in covered.values():
+        for p in positions:
+            if p - 1 not in positions:
+                end = p
+                while end + 1 in positions:
+                    end += 1
+                longest = max(longest, end - p + 1)
+    return longest
+
+
 def shared_dna(groups):
     """{(a, b): {a: covered, b: covered}} for every pair of groups a < b that share DNA, where
     covered is {identifier: positions} of that group's bases on DNA the other group holds."""
@@ -83,7 +99,7 @@ def shared_dna(groups):
     for a, b in candidate_pairs(groups):
         on_a = covered_positions(groups[a], kmer_set(groups[b]))
         on_b = covered_positions(groups[b], kmer_set(groups[a]))
-        if on_a and on_b:
+        if longest_run(on_a) >= MIN_RUN and longest_run(on_b) >= MIN_RUN:
             shared[(a, b)] = {a: on_a, b: on_b}
     return shared
 
