@@ -28,7 +28,9 @@
 # - with a width, the candidates as compared: their sites widened from the
 #   group's FASTA, checked by hand; the report's matrix where a site does
 #   not read back; a group whose FASTA is gone is left out; and a candidate
-#   compared with a pad merges into its regulon as without one.
+#   compared with a pad merges into its regulon as without one;
+# - on generated groups, two that share a stretch of DNA and a third make no
+#   regulon, while three groups of independent sites do.
 #
 #   tests/workflow/test_regulons.sh BUILD_DIR
 set -euo pipefail
@@ -96,7 +98,7 @@ copy_candidates lenient
   > "$work/lenient/compare.tsv"
 finish_in lenient '"evalue": 0.05, "choice_evalue": 0.1' "$work/lenient/compare.tsv" ||
   fail "finish with choice_evalue failed"
-[[ $(grep '^gE' "$work/lenient/choices.tsv") == $'gE\t1\t.\t0.11\tTATATA\tok' ]] ||
+[[ $(grep '^gE' "$work/lenient/choices.tsv") == $'gE\t1\t.\t0.11\tTATATA\tok\t.' ]] ||
   fail "gE: $(grep '^gE' "$work/lenient/choices.tsv")"
 diff "$fixture/expected_regulons.tsv" "$work/lenient/regulons.tsv" ||
   fail "a match above evalue changed the regulons"
@@ -199,10 +201,43 @@ wide="{\"results\": \"$work/wide\", \"top\": 3, \"evalue\": 0.05, \"neighbours\"
   fail "finish with a wide motif failed"
 wide_choice=$'gWide\t1\t.\t0.00\tATATATATATATATATATATATATATATATATATATATATATATATATATATATATATATATATATC\tok; '
 wide_choice+='rank 2 skipped: column 1 of its matrix is not four probabilities; '
-wide_choice+='rank 1 not compared: 67 columns, more than CorvantisCompare takes (64)'
+wide_choice+=$'rank 1 not compared: 67 columns, more than CorvantisCompare takes (64)\t.'
 [[ $(grep '^gWide' "$work/wide/choices.tsv") == "$wide_choice" ]] ||
   fail "gWide: $(grep '^gWide' "$work/wide/choices.tsv")"
 grep -q $'^gK\t1\t' "$work/wide/choices.tsv" || fail "gK: $(cat "$work/wide/choices.tsv")"
-grep -q $'^gEmpty\tNA\t.\tNA\tNA\tno motif with sites in the report$' \
+grep -q $'^gEmpty\tNA\t.\tNA\tNA\tno motif with sites in the report\t.$' \
   "$work/wide/choices.tsv" || fail "gEmpty: $(cat "$work/wide/choices.tsv")"
+
+echo "== copies of one stretch of DNA form no regulon and count once"
+# Generated (shared_dna_fixture.py): twins tA and tB share a stretch, tB's reverse-complemented,
+# holding block X, which tC holds in DNA of its own; iD, iE and iF hold block Y independently.
+# Blind to the shared DNA (no groups= for the last part), tA, tB and tC make a regulon; with
+# it, only iD, iE and iF do, tC's support counts the twins once, and each twin's choice names
+# the other. With copy_support false a twin's copy supports its choice no more.
+/usr/bin/python3 "$source_dir/tests/workflow/shared_dna_fixture.py" "$work/shared"
+shared_settings() {
+  echo "{\"results\": \"$work/shared\", \"top\": 1, \"width\": 16, \"evalue\": 0.05,
+    \"neighbours\": 2, \"seed\": 1, \"chunks\": 1, \"compare\": \"$bin/CorvantisCompare\"$1}"
+}
+with_groups=", \"groups\": \"$work/shared/groups\""
+/usr/bin/python3 "$script" collect "$(shared_settings "$with_groups")" \
+  "$work/shared/.batches/b00000.tsv" || fail "collect of the generated groups failed"
+/usr/bin/python3 "$script" compare "$(shared_settings "$with_groups")" c0 "$work/shared/c0.tsv" 1 ||
+  fail "compare of the generated groups failed"
+# groups=, copy_support: regulons' members and shared_dna; choices' group, regulon, support,
+# shared_dna.
+while IFS='|' read -r extra regulons choices; do
+  /usr/bin/python3 "$script" finish "$(shared_settings "$extra")" "$work/shared/c0.tsv" ||
+    fail "finish of the generated groups failed ($extra)"
+  [[ $(awk -F'\t' 'NR > 1 {print $6, $7}' "$work/shared/regulons.tsv" | tr '\n' ' ') == \
+    "$regulons" ]] || fail "regulons ($extra): $(cat "$work/shared/regulons.tsv")"
+  [[ $(awk -F'\t' 'NR > 1 && /^t/ {print $1, $3, $4, $7}' "$work/shared/choices.tsv" |
+    tr '\n' ' ') == "$choices" ]] || fail "choices ($extra): $(cat "$work/shared/choices.tsv")"
+done <<EOF_TABLE
+|iD:1,iE:1,iF:1 . tA:1,tB:1,tC:1 . |tA R2 27.10 . tB R2 27.10 . tC R2 27.10 . 
+$with_groups|iD:1,iE:1,iF:1 . |tA . 27.10 tB tB . 27.10 tA tC . 13.55 . 
+$with_groups, "copy_support": false|iD:1,iE:1,iF:1 . |tA . 13.55 tB tB . 13.55 tA tC . 13.55 . 
+EOF_TABLE
+grep -q "Communities that rest on such copies, and are no regulon: tA, tB, tC." \
+  "$work/shared/regulons.html" || fail "regulons.html does not name the copies"
 echo "PASS"

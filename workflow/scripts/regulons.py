@@ -30,7 +30,11 @@ regulon claims that groups share a motif. A candidate whose letters, over
 all its columns, hold less than 1 bit of entropy (an A or T run) counts in
 neither. Another candidate replaces the first (rank 1 when it has sites)
 only with more than ln(groups / margin_base) beyond the first's support, so
-without any such match the group keeps it. It writes results/choices.tsv,
+without any such match the group keeps it. Groups that share DNA (divergent operons;
+shared_dna.py finds it in the groups= sequences) hold copies of one stretch, which agree
+whatever they are: copies join no regulon together and count as one group in a regulon and
+once in a choice's support; a copy supports its twin's choice unless copy_support is false.
+It writes results/choices.tsv,
 results/regulons.tsv, results/regulons.html and, in results/_regulons/, each
 regulon's merged motif (MEME) and its page of aligned logos.
 """
@@ -44,10 +48,11 @@ import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import corvantis_groups  # noqa: E402
+import shared_dna  # noqa: E402
 from run_groups import read_table  # noqa: E402
 
-CHOICE_COLUMNS = ["group", "rank", "regulon", "support", "consensus", "status"]
-REGULON_COLUMNS = ["regulon", "groups", "width", "sites", "consensus", "members"]
+CHOICE_COLUMNS = ["group", "rank", "regulon", "support", "consensus", "status", "shared_dna"]
+REGULON_COLUMNS = ["regulon", "groups", "width", "sites", "consensus", "members", "shared_dna"]
 MOTIF_COLUMNS = ["id", "group", "rank", "width", "consensus", "sites", "pad"]
 SITE_COLUMNS = ["id", "sequence", "first", "last", "strand", "site"]
 GROUP_COLUMNS = ["group", "status", "candidates"]
@@ -403,7 +408,22 @@ def choice_margin(groups, base):
     return math.log(groups / base)
 
 
-def choose(candidates, best, neighbours, margin=0.0):
+def support_of(motif, nearest, best, matched=None, copies=None):
+    """The sum of the motif's best match in each of the nearest groups; matches with copies
+    of one stretch of DNA (matched[motif][group]: the candidate matched there) count once,
+    the best of them."""
+    weights = {g: best[motif].get(g, 0.0) for g in nearest}
+    if copies is not None:
+        partners = [matched[motif][g] for g in nearest if g in matched[motif]]
+        for piece in shared_dna.pieces(partners, copies):
+            kept = max(piece, key=lambda m: weights[copies.group_of[m]])
+            for m in piece:
+                if m != kept:
+                    weights[copies.group_of[m]] = 0.0
+    return sum(weights[g] for g in nearest)
+
+
+def choose(candidates, best, neighbours, margin=0.0, matched=None, copies=None):
     """{group: (motif id, support)}: the candidate with the most support from the group's
     most similar other groups, where another candidate must beat the first by more than
     `margin`: the first is the report's own rank 1, and a regulator whose sites vary as
@@ -416,10 +436,10 @@ def choose(candidates, best, neighbours, margin=0.0):
             for other, weight in best[motif].items():
                 similarity[other] = similarity.get(other, 0.0) + weight
         nearest = sorted(similarity, key=lambda g: (-similarity[g], g))[:neighbours]
-        first = sum(best[own[0]].get(g, 0.0) for g in nearest)
+        first = support_of(own[0], nearest, best, matched, copies)
         chosen, bar = (own[0], first), first + margin
         for motif in own[1:]:
-            support = sum(best[motif].get(g, 0.0) for g in nearest)
+            support = support_of(motif, nearest, best, matched, copies)
             if support > bar:
                 chosen, bar = (motif, support), support
         choices[group] = chosen
@@ -478,9 +498,11 @@ def merged_motif(maps, sites, pads):
     return rows, total
 
 
-def find_regulons(graph, found, group_of, order):
+def find_regulons(graph, found, group_of, order, copies=None, dissolved=None):
     """[(members, groups)]: communities spanning at least MIN_GROUPS groups, most groups
-    first; members keep one motif per group, the one most tied to the rest."""
+    first; members keep one motif per group, the one most tied to the rest. Members that
+    are copies of one stretch of DNA count as one group: a community left with fewer than
+    MIN_GROUPS is no regulon, and its sorted groups go to `dissolved`."""
     regulons = []
     for community in found:
         spanned = sorted({group_of[m] for m in community})
@@ -494,10 +516,39 @@ def find_regulons(graph, found, group_of, order):
             if g not in kept or strength[m] > strength[kept[g]]:
                 kept[g] = m
         members = sorted(kept.values(), key=order.get)
+        if copies is not None and len(shared_dna.pieces(members, copies)) < MIN_GROUPS:
+            dissolved.append(spanned)
+            continue
         reference = max(members, key=lambda m: (strength[m], -order[m]))
         regulons.append((members, spanned, reference, sorted(community, key=order.get)))
     regulons.sort(key=lambda r: (-len(r[1]), order[r[0][0]]))
     return regulons
+
+
+def find_shared_dna(settings, candidates):
+    """shared_dna.shared_dna of the groups with candidates, read from groups= ({} when the
+    settings name no groups)."""
+    if "groups" not in settings:
+        return {}
+    groups = {}
+    for name, path, *_ in corvantis_groups.find_groups(str(settings["groups"])):
+        if name in candidates:
+            groups[name] = corvantis_groups.read_sequences(path)
+    return shared_dna.shared_dna(groups)
+
+
+def copy_pairs(members, copies):
+    """"a/b,c/d": the pairs of members' groups whose members are copies of one stretch."""
+    return ",".join("%s/%s" % (copies.group_of[one], copies.group_of[two])
+                    for i, one in enumerate(members) for two in members[i + 1:]
+                    if copies(one, two))
+
+
+def sites_shared_with(motif, partners, copies):
+    """The groups on whose shared DNA with the motif's group at least half its sites lie;
+    partners is shared_dna.partners."""
+    return [other for other in partners.get(copies.group_of[motif], [])
+            if copies.on_shared(motif, other)]
 
 
 def finish(settings, tables):
@@ -523,15 +574,28 @@ def finish(settings, tables):
     # and join no regulon.
     uneven = {m for m, rows in matrices.items() if composition_bits(rows) < UNEVEN_BITS}
     edges = {pair: edge for pair, edge in edges.items() if not uneven.intersection(pair)}
+    # Two copies of one stretch of DNA agree with each other whatever they are: no regulon.
+    # A group's copy still supports its twin's choice, unless copy_support is false: a
+    # block that both twins hold lies in their shared intergenic DNA, where sites are.
+    shared = find_shared_dna(settings, candidates)
+    copies = shared_dna.Copies(shared, sites, group_of)
+    independent = {pair: edge for pair, edge in edges.items() if not copies(*pair)}
+    if not settings.get("copy_support", True):
+        edges = independent
     best = {m["id"]: {} for m in motifs}
+    matched = {m["id"]: {} for m in motifs}
     for (a, b), edge in edges.items():
         weight = choice_weight(edge[5], choice)
         if weight <= 0.0:
             continue
         for one, two in ((a, b), (b, a)):
-            best[one][group_of[two]] = max(best[one].get(group_of[two], 0.0), weight)
-    graph = similarity_graph(motifs, {k: e for k, e in edges.items() if e[5] <= evalue})
-    regulons = find_regulons(graph, communities(graph, int(settings["seed"])), group_of, order)
+            if weight > best[one].get(group_of[two], 0.0):
+                best[one][group_of[two]] = weight
+                matched[one][group_of[two]] = two
+    graph = similarity_graph(motifs, {k: e for k, e in independent.items() if e[5] <= evalue})
+    dissolved = []
+    regulons = find_regulons(graph, communities(graph, int(settings["seed"])), group_of, order,
+                             copies, dissolved)
     regulon_of, regulon_rows, pages = {}, [], []
     for number, (members, spanned, reference, community) in enumerate(regulons, 1):
         name = "R%d" % number
@@ -539,13 +603,15 @@ def finish(settings, tables):
         rows, total = merged_motif(alignment_maps(graph, members, reference, widths, order),
                                    sites, pads)
         text = consensus(rows)
+        pairs = copy_pairs(members, copies)
         regulon_rows.append({"regulon": name, "groups": len(spanned), "width": len(rows),
                              "sites": total, "consensus": text or ".",
-                             "members": ",".join(members)})
-        pages.append((name, rows, text, total, members))
+                             "members": ",".join(members), "shared_dna": pairs or "."})
+        pages.append((name, rows, text, total, members, pairs))
     choices = choose(candidates, best, int(settings["neighbours"]),
-                     choice_margin(len(candidates), float(settings.get("margin_base", 0))))
-    choice_rows = []
+                     choice_margin(len(candidates), float(settings.get("margin_base", 0))),
+                     matched, copies)
+    choice_rows, partners = [], shared_dna.partners(shared)
     for group in groups:
         name = group["group"]
         if name in choices:
@@ -554,11 +620,14 @@ def finish(settings, tables):
                                 "regulon": regulon_of.get(motif, "."),
                                 "support": "%.2f" % support,
                                 "consensus": by_id[motif]["consensus"],
-                                "status": group["status"]})
+                                "status": group["status"],
+                                "shared_dna": ",".join(sites_shared_with(motif, partners, copies))
+                                or "."})
         else:
             choice_rows.append({"group": name, "rank": "NA", "regulon": ".", "support": "NA",
-                                "consensus": "NA", "status": group["status"]})
-    write_pages(settings, pages, by_id, choices, matrices)
+                                "consensus": "NA", "status": group["status"],
+                                "shared_dna": "."})
+    write_pages(settings, pages, by_id, choices, matrices, (shared, dissolved))
     write_table(os.path.join(results, "regulons.tsv"), REGULON_COLUMNS, regulon_rows)
     write_table(os.path.join(results, "choices.tsv"), CHOICE_COLUMNS, choice_rows)
 
@@ -575,7 +644,22 @@ def first_svg(page):
     return content[start:end + len("</svg>")] if start >= 0 and end > start else ""
 
 
-def write_pages(settings, pages, by_id, choices, matrices):
+def shared_text(shared, dissolved):
+    """The page's paragraph on DNA that groups share, empty when none do."""
+    if not shared:
+        return ""
+    out = ["<p>%d pairs of groups share DNA (the same 30 bases or more, on either strand): "
+           "%s. Two candidates that lie on DNA their groups share are copies of one stretch: "
+           "they make no regulon together, count as one group in a regulon and once in "
+           "another group's support." % (len(shared), ", ".join("%s/%s" % (html.escape(a), html.escape(b))
+                                                  for a, b in sorted(shared)))]
+    if dissolved:
+        out.append(" Communities that rest on such copies, and are no regulon: %s." %
+                   "; ".join(html.escape(", ".join(groups)) for groups in dissolved))
+    return "".join(out) + "</p>\n"
+
+
+def write_pages(settings, pages, by_id, choices, matrices, shared=({}, [])):
     """results/_regulons/<R>.meme (the merged motif), <R>_members.meme (the members'
     motifs) and <R>.html (the merged motif aligned with each member, with logos that
     CorvantisCompare draws with the report's logo code), and results/regulons.html."""
@@ -595,8 +679,9 @@ def write_pages(settings, pages, by_id, choices, matrices):
            "each logo is the merged motif of its members' aligned sites. The table is "
            "<a href=\"regulons.tsv\">regulons.tsv</a>; each group's choice is in "
            "<a href=\"choices.tsv\">choices.tsv</a>.</p>\n" %
-           (len(pages), len(pages), MIN_GROUPS, html.escape(str(settings["evalue"])))]
-    for name, rows, text, total, members in pages:
+           (len(pages), len(pages), MIN_GROUPS, html.escape(str(settings["evalue"]))),
+           shared_text(*shared)]
+    for name, rows, text, total, members, pairs in pages:
         meme = os.path.join(folder, name + ".meme")
         write_text(meme, meme_text([(name, text, rows, total)]))
         write_text(os.path.join(folder, name + "_members.meme"), meme_text(
@@ -616,6 +701,9 @@ def write_pages(settings, pages, by_id, choices, matrices):
                    "<th>consensus</th><th>sites</th><th>chosen</th></tr></thead>\n<tbody>\n" %
                    (name, name, len(members), html.escape(text), total, PAGES, name, PAGES, name,
                     logo))
+        if pairs:
+            out.append("<p>Copies of one stretch of DNA, counted as one group: %s.</p>\n" %
+                       html.escape(pairs.replace(",", ", ")))
         for m in members:
             group = by_id[m]["group"]
             link = urllib.parse.quote(group) + "/report/report.html"
