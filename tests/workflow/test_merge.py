@@ -139,12 +139,13 @@ class Merge(unittest.TestCase):
         self.assertFalse(os.path.exists(path["failed.txt"]))
         with open(path["choices.tsv"]) as text:
             self.assertEqual(text.read().splitlines(), [
-                "group\trank\tregulon\tsupport\tconsensus\tstatus",
-                "bad\tNA\t.\tNA\tNA\tleft out, failed: cannot read bad.fa: gone",
-                "empty\tNA\t.\tNA\tNA\tno motif; regulons step failed",
-                "ok\t1\t.\tNA\tACGTAC\tok; regulons step failed: rank 1 kept"])
+                "group\trank\tregulon\tsupport\tconsensus\tstatus\tshared_dna",
+                "bad\tNA\t.\tNA\tNA\tleft out, failed: cannot read bad.fa: gone\t.",
+                "empty\tNA\t.\tNA\tNA\tno motif; regulons step failed\t.",
+                "ok\t1\t.\tNA\tACGTAC\tok; regulons step failed: rank 1 kept\t."])
         with open(path["regulons.tsv"]) as text:
-            self.assertEqual(text.read(), "regulon\tgroups\twidth\tsites\tconsensus\tmembers\n")
+            self.assertEqual(text.read(),
+                             "regulon\tgroups\twidth\tsites\tconsensus\tmembers\tshared_dna\n")
         subprocess.run(["/usr/bin/python3", os.path.join(SCRIPTS, "merge_groups.py"), "--choices",
                         path["choices.tsv"], "--outcome", path["outcome.txt"],
                         path["summary.tsv"], path["index.html"], table], check=True)

@@ -66,14 +66,13 @@ def run(failed, log, part, outputs, command):
 def kept_choice(row):
     """A group's row of choices.tsv when no regulon evidence could be weighed."""
     status = row.get("status", "")
+    unweighed = {"group": row["group"], "rank": "NA", "regulon": ".", "support": "NA",
+                 "consensus": "NA", "shared_dna": "."}
     if status.startswith("failed"):
-        return {"group": row["group"], "rank": "NA", "regulon": ".", "support": "NA",
-                "consensus": "NA", "status": "left out, " + status}
+        return dict(unweighed, status="left out, " + status)
     if status == "ok" and row.get("consensus", "NA") != "NA":
-        return {"group": row["group"], "rank": "1", "regulon": ".", "support": "NA",
-                "consensus": row["consensus"], "status": "ok; " + KEPT}
-    return {"group": row["group"], "rank": "NA", "regulon": ".", "support": "NA",
-            "consensus": "NA", "status": "%s; regulons step failed" % status}
+        return dict(unweighed, rank="1", consensus=row["consensus"], status="ok; " + KEPT)
+    return dict(unweighed, status="%s; regulons step failed" % status)
 
 
 def failure_page(reasons):
