@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AtomicFile.h"
+#include "FastaScanner.h"
 #include "InputFile.h"
 #include "InputOutputGuard.h"
 #include "ShuffledCopies.h"
@@ -27,8 +28,6 @@ const char* const kVersion = CORVANTIS_VERSION_TEXT;
 using toolcommandline::kExitFailure;
 using toolcommandline::kExitSuccess;
 const long kMaxCopies = 100000;
-// The whole data set is held in memory, once; each copy is written from it.
-const std::size_t kMaxDataBytes = FastaTextReader::MaxRecordBytes;
 
 // Every setting starts from its default here; parsing overwrites, validation checks.
 struct Settings {
@@ -178,7 +177,7 @@ bool ReadDataSet(const std::string& fastaFile, ShuffledCopies& copies) {
   if (!input.IsOpen()) {
     return Error("cannot open the FASTA file " + fastaFile + ": " + input.ErrorText());
   }
-  const bool read = copies.Read(input.Stream(), fastaFile, kMaxDataBytes);
+  const bool read = copies.Read(input.Stream(), fastaFile, FastaScanner::MAX_SEARCH_LETTERS);
   // A read error ends the records quietly: it comes first.
   if (input.ReadFailed()) {
     return Error("cannot read the FASTA file " + fastaFile + ": " + input.ErrorText());

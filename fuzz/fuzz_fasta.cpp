@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "FastaIO.h"
 #include "FastaRecords.h"
 #include "FuzzSupport.h"
+#include "NucleotideAlphabet.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzsupport::SilenceLibraryMessages();
@@ -19,7 +21,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text = fuzzsupport::AsString(data, size);
   std::istringstream in(text);
   FastaIO reader(in, "fuzz.fa");
-  fuzzsupport::ReadRecords(reader, &text);
+  const std::vector<fuzzsupport::FastaRecord> records = fuzzsupport::ReadRecords(reader, &text);
+  // Reading without building takes the same records, letter for letter, and
+  // stops as the building reader does.
+  std::istringstream again(text);
+  FastaIO streaming(again, "fuzz.fa");
+  std::string id, letters;
+  std::size_t taken = 0;
+  while (streaming.NextLetters(
+      id, [&letters](const char* run, std::size_t n) { letters.append(run, n); })) {
+    FUZZ_CHECK(taken < records.size() && records[taken].id == id &&
+                   records[taken].plus.size() == letters.size(),
+               "reading without building took another record");
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+      FUZZ_CHECK(NucleotideAlphabet::Code(letters[i]) == records[taken].plus[i],
+                 "reading without building took other letters");
+    }
+    letters.clear();
+    ++taken;
+  }
+  FUZZ_CHECK(taken == records.size() && streaming.ReadFailed() == reader.ReadFailed() &&
+                 streaming.ErrorText() == reader.ErrorText(),
+             "reading without building stopped elsewhere");
   // Reading stops early, as a failure, only for what the reader refuses.
   if (reader.ReadFailed()) {
     const std::string why = reader.ErrorText();

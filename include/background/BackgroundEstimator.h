@@ -37,6 +37,11 @@ class BackgroundEstimator {
   // The same from `length` byte codes (0 to 3 for A, C, G, T, anything else
   // not a nucleotide), for callers that keep long records compactly.
   void AddCodes(const std::uint8_t* codes, std::size_t length);
+  // The same from a record read piece by piece, so that a chromosome is
+  // counted without being held: StartRecord, then AddLetters for each piece
+  // of its sequence text in order (letters as NucleotideAlphabet reads them).
+  void StartRecord();
+  void AddLetters(const char* letters, std::size_t length);
   // Forgets every count, for the next sequence of a per-sequence estimate.
   void Clear();
 
@@ -54,8 +59,11 @@ class BackgroundEstimator {
   BackgroundModel* CreateModel() const;
 
  private:
+  // Counts the windows that end in each code, carrying the last k codes
+  // from one call to the next; the minus strand's window of each is its
+  // reverse complement, counted at the same time.
   template <class Iterator, class ToCode>
-  void _CountStrand(Iterator first, Iterator last, ToCode toCode);
+  void _Count(Iterator first, Iterator last, ToCode toCode);
 
   bool _isValid;
   int _order;
@@ -67,6 +75,9 @@ class BackgroundEstimator {
   std::vector<std::int64_t> _transCounts;  // _rows x 4, row-major (unused for order 0)
   std::int64_t _oligos;                    // k-long windows counted
   std::int64_t _windows;                   // (k+1)-long windows counted
+  unsigned _context = 0;    // the last k codes of the record, the first most significant
+  unsigned _rcContext = 0;  // their reverse complement
+  int _run = 0;             // codes A, C, G or T since the last other one, at most k
 };
 
 #endif

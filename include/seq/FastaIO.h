@@ -18,6 +18,7 @@
 #define VELUMTRIX_FASTAIO_H
 
 #include <cstddef>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <string>
@@ -41,6 +42,15 @@ class FastaIO {
 
   // The next record as a new sequence owned by the caller, or null.
   SequenceObject* NextSequence();
+  // Hands the letters of a record to a caller that does not keep them, run by
+  // run (white space removed) in order, as they are read.
+  using Letters = std::function<void(const char* run, std::size_t length)>;
+  // Reads the next record without building it, so that a record costs no
+  // memory: its identifier (as SequenceObject takes it from the header) goes
+  // to `id` and its letters to `letters`. False at the end of the records
+  // and for a record that is refused, whose letters were handed out before
+  // it was known (ReadFailed() tells the two apart).
+  bool NextLetters(std::string& id, const Letters& letters);
 
   // Bounds the letters of all records together, for a caller that keeps
   // them all; without it only each record is bounded.
@@ -62,6 +72,9 @@ class FastaIO {
 
  private:
   void _Start();
+  // Reads the record whose header was read last; false, the reason kept, when
+  // there is none or it is refused.
+  bool _ReadRecord(std::string& header, const Letters& letters);
 
   std::string _name;
   std::unique_ptr<InputFile> _file;  // the file opened by name; null for a borrowed stream

@@ -37,6 +37,12 @@ class FastaScanner {
   // tools are meant for, and it refuses a gzip bomb while the memory it has
   // taken is still small.
   static constexpr std::size_t MAX_LETTERS = std::size_t(1) << 30;
+  // The most letters of the data set of one motif search (the upstream
+  // regions of a group, a set of promoters), for every tool that reads one:
+  // a search holds about 64 bytes a letter (codes of both strands, score
+  // vectors, masks), so at most about 8 GiB, and a tool that only holds the
+  // text refuses a data set the search could not take anyway.
+  static constexpr std::size_t MAX_SEARCH_LETTERS = MAX_LETTERS / 8;
 
   // Reads from `in`, which the caller keeps open while the scanner lives.
   explicit FastaScanner(std::istream& in);

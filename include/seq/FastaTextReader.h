@@ -14,7 +14,8 @@
 // bytes (or the limit given; header and sequence), so that a file that is
 // one endless line cannot exhaust memory; a header longer than the scanner's
 // limit; no header within the scanner's MAX_PRELUDE bytes; a record that is
-// not DNA or is RNA (NucleotideAlphabet::RecordProblem).
+// not DNA or is RNA (NucleotideAlphabet::RecordProblem); more letters in all
+// than SetTotalLetterLimit allows.
 #ifndef VELUMTRIX_FASTATEXTREADER_H
 #define VELUMTRIX_FASTATEXTREADER_H
 
@@ -47,6 +48,10 @@ class FastaTextReader {
   // ErrorText() says which line).
   bool Next(FastaRecord& record);
 
+  // Bounds the letters of all records together, for a caller that keeps
+  // them all: the record that would pass the bound is refused as it is read.
+  void SetTotalLetterLimit(std::size_t letters) { _totalLimit = letters; }
+
   bool Failed() const { return _failed; }
   const std::string& ErrorText() const { return _error; }
   // Number of the line where reading stands.
@@ -61,6 +66,8 @@ class FastaTextReader {
   bool _failed = false;
   std::string _error;
   long _records = 0;
+  std::size_t _letters = 0;  // of the records read so far
+  std::size_t _totalLimit = static_cast<std::size_t>(-1);
 };
 
 #endif

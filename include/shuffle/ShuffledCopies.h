@@ -26,10 +26,10 @@ class ShuffledCopies {
   // wordLength: 1 or 2, as SequenceShuffler takes it.
   ShuffledCopies(int wordLength, std::uint64_t seed);
 
-  // Reads every record of the data set (at most maxBytes of headers and
-  // sequences in all). False, with ErrorText() naming `name` and the line,
-  // for a reader's refusal, a data set over the limit, or no record at all.
-  bool Read(std::istream& in, const std::string& name, std::size_t maxBytes);
+  // Reads every record of the data set (at most maxLetters letters in all).
+  // False, with ErrorText() naming `name` and the line, for a reader's
+  // refusal (a data set over the limit among them), or no record at all.
+  bool Read(std::istream& in, const std::string& name, std::size_t maxLetters);
 
   std::size_t NumberOfRecords() const { return _records.size(); }
   const std::string& ErrorText() const { return _error; }

@@ -16,7 +16,6 @@
 #include "BackgroundList.h"
 #include "BackgroundModel.h"
 #include "FastaIO.h"
-#include "SequenceObject.h"
 
 namespace {
 
@@ -55,30 +54,37 @@ class IdentifierWatch {
   std::set<std::string> _seen;
 };
 
-// Calls visit for every record of the FASTA file, in file order, after
-// checking that its identifier is new. Returns the number of records
-// visited, or -1 once visit returns false or the file cannot be read.
-long ForEachSequence(const std::string& program, const std::string& fastaFile,
-                     const std::function<bool(const SequenceObject&)>& visit) {
+// Reads every record of the FASTA file, in file order, handing its letters
+// to `estimator` (null: to nothing) as they are read, so that a chromosome
+// costs no memory; then calls visit once its identifier is known to be new.
+// Returns the number of records visited, or -1 once visit returns false or
+// the file cannot be read.
+long ForEachRecord(const std::string& program, const std::string& fastaFile,
+                   BackgroundEstimator* estimator,
+                   const std::function<bool(const std::string& id)>& visit) {
   FastaIO reader(&fastaFile);
   IdentifierWatch watch(fastaFile);
-  long count = 0;
-  while (reader.HasNext()) {
-    std::unique_ptr<SequenceObject> pSeq(reader.NextSequence());
+  const FastaIO::Letters count = [estimator](const char* run, std::size_t n) {
+    if (estimator) estimator->AddLetters(run, n);
+  };
+  long records = 0;
+  std::string id;
+  for (;;) {
+    if (estimator) estimator->StartRecord();
     // A record that ended in a read error, or is not DNA, gets no model.
-    if (!pSeq || reader.ReadFailed()) break;
-    if (!watch.See(*pSeq->GetID()) || !visit(*pSeq)) return -1;
-    ++count;
+    if (!reader.NextLetters(id, count) || reader.ReadFailed()) break;
+    if (!watch.See(id) || !visit(id)) return -1;
+    ++records;
   }
   if (reader.ReadFailed()) {
     Error(program, "reading " + fastaFile + " failed: " + reader.ErrorText());
     return -1;
   }
-  if (count == 0 && !reader.FirstTextLine().empty()) {
+  if (records == 0 && !reader.FirstTextLine().empty()) {
     Error(program, fastaFile + " is not a FASTA file: " + reader.DescribeContent());
     return -1;
   }
-  return count;
+  return records;
 }
 
 // One word for the model's "#Sequences" line: blanks and control characters
@@ -173,10 +179,10 @@ bool BackgroundBuilder::_WriteList(const BackgroundList& list) const {
 bool BackgroundBuilder::WritePooled(const std::string& modelFile) {
   BackgroundEstimator estimator(_settings.order, _settings.pseudoCount, _settings.strands);
   BackgroundList list;
-  const long n = ForEachSequence(_program, _settings.fastaFile, [&](const SequenceObject& seq) {
-    estimator.AddSequence(&seq);
-    return _settings.listFile.empty() || AddToList(_program, list, *seq.GetID(), modelFile);
-  });
+  const long n =
+      ForEachRecord(_program, _settings.fastaFile, &estimator, [&](const std::string& id) {
+        return _settings.listFile.empty() || AddToList(_program, list, id, modelFile);
+      });
   if (n < 0) return false;
   if (n == 0) return _NoSequences();
   if (estimator.NumberOfWindows() == 0) {
@@ -198,22 +204,22 @@ bool BackgroundBuilder::WritePerSequence(const std::string& modelDirectory) {
   if (!EnsureDirectory(_program, modelDirectory)) return false;
   BackgroundEstimator estimator(_settings.order, _settings.pseudoCount, _settings.strands);
   BackgroundList list;  // also hands out the file names
-  const long n = ForEachSequence(_program, _settings.fastaFile, [&](const SequenceObject& seq) {
-    const std::string& id = *seq.GetID();
-    estimator.Clear();
-    estimator.AddSequence(&seq);
-    if (estimator.NumberOfWindows() == 0) {
-      Warning(_program, "sequence '" + id + "' has no window of " +
-                            std::to_string(_settings.order + 1) +
-                            " letters A, C, G or T; its transitions are uniform");
-    }
-    std::unique_ptr<BackgroundModel> pModel(estimator.CreateModel());
-    pModel->SetFileName(new std::string(AsOneWord(_settings.fastaFile + ":" + id)));
-    const std::string path = InDirectory(modelDirectory, list.UniqueFileName(id));
-    if (!_settings.files.AddOutput("-d", path)) return Error(_program, _settings.files.Problem());
-    if (!WriteModel(_program, path, *pModel)) return false;
-    return _settings.listFile.empty() || AddToList(_program, list, id, path);
-  });
+  const long n =
+      ForEachRecord(_program, _settings.fastaFile, &estimator, [&](const std::string& id) {
+        if (estimator.NumberOfWindows() == 0) {
+          Warning(_program, "sequence '" + id + "' has no window of " +
+                                std::to_string(_settings.order + 1) +
+                                " letters A, C, G or T; its transitions are uniform");
+        }
+        std::unique_ptr<BackgroundModel> pModel(estimator.CreateModel());
+        estimator.Clear();  // the next record starts from no counts
+        pModel->SetFileName(new std::string(AsOneWord(_settings.fastaFile + ":" + id)));
+        const std::string path = InDirectory(modelDirectory, list.UniqueFileName(id));
+        if (!_settings.files.AddOutput("-d", path))
+          return Error(_program, _settings.files.Problem());
+        if (!WriteModel(_program, path, *pModel)) return false;
+        return _settings.listFile.empty() || AddToList(_program, list, id, path);
+      });
   if (n < 0) return false;
   if (n == 0) return _NoSequences();
   std::cerr << "Wrote " << n << " order-" << _settings.order
@@ -231,8 +237,8 @@ bool BackgroundBuilder::PairWithGiven(const std::string& givenModel) {
     if (!pModel) return Error(_program, "cannot read the background model file " + givenModel);
   }
   BackgroundList list;
-  const long n = ForEachSequence(_program, _settings.fastaFile, [&](const SequenceObject& seq) {
-    return AddToList(_program, list, *seq.GetID(), givenModel);
+  const long n = ForEachRecord(_program, _settings.fastaFile, nullptr, [&](const std::string& id) {
+    return AddToList(_program, list, id, givenModel);
   });
   if (n < 0) return false;
   if (n == 0) return _NoSequences();

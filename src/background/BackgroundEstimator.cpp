@@ -4,9 +4,9 @@
 #include <array>
 #include <cmath>
 #include <iostream>
-#include <iterator>
 
 #include "BackgroundModel.h"
+#include "NucleotideAlphabet.h"
 #include "SequenceObject.h"
 
 namespace {
@@ -61,55 +61,68 @@ void BackgroundEstimator::Clear() {
 
 void BackgroundEstimator::AddSequence(const SequenceObject* pSeq) {
   if (!_isValid || pSeq == nullptr) return;
-  const auto same = [](int nt) { return nt; };
   const Sequence& plus = pSeq->GetStrand(plus_strand);
-  _CountStrand(plus.begin(), plus.end(), same);
-  if (_strands == both) {
-    const Sequence& minus = pSeq->GetStrand(minus_strand);
-    _CountStrand(minus.begin(), minus.end(), same);
-  }
+  StartRecord();
+  _Count(plus.begin(), plus.end(), [](int nt) { return nt; });
 }
 
 void BackgroundEstimator::AddCodes(const std::uint8_t* codes, std::size_t length) {
   if (!_isValid || codes == nullptr) return;
-  _CountStrand(codes, codes + length, [](std::uint8_t c) { return c < 4 ? int(c) : -1; });
-  if (_strands == both) {
-    // The minus strand read backwards, each code complemented.
-    std::reverse_iterator<const std::uint8_t*> first(codes + length), last(codes);
-    _CountStrand(first, last, [](std::uint8_t c) { return c < 4 ? 3 - int(c) : -1; });
-  }
+  StartRecord();
+  _Count(codes, codes + length, [](std::uint8_t c) { return c < 4 ? int(c) : -1; });
 }
 
-// One pass over the strand, carrying the index of the last k nucleotides:
-// `run` counts the valid codes since the last N (capped at k), so a window is
-// counted only when all its letters are A, C, G or T.
+void BackgroundEstimator::StartRecord() {
+  _context = 0;
+  _rcContext = 0;
+  _run = 0;
+}
+
+void BackgroundEstimator::AddLetters(const char* letters, std::size_t length) {
+  if (!_isValid || letters == nullptr) return;
+  const int* code = NucleotideAlphabet::CodeTable();
+  _Count(letters, letters + length, [code](char c) { return code[static_cast<unsigned char>(c)]; });
+}
+
+// One pass over the plus strand: `_run` counts the valid codes since the last
+// N (capped at k), so a window is counted only when all its letters are A, C,
+// G or T. The minus strand holds the same windows reverse complemented, so
+// its counts are those of the reverse complement of each plus window: an
+// index of the same width, whose first code is the complement of the last.
 template <class Iterator, class ToCode>
-void BackgroundEstimator::_CountStrand(Iterator first, Iterator last, ToCode toCode) {
+void BackgroundEstimator::_Count(Iterator first, Iterator last, ToCode toCode) {
+  const bool minus = _strands == both;
   const unsigned mask = static_cast<unsigned>(_rows - 1);
-  unsigned context = 0;
-  int run = 0;
+  const int top = 2 * (_order > 0 ? _order - 1 : 0);  // shift of a context's first code
   for (; first != last; ++first) {
     const int nt = toCode(*first);
     if (nt < 0 || nt > 3) {
-      run = 0;
-      context = 0;
+      _run = 0;
+      _context = 0;
+      _rcContext = 0;
       continue;
     }
+    const unsigned code = static_cast<unsigned>(nt);
+    const unsigned rcCode = 3u - code;
     ++_snfCounts[nt];
+    if (minus) ++_snfCounts[rcCode];
     if (_order == 0) {
-      ++_windows;
+      _windows += minus ? 2 : 1;
       continue;
     }
-    if (run == _order) {
-      ++_transCounts[context * 4 + static_cast<unsigned>(nt)];
-      ++_windows;
+    if (_run == _order) {
+      ++_transCounts[_context * 4 + code];
+      if (minus) ++_transCounts[(rcCode << (top + 2)) | _rcContext];
+      _windows += minus ? 2 : 1;
     } else {
-      ++run;
+      ++_run;
     }
-    context = ((context << 2) | static_cast<unsigned>(nt)) & mask;
-    if (run == _order) {
-      ++_oligoCounts[context];
-      ++_oligos;
+    _context = ((_context << 2) | code) & mask;
+    _rcContext = (_rcContext >> 2) | (rcCode << top);
+    if (_run == _order) {
+      ++_oligoCounts[_context];
+      if (minus) ++_oligoCounts[_rcContext];
+      _oligos += minus ? 2 : 1;
     }
   }
 }

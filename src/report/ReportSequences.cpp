@@ -35,7 +35,7 @@ bool ReportSequences::Read(std::istream& fasta, const std::string& fastaName,
   }
   std::set<std::string> seen;
   FastaIO reader(fasta, fastaName);
-  reader.SetTotalLetterLimit(FastaScanner::MAX_LETTERS);  // every record is kept as text
+  reader.SetTotalLetterLimit(FastaScanner::MAX_SEARCH_LETTERS);
   while (reader.HasNext()) {
     std::unique_ptr<SequenceObject> pSeq(reader.NextSequence());
     if (!pSeq) break;

@@ -41,19 +41,10 @@ QuenolithRun::~QuenolithRun() {
   _pSequenceList.reset();
 }
 
-namespace {
-
-// A run holds about 64 bytes a letter (the codes of both strands, six score
-// vectors and two masks), so it takes an eighth of the letters a tool that
-// holds only the text takes: at most about 8 GiB.
-const std::size_t kMaxLetters = FastaScanner::MAX_LETTERS / 8;
-
-}  // namespace
-
 void QuenolithRun::_LoadSequences(const std::string* pFastaFile) {
   VELUMTRIX::Progress() << "Open sequence file for reading." << '\n';
   FastaIO reader(pFastaFile);
-  reader.SetTotalLetterLimit(kMaxLetters);
+  reader.SetTotalLetterLimit(FastaScanner::MAX_SEARCH_LETTERS);
   while (reader.HasNext()) {
     VELUMTRIX::Progress() << "Next sequence: ";
     std::unique_ptr<SequenceObject> sequence(reader.NextSequence());

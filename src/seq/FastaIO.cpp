@@ -67,21 +67,38 @@ void FastaIO::SetTotalLetterLimit(std::size_t letters) { _totalLimit = letters; 
 // costs the bytes of its text, not the codes of both strands and whatever
 // the caller would build on them.
 SequenceObject* FastaIO::NextSequence() {
-  if (!_isOpen || !_hasNext) return nullptr;
   std::string text;
-  const std::string header = _pLine;
+  std::string header;
+  if (!_ReadRecord(header, [&text](const char* run, std::size_t n) { text.append(run, n); })) {
+    return nullptr;
+  }
+  SequenceObject* pSeq = new SequenceObject(&text);
+  pSeq->SetDescription(&header);
+  return pSeq;
+}
+
+bool FastaIO::NextLetters(std::string& id, const Letters& letters) {
+  std::string header;
+  if (!_ReadRecord(header, letters)) return false;
+  id = *SequenceObject(nullptr).SetDescription(&header)->GetID();
+  return true;
+}
+
+bool FastaIO::_ReadRecord(std::string& header, const Letters& letters) {
+  if (!_isOpen || !_hasNext) return false;
+  header = _pLine;
   _headerLine = _nextHeaderLine;
   ++_records;
   const std::size_t room =
       std::min(FastaScanner::MAX_LETTERS, _totalLimit > _letters ? _totalLimit - _letters : 0);
   NucleotideAlphabet::LetterCounts counts;
   const bool whole = _scanner->ReadSequence([&](const char* run, std::size_t n) {
-    if (text.size() + n > room) return false;
-    text.append(run, n);
+    if (counts.letters + n > room) return false;
+    letters(run, n);
     counts.Add(run, n);
     return true;
   });
-  _letters += text.size();
+  _letters += counts.letters;
   _hasNext = whole && _scanner->NextHeader(_pLine);
   _nextHeaderLine = _scanner->HeaderLine();
   const char* problem = NucleotideAlphabet::RecordProblem(counts);
@@ -100,15 +117,13 @@ SequenceObject* FastaIO::NextSequence() {
       _problem = record + ", holds more than " + std::to_string(room) + " letters";
     }
     _hasNext = false;
-    return nullptr;
+    return false;
   }
   if (_scanner->HeaderTooLong()) {
     _problem = "line " + std::to_string(_scanner->LineNumber()) + " is a header longer than " +
                std::to_string(FastaScanner::MAX_HEADER) + " bytes";
   }
-  SequenceObject* pSeq = new SequenceObject(&text);
-  pSeq->SetDescription(&header);
-  return pSeq;
+  return true;
 }
 
 std::string FastaIO::DescribeContent() const {

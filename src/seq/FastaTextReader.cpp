@@ -38,13 +38,23 @@ bool FastaTextReader::Next(FastaRecord& record) {
     return _Fail("record at line " + std::to_string(headerLine) + " of " + _name +
                  " is longer than " + std::to_string(_maxRecordBytes) + " bytes");
   }
+  const std::size_t room = _totalLimit > _letters ? _totalLimit - _letters : 0;
+  bool overTotal = false;
   NucleotideAlphabet::LetterCounts counts;
   const bool whole = _scanner->ReadSequence([&](const char* run, std::size_t n) {
     if (record.header.size() + record.sequence.size() + n > _maxRecordBytes) return false;
+    overTotal = record.sequence.size() + n > room;
+    if (overTotal) return false;
     record.sequence.append(run, n);
     counts.Add(run, n);
     return true;
   });
+  _letters += record.sequence.size();
+  if (overTotal) {
+    return _Fail("record at line " + std::to_string(headerLine) + " of " + _name +
+                 " brings the letters read to more than " + std::to_string(_totalLimit) +
+                 ", the most that are read");
+  }
   if (!whole) {
     return _Fail("record at line " + std::to_string(headerLine) + " of " + _name +
                  " is longer than " + std::to_string(_maxRecordBytes) + " bytes");

@@ -7,21 +7,13 @@
 ShuffledCopies::ShuffledCopies(int wordLength, std::uint64_t seed)
     : _shuffler(wordLength), _seed(seed) {}
 
-bool ShuffledCopies::Read(std::istream& in, const std::string& name, std::size_t maxBytes) {
+bool ShuffledCopies::Read(std::istream& in, const std::string& name, std::size_t maxLetters) {
   _records.clear();
   _error.clear();
   FastaTextReader reader(in, name);
-  std::size_t bytes = 0;
+  reader.SetTotalLetterLimit(maxLetters);
   FastaRecord record;
-  while (reader.Next(record)) {
-    bytes += record.header.size() + record.sequence.size();
-    if (bytes > maxBytes) {
-      _error = "the FASTA file " + name + " holds more than " + std::to_string(maxBytes) +
-               " bytes of records (line " + std::to_string(reader.LineNumber()) + ")";
-      return false;
-    }
-    _records.push_back(std::move(record));
-  }
+  while (reader.Next(record)) _records.push_back(std::move(record));
   if (reader.Failed()) {
     _error = reader.ErrorText();
     return false;

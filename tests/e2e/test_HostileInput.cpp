@@ -284,8 +284,10 @@ TEST_F(HostileInput, DevZeroAsFastaIsRefusedByEveryTool) {
   EXPECT_FALSE(testsupport::FileExists(File("out.gff")));
 }
 
-// A small file that unpacks to more letters than Corvantis takes is refused
-// while the memory taken is still small.
+// A small file that unpacks to more letters than a motif search takes is
+// refused by every tool that holds such a data set, while the memory taken
+// is still small; CorvantisBackground, which counts a record as it reads it,
+// takes the same record (a chromosome's length) within the same memory.
 TEST_F(HostileInput, GzipBombIsRefusedInBoundedMemory) {
   const std::size_t letters = (std::size_t(1) << 27) + (1 << 20);
   {
@@ -300,15 +302,33 @@ TEST_F(HostileInput, GzipBombIsRefusedInBoundedMemory) {
     ASSERT_EQ(gzclose(out), Z_OK);
   }
   _dir.Write("big.list", "big\t" + Program("order0.bg") + "\n");
-  const Expectation c = {
-      "Corvantis",
-      CORVANTIS_BINARY,
-      {"-f", File("bomb.fa.gz"), "-b", File("big.list"), "-i", "big", "-o", File("out.gff")},
-      "--Error-- Reading " + File("bomb.fa.gz") +
-          " failed: record 1 (big), line 1, brings the letters read to more "
-          "than 134217728, the most that are read.\n"};
-  ExpectRefused(c, RunCapped(c.program, c.args, "1048576"));
+  const std::string bomb = File("bomb.fa.gz");
+  const std::string over = "brings the letters read to more than 134217728, the most that are read";
+  const std::vector<Expectation> cases = {
+      {"Corvantis",
+       CORVANTIS_BINARY,
+       {"-f", bomb, "-b", File("big.list"), "-i", "big", "-o", File("out.gff")},
+       "--Error-- Reading " + bomb + " failed: record 1 (big), line 1, " + over + ".\n"},
+      {"CorvantisReport",
+       CORVANTIS_REPORT_BINARY,
+       {"-g", kReport + "/five_runs.gff", "-m", kReport + "/five_runs.mat", "-f", bomb, "-o",
+        File("report")},
+       "--Error-- CorvantisReport: cannot read the FASTA file " + bomb +
+           ": record 1 (big), line 1, " + over + "\n"},
+      {"CorvantisShuffle",
+       CORVANTIS_SHUFFLE_BINARY,
+       {"-f", bomb, "-n", "1", "--seed", "1", "-o", File("shuffled")},
+       "--Error-- CorvantisShuffle: record at line 1 of " + bomb + " " + over + "\n"},
+  };
+  for (const Expectation& c : cases) ExpectRefused(c, RunCapped(c.program, c.args, "1048576"));
   EXPECT_FALSE(testsupport::FileExists(File("out.gff")));
+  EXPECT_FALSE(testsupport::FileExists(File("report")));
+  EXPECT_FALSE(testsupport::FileExists(File("shuffled")));
+
+  const RunResult counted = RunCapped(CORVANTIS_BACKGROUND_BINARY,
+                                      {"-f", bomb, "-k", "2", "-o", File("big.bg")}, "1048576");
+  EXPECT_EQ(counted.status, 0) << counted.err;
+  EXPECT_NE(ReadFile(File("big.bg")).find("#Sequences"), std::string::npos);
 }
 
 }  // namespace

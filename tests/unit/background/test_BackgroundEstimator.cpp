@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -197,33 +198,45 @@ TEST(BackgroundEstimator, CountsAgreeWithWindowByWindowCountingOverSeveralSequen
     }
     texts.push_back(text);
   }
-  for (strand_modes strands : {plus_strand, both}) {
-    const int order = 3;
-    BackgroundEstimator estimator(order, 1.0, strands);
-    std::vector<std::string> strandTexts;
-    for (const std::string& text : texts) {
-      estimator.AddSequence(MakeSequence(text).get());
-      strandTexts.push_back(text);
-      if (strands == both) strandTexts.push_back(ReverseComplement(text));
-    }
-    const auto singles = BruteForceCounts(strandTexts, 1);
-    const auto oligos = BruteForceCounts(strandTexts, order);
-    const auto windows = BruteForceCounts(strandTexts, order + 1);
-    std::int64_t windowTotal = 0;
-    for (int j = 0; j < 4; ++j) EXPECT_EQ(singles[j], estimator.SnfCount(j));
-    for (int i = 0; i < 64; ++i) EXPECT_EQ(oligos[i], estimator.OligoCount(i)) << "oligo " << i;
-    for (int i = 0; i < 256; ++i) {
-      EXPECT_EQ(windows[i], estimator.TransitionCount(i / 4, i % 4)) << "window " << i;
-      windowTotal += windows[i];
-    }
-    EXPECT_EQ(windowTotal, estimator.NumberOfWindows());
+  for (const int order : {1, 3}) {
+    for (strand_modes strands : {plus_strand, both}) {
+      SCOPED_TRACE("order " + std::to_string(order) + (strands == both ? ", both" : ", plus"));
+      // The same records whole, and read in pieces of uneven lengths as a
+      // reader hands them over.
+      BackgroundEstimator estimator(order, 1.0, strands), pieces(order, 1.0, strands);
+      std::vector<std::string> strandTexts;
+      for (const std::string& text : texts) {
+        estimator.AddSequence(MakeSequence(text).get());
+        pieces.StartRecord();
+        for (std::size_t at = 0, n = 1; at < text.size(); at += n, n = n % 7 + 1) {
+          pieces.AddLetters(text.data() + at, std::min(n, text.size() - at));
+        }
+        strandTexts.push_back(text);
+        if (strands == both) strandTexts.push_back(ReverseComplement(text));
+      }
+      const auto singles = BruteForceCounts(strandTexts, 1);
+      const auto oligos = BruteForceCounts(strandTexts, order);
+      const auto windows = BruteForceCounts(strandTexts, order + 1);
+      const int rows = 1 << (2 * order);
+      for (const BackgroundEstimator* counted : {&estimator, &pieces}) {
+        std::int64_t windowTotal = 0;
+        for (int j = 0; j < 4; ++j) EXPECT_EQ(singles[j], counted->SnfCount(j));
+        for (int i = 0; i < rows; ++i)
+          EXPECT_EQ(oligos[i], counted->OligoCount(i)) << "oligo " << i;
+        for (int i = 0; i < 4 * rows; ++i) {
+          EXPECT_EQ(windows[i], counted->TransitionCount(i / 4, i % 4)) << "window " << i;
+          windowTotal += windows[i];
+        }
+        EXPECT_EQ(windowTotal, counted->NumberOfWindows());
+      }
 
-    std::unique_ptr<BackgroundModel> pModel(estimator.CreateModel());
-    for (int r = 0; r < 64; ++r) {
-      double rowSum = 0.0;
-      for (int j = 0; j < 4; ++j) rowSum += pModel->GetTransitionMatrixValueAt(r, j);
-      EXPECT_NEAR(1.0, rowSum, 1e-12);
-      for (int j = 0; j < 4; ++j) EXPECT_GT(pModel->GetTransitionMatrixValueAt(r, j), 0.0);
+      std::unique_ptr<BackgroundModel> pModel(estimator.CreateModel());
+      for (int r = 0; r < rows; ++r) {
+        double rowSum = 0.0;
+        for (int j = 0; j < 4; ++j) rowSum += pModel->GetTransitionMatrixValueAt(r, j);
+        EXPECT_NEAR(1.0, rowSum, 1e-12);
+        for (int j = 0; j < 4; ++j) EXPECT_GT(pModel->GetTransitionMatrixValueAt(r, j), 0.0);
+      }
     }
   }
 }

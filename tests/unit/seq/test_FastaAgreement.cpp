@@ -80,6 +80,22 @@ std::vector<std::string> WithFastaIO(const std::string& text) {
   return ids;
 }
 
+// FastaIO's reading without building: the identifier, and the letters as one text.
+std::vector<std::string> WithFastaIOLetters(const std::string& text,
+                                            std::vector<std::string>* letters = nullptr) {
+  std::istringstream in(text);
+  FastaIO reader(in, "case");
+  std::vector<std::string> ids;
+  std::string id, record;
+  const auto keep = [&record](const char* run, std::size_t n) { record.append(run, n); };
+  while (reader.NextLetters(id, keep)) {
+    ids.push_back(id);
+    if (letters) letters->push_back(record);
+    record.clear();
+  }
+  return ids;
+}
+
 std::vector<std::string> WithTextReader(const std::string& text) {
   std::istringstream in(text);
   FastaTextReader reader(in, "case");
@@ -109,6 +125,7 @@ TEST(FastaAgreement, EveryReaderTakesTheSameIdentifiers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(WithFastaIO(c.text), c.ids);
+    EXPECT_EQ(WithFastaIOLetters(c.text), c.ids);
     EXPECT_EQ(WithTextReader(c.text), c.ids);
     EXPECT_EQ(WithStream(c.text), c.ids);
   }
@@ -124,6 +141,9 @@ TEST(FastaAgreement, EveryReaderTakesTheSameLetters) {
   ASSERT_TRUE(a && b);
   EXPECT_EQ(a->GetStrand(plus_strand), (Sequence{0, 1, 2, 3, -1, -1, -1, -1}));
   EXPECT_EQ(b->GetStrand(plus_strand), (Sequence{-1, 1, 0, 1, 2, 3}));
+  std::vector<std::string> letters;
+  EXPECT_EQ(WithFastaIOLetters(text, &letters), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(letters, (std::vector<std::string>{"ACGTnn-*", ">cacgt"}));
 
   std::istringstream forText(text);
   FastaTextReader textReader(forText, "case");
@@ -272,6 +292,26 @@ TEST(FastaAgreement, TotalLetterLimitRefusesTheRecordThatCrossesIt) {
   ASSERT_TRUE(a);
   EXPECT_EQ(reader.NextSequence(), nullptr);
   EXPECT_FALSE(reader.HasNext());
+  EXPECT_TRUE(reader.ReadFailed());
+  EXPECT_EQ(reader.ErrorText(),
+            "record 2 (b), line 3, brings the letters read to more than 12, the most that are "
+            "read");
+}
+
+// Reading without building refuses the same record, after its letters were
+// handed out: the caller learns it from ReadFailed.
+TEST(FastaAgreement, TotalLetterLimitRefusesTheRecordReadWithoutBuildingIt) {
+  std::istringstream in(">a\nACGTACGT\n>b\nACGT\nACGT\n>c\nA\n");
+  FastaIO reader(in, "three.fa");
+  reader.SetTotalLetterLimit(12);
+  std::string id;
+  std::size_t letters = 0;
+  const auto count = [&letters](const char*, std::size_t n) { letters += n; };
+  ASSERT_TRUE(reader.NextLetters(id, count));
+  EXPECT_EQ(id, "a");
+  EXPECT_FALSE(reader.ReadFailed());
+  EXPECT_FALSE(reader.NextLetters(id, count));
+  EXPECT_LE(letters, 12u);
   EXPECT_TRUE(reader.ReadFailed());
   EXPECT_EQ(reader.ErrorText(),
             "record 2 (b), line 3, brings the letters read to more than 12, the most that are "

@@ -92,4 +92,21 @@ TEST(FastaTextReader, EndlessLineIsRefusedAtTheLimit) {
   EXPECT_EQ(reader.ErrorText(), "record at line 1 of endless.fa is longer than 50 bytes");
 }
 
+// A caller that keeps every record bounds their letters together, white
+// space and headers not counted: the record that crosses the bound is
+// refused as it is read.
+TEST(FastaTextReader, TotalLetterLimitRefusesTheRecordThatCrossesIt) {
+  std::istringstream in(">a long header\nACGT ACGT\n>b\nACGT\nACGT\n>c\nA\n");
+  FastaTextReader reader(in, "three.fa");
+  reader.SetTotalLetterLimit(12);
+  FastaRecord record;
+  ASSERT_TRUE(reader.Next(record));
+  EXPECT_EQ(record.sequence, "ACGTACGT");
+  EXPECT_FALSE(reader.Next(record));
+  EXPECT_TRUE(reader.Failed());
+  EXPECT_EQ(reader.ErrorText(),
+            "record at line 3 of three.fa brings the letters read to more than 12, the most that "
+            "are read");
+}
+
 }  // namespace

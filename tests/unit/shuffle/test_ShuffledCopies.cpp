@@ -41,7 +41,7 @@ TEST(ShuffledCopies, RefusesWhatCannotBeCopied) {
   } cases[] = {
       {"ACGT\n", 100, "no sequence could be read from the FASTA file t.fa"},
       {">a\nACGT\n>b\nACGTACGT\n", 8,
-       "the FASTA file t.fa holds more than 8 bytes of records (line 5)"},
+       "record at line 3 of t.fa brings the letters read to more than 8, the most that are read"},
       {">p\nMEEPQSDPSVEPPLSQETFSDLWKLL\n", 100,
        "record 1 (p) at line 1 of t.fa is not DNA: most of its letters are not A, C, G, T or N and "
        "some are no nucleotide code at all"},
