@@ -61,7 +61,7 @@ class HostileInput : public testing::Test {
 
     _dir.Write("rna.fa", ">root\nACGTACGTAC\n>mir1 precursor\nUGAGGUAGUAGGUUGUAUAGUU\n");
     _dir.Write("control.fa",
-               ReadFile(Program("sequences.fa")) + std::string(">x\x01y\xffz\nACGTACGT\n", 18));
+               ReadFile(Program("sequences.fa")) + std::string(">x\x01y\xffz\nACGTACGT\n"));
   }
 
   std::string File(const std::string& name) const { return _dir.File(name); }

@@ -239,7 +239,9 @@ class Pipeline(Work):
                 ["/usr/bin/python3", SCRIPT, "-n", "4", "--seed", "2", "-j", "2", "-d", folder,
                  "-B", self.bin, "--"] + [str(a) for a in self.real_options(listing, runs=runs)],
                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-            deadline = time.monotonic() + 60
+            # Generous: a sanitizer build on a busy machine takes minutes to
+            # finish the real run before the controls start.
+            deadline = time.monotonic() + 300
             while time.monotonic() < deadline:
                 if os.path.exists(self.file("pids")) and len(
                         read(self.file("pids")).split()) >= started:
