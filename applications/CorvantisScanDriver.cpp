@@ -47,8 +47,9 @@ void Usage(std::ostream& out) {
       << " frequencies). q-values: Benjamini-Hochberg over every window tested.\n"
       << '\n'
       << " Required Arguments\n"
-      << "  -m <motifFile>      Motifs: a Corvantis matrix file or a MEME motif file, at\n"
-      << "                      most " << MotifScanner::MAX_WIDTH << " columns wide.\n"
+      << "  -m <motifFile>      Motifs: a MEME, JASPAR, TRANSFAC or Corvantis matrix\n"
+      << "                      file, plain or gzip, at most " << MotifScanner::MAX_WIDTH
+      << " columns wide.\n"
       << "  -f <fastaFile>      Sequences in FASTA format, plain or gzip; - reads standard\n"
       << "                      input.\n"
       << '\n'

@@ -87,6 +87,22 @@ bool IsLabelledRow(const std::string& text) {
          ((text[1] == ' ' || text[1] == '\t') && LooksLikeRow(rest));
 }
 
+// Sites rather than matrices: Corvantis's own GFF, a GFF3 header, or a
+// feature line (nine tab-separated fields with numbers as start and end and a
+// strand, which no row of a matrix has).
+bool IsGffLine(const std::string& line) {
+  if (StartsWith(line, "#Velumtrix GFF") || StartsWith(line, "##gff-version")) return true;
+  std::vector<std::string> fields;
+  std::istringstream in(line);
+  std::string field;
+  while (std::getline(in, field, '\t')) fields.push_back(field);
+  const auto whole = [](const std::string& word) {
+    return !word.empty() && word.find_first_not_of("0123456789") == std::string::npos;
+  };
+  return fields.size() == 9 && whole(fields[3]) && whole(fields[4]) &&
+         (fields[6] == "+" || fields[6] == "-" || fields[6] == "." || fields[6] == "?");
+}
+
 // MEME's full text output (meme.txt) opens with a banner of asterisks before
 // its "MEME version" line.
 bool IsBannerLine(const std::string& text) {
@@ -261,6 +277,11 @@ bool MotifFileReader::Read(std::vector<MotifMatrix>& motifs) {
     return false;
   }
   const std::string text = Trimmed(line);
+  if (IsGffLine(line)) {
+    return _Fail(
+        "a GFF file of sites, not a motif file: give the matrix file (Corvantis -m) or a MEME, "
+        "JASPAR or TRANSFAC file instead");
+  }
   bool read = false;
   if (StartsWith(line, "#Velumtrix")) {
     _format = Format::kMatrix;

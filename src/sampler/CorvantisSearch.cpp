@@ -1,5 +1,7 @@
 #include "CorvantisSearch.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
@@ -30,6 +32,20 @@ std::string Formatted(const char* format, double value) {
   char text[64];
   std::snprintf(text, sizeof text, format, value);
   return text;
+}
+
+// A model that could not be read because a relative path missed its file.
+bool IsUnreadableRelativePath(const std::string& path) {
+  return !path.empty() && path[0] != '/' && access(path.c_str(), R_OK) != 0;
+}
+
+// Lists are often written in another folder; the open errors alone do not say
+// where their paths were looked for.
+void ExplainRelativePaths(const std::string& listName) {
+  std::cerr << "--Warning-- The model paths in " << listName
+            << " are read relative to the current folder, not to the list's folder; run from "
+               "the folder they were written for or give absolute paths."
+            << '\n';
 }
 
 }  // namespace
@@ -113,13 +129,20 @@ bool CorvantisSearch::_RootHoldsWidth() const {
 
 bool CorvantisSearch::LoadBackgroundModels(std::istream& list, const std::string& name) {
   VELUMTRIX::Progress() << "Load the background models." << '\n';
+  bool unreadableRelative = false;
   const bool loaded = BackgroundList::Load(
       list, name, BackgroundList::Mode::kLenient, [&](const BackgroundList::ListLine& line) {
-        if (line.hasSeparator) return _LoadBackgroundLine(line.id, line.path, name, line.number);
+        if (line.hasSeparator) {
+          const bool fine = _LoadBackgroundLine(line.id, line.path, name, line.number);
+          if (!_pBgModel && IsUnreadableRelativePath(line.path)) unreadableRelative = true;
+          return fine;
+        }
         VELUMTRIX::Progress() << "next line" << '\n';
         return true;
       });
-  return loaded && _EverySequenceHasAModel();
+  if (!loaded || _EverySequenceHasAModel()) return loaded;
+  if (unreadableRelative) ExplainRelativePaths(name);
+  return false;
 }
 
 // One list line: identifier, one blank or tab, the model path verbatim.

@@ -138,6 +138,14 @@ TEST(CorvantisCompare, RefusesBadMotifFilesWithFileLineAndStatus255) {
       {"unclosed.transfac", "ID a\nP0 A C G T\n01 1 0 0 0\n02 0 1 0 0\n",
        "line 1: the file ends inside this motif, before its closing \"//\" (truncated?)"},
       {"no_motif.txt", "just words\n", "line 1: not a motif file of a known format"},
+      {"sites.gff", "#Velumtrix GFF File\n#id: block_seqA_1\tconsensus: CTACAATA\n",
+       "line 1: a GFF file of sites, not a motif file: give the matrix file (Corvantis -m)"},
+      {"hits.gff3", "##gff-version 3\n", "line 1: a GFF file of sites, not a motif file"},
+      {"features.gff", "chr\tsrc\tgene\t10\t40\t.\t+\t.\tID=g1\n",
+       "line 1: a GFF file of sites, not a motif file"},
+      // Nine tab-separated numbers are a row of a matrix, not a GFF line.
+      {"tabbed_rows.jaspar", "1\t2\t3\t4\t5\t6\t7\t8\t9\n",
+       "line 1: the file ends after 1 of the 4 rows of motif tabbed_rows (truncated?)"},
   };
   TempDir dir;
   const std::string out = dir.Write("old.tsv", "old table\n");

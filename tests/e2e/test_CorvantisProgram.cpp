@@ -598,6 +598,14 @@ std::string Pair(const std::string& id, const std::string& path) {
   return "DEBUG: Read pair: " + id + "|" + path + "|\n";
 }
 
+// A list line whose model file cannot be opened.
+std::string Unopened(const std::string& id, const std::string& path) {
+  return Pair(id, path) + ModelNotFound(path);
+}
+
+const char kNoModelForAny[] =
+    "--Error-- No background model for sequence(s) root, seqB, seqC, seqD, seqE.\n";
+
 // Stands for a file that must not exist; kAny for content that is not checked.
 const char kNoFile[] = "<no file>";
 const char kAny[] = "<any>";
@@ -736,6 +744,29 @@ const std::vector<BadInputCase>& BadInputCases() {
         kModelPseudoCounts, Pair("seqB", "missing.bg"), ModelNotFound("missing.bg"),
         Pair("ghost", "order1.bg"),
         "--Error-- Problems scoring sequence ghost with bgModel: order1.bg\n"},
+       true},
+      // Paths written for another folder: after the open errors, one line says
+      // where relative paths are looked for; absolute ones need no such line.
+      {"ListWrittenForAnotherFolder",
+       Args("sequences.fa", "other_folder.list"),
+       255,
+       {LoadedFive(), kRootLine, kFivePseudoCounts, kLoadModels,
+        Unopened("root", "models/order1.bg") + Unopened("seqB", "models/order0.bg") +
+            Unopened("seqC", "models/order1.bg") + Unopened("seqD", "models/order0.bg") +
+            Unopened("seqE", "models/order1.bg") + "next line\n" + kNoModelForAny +
+            "--Warning-- The model paths in other_folder.list are read relative to the current "
+            "folder, not to the list's folder; run from the folder they were written for or give "
+            "absolute paths.\n"},
+       true},
+      {"ListWithMissingAbsolutePaths",
+       Args("sequences.fa", "absolute_missing.list"),
+       255,
+       {LoadedFive(), kRootLine, kFivePseudoCounts, kLoadModels,
+        Unopened("root", "/nonexistent-corvantis/order1.bg") +
+            Unopened("seqB", "/nonexistent-corvantis/order0.bg") +
+            Unopened("seqC", "/nonexistent-corvantis/order1.bg") +
+            Unopened("seqD", "/nonexistent-corvantis/order0.bg") +
+            Unopened("seqE", "/nonexistent-corvantis/order1.bg") + "next line\n" + kNoModelForAny},
        true},
       // A line that begins with its separator has the empty identifier.
       {"EmptyIdentifier",

@@ -590,7 +590,8 @@ TEST(CorvantisReport, BadInputGivesOneErrorLineAndNoReport) {
            "(truncated?)"},
       {"GFF as matrix",
        {"-g", kGff, "-m", kGff, "-o", d + "/out"},
-       kGff + ", line 3: a row of numbers before the #W line of its matrix"},
+       kGff + ", line 1: a GFF file of sites, not a motif file: give the matrix file (Corvantis "
+              "-m) or a MEME, JASPAR or TRANSFAC file instead"},
       {"identifiers disagree",
        {"-g", kGff, "-m", d + "/four.mat", "-o", d + "/out"},
        kGff + " reports motif block_seqA_5, which " + d +

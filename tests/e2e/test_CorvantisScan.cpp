@@ -179,6 +179,14 @@ TEST(CorvantisScan, BadInputEndsWithAClearErrorAndStatus255) {
       {"malformed_meme",
        {"-m", "planted.fa", "-f", "planted.fa"},
        "--Error-- CorvantisScan: planted.fa, line 2: "},
+      {"gff_of_sites",
+       {"-m", "../report/five_runs.gff", "-f", "planted.fa"},
+       "--Error-- CorvantisScan: ../report/five_runs.gff, line 1: a GFF file of sites, not a "
+       "motif file: give the matrix file (Corvantis -m) or a MEME, JASPAR or TRANSFAC file "
+       "instead\n"},
+      {"gff_of_hits",
+       {"-m", "expected/planted.gff", "-f", "planted.fa"},
+       "--Error-- CorvantisScan: expected/planted.gff, line 1: a GFF file of sites"},
       {"missing_fasta",
        {"-m", "dos_line_ends.meme", "-f", "missing.fa"},
        "--Error-- CorvantisScan: cannot open the FASTA file missing.fa"},
@@ -358,6 +366,7 @@ TEST(CorvantisScan, HelpGoesToStandardOutputWithStatus0) {
   const RunResult result = testsupport::Run(kScan, {"--help"});
   EXPECT_EQ(result.status, 0);
   EXPECT_NE(result.out.find("Usage: CorvantisScan <ARGS>"), std::string::npos);
+  EXPECT_NE(result.out.find("a MEME, JASPAR, TRANSFAC or Corvantis matrix"), std::string::npos);
   EXPECT_EQ(result.err, "");
 }
 
