@@ -82,6 +82,7 @@ void Usage(std::ostream& out) {
       << "  -v, --version       Show the version.\n"
       << '\n'
       << " Output columns: query target offset orientation overlap score p E q\n"
+      << "                 query_name target_name (the files' names, . for none)\n"
       << '\n'
       << " Example\n"
       << "  CorvantisCompare -q found.meme -t JASPAR_core.jaspar -o matches.tsv\n"

@@ -18,9 +18,10 @@ class MatrixExport {
   static bool FormatByName(const std::string& name, Format& format);
 
   // Every motif in the given order; background: frequencies of A, C, G, T
-  // for the MEME header (the other formats have none). evalues: one per
-  // motif for MEME's E= field, or empty to leave the field out (a made-up 0
-  // would read as highly significant). False when the stream failed.
+  // for the MEME header (the other formats have none). evalues: MEME's E=
+  // field per motif; a motif past its end gets 1, which claims nothing
+  // (readers such as Biopython refuse a MEME file without the field).
+  // False when the stream failed.
   static bool Write(std::ostream& out, Format format, const std::vector<MotifMatrix>& motifs,
                     const std::array<double, 4>& background,
                     const std::vector<double>& evalues = {});

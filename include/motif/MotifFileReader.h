@@ -17,6 +17,8 @@
 //    "01 n n n n [letter]"; records without a matrix are read past;
 //  - Corvantis matrix files: "#Velumtrix" first, then blocks of "#ID",
 //    "#Score", "#W" and "#Consensus" lines and W rows of four probabilities.
+// The MEME name and the first word after a JASPAR identifier are kept as
+// the motif's name.
 // Tolerated: blank lines between motifs, DOS line ends, a file compressed
 // with gzip (ReadFile), a last line without a line end where something
 // proves it complete (a JASPAR row's "]", a TRANSFAC "//").

@@ -14,6 +14,7 @@ struct MotifMatrix {
   std::string consensus;
   std::vector<std::array<double, 4>> rows;  // one per position: A, C, G, T
   int sites = 0;                            // number of sites the matrix was made from
+  std::string name;  // the file's name for the motif (JASPAR, MEME); empty when none
 
   int Width() const { return static_cast<int>(rows.size()); }
 

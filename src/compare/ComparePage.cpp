@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "CompareTable.h"
 #include "ReportHtml.h"
 #include "SequenceLogo.h"
 #include "TextFormat.h"
@@ -60,20 +61,24 @@ std::size_t ComparePage::Write(std::ostream& out, const std::string& queryFile,
   }
   for (std::size_t k = 0; k < shown; ++k) {
     const MotifMatrix& query = queries[k];
-    out << "<h2>" << Html::Escape(query.id) << "</h2>\n";
+    out << "<h2>" << Html::Escape(query.id);
+    if (!query.name.empty()) out << " (" << Html::Escape(query.name) << ')';
+    out << "</h2>\n";
     if (matches[k].empty()) {
       out << "<p>No match.</p>\n";
       continue;
     }
-    out << "<div class=\"wide\"><table>\n<tr><th class=\"name\">target</th><th>offset</th>"
+    out << "<div class=\"wide\"><table>\n<tr><th class=\"name\">target</th>"
+        << "<th class=\"name\">name</th><th>offset</th>"
         << "<th>orientation</th><th>overlap</th><th>score</th><th>p</th><th>E</th><th>q</th>"
         << "<th class=\"name\">alignment (query above target)</th></tr>\n";
     for (const CompareMatch& m : matches[k]) {
       const MotifMatrix& target = targets[m.target];
       MotifMatrix alignedQuery, alignedTarget;
       Aligned(query, target, m, alignedQuery, alignedTarget);
-      out << "<tr><td class=\"name\">" << Html::Escape(target.id) << "</td><td>" << m.offset
-          << "</td><td>" << (m.reverse ? '-' : '+') << "</td><td>" << m.overlap << "</td><td>"
+      out << "<tr><td class=\"name\">" << Html::Escape(target.id) << "</td><td class=\"name\">"
+          << Html::Escape(CompareTable::NameOf(target)) << "</td><td>" << m.offset << "</td><td>"
+          << (m.reverse ? '-' : '+') << "</td><td>" << m.overlap << "</td><td>"
           << VELUMTRIX::FormatG(m.score) << "</td><td>" << VELUMTRIX::FormatG(m.p) << "</td><td>"
           << VELUMTRIX::FormatG(m.E) << "</td><td>" << VELUMTRIX::FormatG(m.q)
           << "</td><td class=\"name\"><div class=\"pair\">"

@@ -3,7 +3,9 @@
 #include "TextFormat.h"
 
 const char* const CompareTable::HEADER =
-    "query\ttarget\toffset\torientation\toverlap\tscore\tp\tE\tq";
+    "query\ttarget\toffset\torientation\toverlap\tscore\tp\tE\tq\tquery_name\ttarget_name";
+
+std::string CompareTable::NameOf(const MotifMatrix& m) { return m.name.empty() ? "." : m.name; }
 
 void CompareTable::Write(std::ostream& out, const std::vector<MotifMatrix>& queries,
                          const std::vector<MotifMatrix>& targets,
@@ -14,7 +16,8 @@ void CompareTable::Write(std::ostream& out, const std::vector<MotifMatrix>& quer
       out << queries[k].id << '\t' << targets[m.target].id << '\t' << m.offset << '\t'
           << (m.reverse ? '-' : '+') << '\t' << m.overlap << '\t' << VELUMTRIX::FormatG(m.score)
           << '\t' << VELUMTRIX::FormatG(m.p) << '\t' << VELUMTRIX::FormatG(m.E) << '\t'
-          << VELUMTRIX::FormatG(m.q) << '\n';
+          << VELUMTRIX::FormatG(m.q) << '\t' << CompareTable::NameOf(queries[k]) << '\t'
+          << CompareTable::NameOf(targets[m.target]) << '\n';
     }
   }
 }

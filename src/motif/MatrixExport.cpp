@@ -87,8 +87,8 @@ void MatrixExport::WriteMeme(std::ostream& out, const std::vector<MotifMatrix>& 
     const MotifMatrix& m = motifs[k];
     out << "MOTIF " << OneWord(m.id) << ' ' << ConsensusOf(m) << "\n\n"
         << "letter-probability matrix: alength= 4 w= " << m.Width() << " nsites= " << m.sites;
-    if (k < evalues.size()) out << " E= " << VELUMTRIX::FormatG(evalues[k]);
-    out << '\n';
+    // Readers such as Biopython need the field; 1 claims nothing.
+    out << " E= " << VELUMTRIX::FormatG(k < evalues.size() ? evalues[k] : 1.0) << '\n';
     for (const std::array<double, 4>& row : m.rows) {
       out << ' ' << Fixed(row[0], 6) << "  " << Fixed(row[1], 6) << "  " << Fixed(row[2], 6) << "  "
           << Fixed(row[3], 6) << '\n';

@@ -388,6 +388,7 @@ bool MotifFileReader::_ReadMeme(std::string& line, std::vector<MotifMatrix>& mot
         return _Fail("a MOTIF line without an identifier");
       }
       motif.id = words[1];
+      if (words.size() > 2) motif.name = words[2];
       motifLine = _lineNumber;
       inMotif = true;
       hasMatrix = false;
@@ -515,6 +516,7 @@ bool MotifFileReader::_ReadJaspar(std::string& line, std::vector<MotifMatrix>& m
       const std::vector<std::string> words = Words(text.substr(1));
       if (words.empty()) return _Fail("a '>' line without a motif identifier");
       motif.id = words[0];
+      if (words.size() > 1) motif.name = words[1];
     } else if (first) {
       motif.id = StemOf(_name);  // the rows without a header line: one motif
       _Unread(line);

@@ -208,12 +208,11 @@ bool WriteReport(const ReportSettings& s, const MotifReport& report) {
   std::string error;
   if (!ReportFiles::EnsureDirectory(s.output, error)) return Error(error);
   std::vector<MotifMatrix> ranked;
-  std::vector<double> evalues;  // the groups' p_gumbel, when every group has one
+  std::vector<double> evalues;  // the groups' p_gumbel; 1 where there is none
   for (const MotifGroup& g : report.groups) {
     ranked.push_back(report.ShownMatrixOf(g));
-    if (g.pGumbel) evalues.push_back(*g.pGumbel);
+    evalues.push_back(g.pGumbel.value_or(1.0));
   }
-  if (evalues.size() != ranked.size()) evalues.clear();
   auto matrices = [&](MatrixExport::Format format) {
     return [&, format](std::ostream& out) {
       MatrixExport::Write(out, format, ranked, report.background, evalues);

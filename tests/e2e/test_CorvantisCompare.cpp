@@ -77,8 +77,29 @@ TEST(CorvantisCompare, HtmlPageShowsEveryMatchWithItsAlignedLogos) {
   EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
   EXPECT_EQ(Count(html, "<svg"), 4u);  // two matches, two logos each
   EXPECT_NE(html.find("crp_reverse (reverse complement)"), std::string::npos);
-  EXPECT_NE(html.find("<h2>rbs_like</h2>\n<p>No match.</p>"), std::string::npos);
+  EXPECT_NE(html.find("<h2>rbs_like (RBS_LIKE)</h2>\n<p>No match.</p>"), std::string::npos);
   EXPECT_NE(html.find("</html>\n"), std::string::npos);
+}
+
+// The JASPAR name and the MEME alternative name follow the motifs into the
+// last two columns and onto the page; "." stands for a motif without one.
+TEST(CorvantisCompare, NamesOfTheMotifFilesShowInTheTableAndPage) {
+  TempDir dir;
+  std::string meme = ReadFile(kTargets);
+  meme.replace(meme.find("MOTIF crp_reverse\n"), 18, "MOTIF crp_reverse CRP_rev\n");
+  const std::string queries = dir.Write("named.meme", meme);
+  const std::string page = dir.File("page.html");
+  const RunResult r = Compare({"-q", queries, "-t", kQueries, "--evalue", "1e-5", "--html", page});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "query\ttarget\toffset\torientation\toverlap\tscore\tp\tE\tq\tquery_name\t"
+            "target_name\n"
+            "crp_reverse\tcrp\t0\t-\t14\t12\t9.39646e-09\t1.87929e-08\t1.87929e-08\tCRP_rev\tCRP\n"
+            "crp_shifted\tcrp\t-3\t+\t11\t9\t1.0042e-06\t2.00839e-06\t2.00839e-06\t.\tCRP\n");
+  const std::string html = ReadFile(page);
+  EXPECT_NE(html.find("<h2>crp_reverse (CRP_rev)</h2>"), std::string::npos) << html;
+  EXPECT_NE(html.find("<h2>crp_shifted</h2>"), std::string::npos);
+  EXPECT_EQ(Count(html, "<td class=\"name\">crp</td><td class=\"name\">CRP</td>"), 2u);
 }
 
 // A capped page is the whole page cut after its first query, with a line

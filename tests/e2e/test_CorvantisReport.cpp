@@ -143,14 +143,14 @@ TEST(CorvantisReport, SequencesRefineEveryGroupAndRankByT) {
   EXPECT_NE(html.find(".wide{overflow-x:auto"), std::string::npos);
   // The site of seqC read on the refined motif's strand, with five flanking bases.
   EXPECT_NE(html.find("tgcatGGAGAGGGtgggc"), std::string::npos) << html;
-  // The exports hold the refined motifs in rank order, without an E-value.
+  // The exports hold the refined motifs in rank order; without controls E= claims nothing.
   const std::string meme = ReadFile(out + "/motifs.meme");
   EXPECT_NE(meme.find("MOTIF block_seqA_1 nGAGAGGG\n\nletter-probability matrix: alength= 4 w= 8 "
-                      "nsites= 3\n"),
+                      "nsites= 3 E= 1\n"),
             std::string::npos)
       << meme;
   EXPECT_LT(meme.find("block_seqA_1"), meme.find("block_seqA_4"));
-  EXPECT_EQ(meme.find("E="), std::string::npos);
+  EXPECT_EQ(Count(meme, " E= 1\n"), 3u) << meme;
 }
 
 // The part of text from `from` up to the next `next` (or the end).
@@ -413,19 +413,20 @@ TEST(CorvantisReport, RefinedControlsGivePGumbelAndTheMemeEValue) {
       << summary;
   const std::string meme = ReadFile(dir.File("report/motifs.meme"));
   EXPECT_EQ(Count(meme, " E= "), 3u) << meme;
+  EXPECT_NE(meme.find(" nsites= 3 E= 0.399985\n"), std::string::npos) << meme;
   const std::string html = ReadFile(dir.File("report/report.html"));
   EXPECT_NE(html.find("Against 10 shuffled controls"), std::string::npos);
   EXPECT_NE(html.find("p_gumbel is the tail of a Gumbel distribution fitted to the controls' "
                       "largest T (location "),
             std::string::npos);
-  // Nine: the fitted tail would be far too thin, so no p_gumbel and no E-value.
+  // Nine: the fitted tail would be far too thin, so no p_gumbel and an E= that claims nothing.
   args.erase(args.begin() + 18);
   args.erase(args.begin() + 8);
   ASSERT_EQ(Report(args).status, 0);
   EXPECT_EQ(Lines(ReadFile(dir.File("report/summary.tsv")), 1, 1),
             "1\t3.60\t3\t5\tblock_seqA_1\t8\tnGAGAGGG\t30.50\t1.50\t1.20\t3\t.\t0.8\t0.35\t15.25\t"
             "NA\tT\n");
-  EXPECT_EQ(Count(ReadFile(dir.File("report/motifs.meme")), " E= "), 0u);
+  EXPECT_EQ(Count(ReadFile(dir.File("report/motifs.meme")), " E= 1\n"), 3u);
   EXPECT_NE(ReadFile(dir.File("report/report.html"))
                 .find("(no fit: it takes 10 controls, since a fit to fewer gives far too small "
                       "p-values)"),
@@ -525,10 +526,10 @@ TEST(CorvantisReport, ExportConvertsTheMatrixFileAlone) {
     EXPECT_EQ(ReadFile(file), toStdout.out);
   }
   // Without the GFF every column holds 100 counts; with it, the run's sites.
-  // Without controls there is no E-value to give: the field is left out.
+  // Without controls there is no E-value to give: E= 1 claims nothing.
   const std::string meme = Report({"-m", kMat, "--export", "meme"}).out;
-  EXPECT_NE(meme.find("nsites= 100\n"), std::string::npos) << meme;
-  EXPECT_EQ(meme.find("E="), std::string::npos) << meme;
+  EXPECT_NE(meme.find("nsites= 100 E= 1\n"), std::string::npos) << meme;
+  EXPECT_EQ(Count(meme, "E="), Count(meme, "MOTIF ")) << meme;
   const std::string jaspar = Report({"-m", kMat, "-g", kGff, "--export", "jaspar"}).out;
   EXPECT_EQ(Lines(jaspar, 0, 2), ">block_seqA_1 CTACAATA\nA  [ 0 0 2 0 1 1 0 1 ]\n");
 }

@@ -8,12 +8,14 @@ into probability x nsites rounded, which is compared too); JASPAR and TRANSFAC
 hold counts that sum to the motif's number of sites in every column, each
 within one site of probability times sites.
 
-Usage: check_exports.py MATRIX_FILE OUTDIR ORDER_OF_IDS SITES_PER_ID
+Biopython reads motifs.meme exactly as written (its reader needs every
+motif's E=); each E= must be EVALUE, 1 by default (a run without controls).
+
+Usage: check_exports.py MATRIX_FILE OUTDIR ORDER_OF_IDS SITES_PER_ID [EVALUE]
   ORDER_OF_IDS: comma-separated identifiers in the order of the exports
   SITES_PER_ID: comma-separated id=count
 Prints "exports agree" and exits 0, or names the first difference and exits 1.
 """
-import io
 import sys
 
 from Bio import motifs
@@ -51,18 +53,14 @@ def fail(what):
 
 def main():
     matrix_file, outdir, order, sites = sys.argv[1:5]
+    evalue = float(sys.argv[5]) if len(sys.argv) > 5 else 1.0
     order = order.split(",") if order else []
     sites = dict((k, int(v)) for k, v in (p.split("=") for p in sites.split(",") if p))
     expected = read_matrix_file(matrix_file)
 
+    # The file exactly as written: Biopython's reader requires every motif's E=.
     with open(outdir + "/motifs.meme") as handle:
-        text = handle.read()
-    # MEME's minimal format makes E= optional and the report leaves it out
-    # when it has no p-value to give; Biopython's reader requires the field,
-    # so it reads a copy that carries a neutral one.
-    lines = [line + " E= 1" if line.startswith("letter-probability matrix:") and "E=" not in line
-             else line for line in text.split("\n")]
-    meme = motifs.parse(io.StringIO("\n".join(lines)), "minimal")
+        meme = motifs.parse(handle, "minimal")
     with open(outdir + "/motifs.jaspar") as handle:
         jaspar = motifs.parse(handle, "jaspar")
     with open(outdir + "/motifs.transfac") as handle:
@@ -80,6 +78,8 @@ def main():
         for name, found in ids.items():
             if found != motif_id:
                 fail("%s motif %d is %r, expected %r" % (name, k + 1, found, motif_id))
+        if meme[k].evalue != evalue:
+            fail("MEME E= of %s: %r, expected %r" % (motif_id, meme[k].evalue, evalue))
         if meme[k].num_occurrences != n:
             fail("MEME nsites of %s: %r, expected %d" % (motif_id, meme[k].num_occurrences, n))
         for name, parsed in (("MEME", meme), ("JASPAR", jaspar), ("TRANSFAC", transfac)):

@@ -197,6 +197,11 @@ wide="{\"results\": \"$work/wide\", \"top\": 3, \"evalue\": 0.05, \"neighbours\"
   fail "collect with a wide motif failed"
 /usr/bin/python3 "$script" compare "$wide" c0 "$work/wide/c0.tsv" 1 ||
   fail "compare with a wide motif failed"
+# A chunk without queries writes the header CorvantisCompare writes.
+/usr/bin/python3 "$script" compare "$(sed 's/"chunks": 1/"chunks": 9/' <<< "$wide")" c0 \
+  "$work/wide/empty.tsv" 1 || fail "compare of an empty chunk failed"
+[[ $(cat "$work/wide/empty.tsv") == $(head -1 "$work/wide/c0.tsv") ]] ||
+  fail "the empty chunk's header: $(cat "$work/wide/empty.tsv")"
 /usr/bin/python3 "$script" finish "$wide" "$work/wide/c0.tsv" ||
   fail "finish with a wide motif failed"
 wide_choice=$'gWide\t1\t.\t0.00\tATATATATATATATATATATATATATATATATATATATATATATATATATATATATATATATATATC\tok; '

@@ -66,7 +66,9 @@ PAGES = "_regulons"
 SMALLEST_P = 1e-300
 # The widest motif CorvantisCompare takes.
 COMPARE_WIDTH = 64
-COMPARE_HEADER = "query\ttarget\toffset\torientation\toverlap\tscore\tp\tE\tq\n"
+# CorvantisCompare's header; its tables are read by column name.
+COMPARE_HEADER = ("query\ttarget\toffset\torientation\toverlap\tscore\tp\tE\tq\tquery_name\t"
+                  "target_name\n")
 
 
 class StepFailed(Exception):

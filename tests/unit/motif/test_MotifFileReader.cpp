@@ -48,15 +48,22 @@ TEST(MotifFileReader, TellsEachFormatFromTheContent) {
     const char* file;
     MotifFileReader::Format format;
     std::vector<std::string> ids;
+    std::vector<std::string> names;  // the JASPAR name or MEME alternative name
   };
   const Case cases[] = {
-      {"two_motifs.meme", MotifFileReader::Format::kMeme, {"crp_like", "second"}},
-      {"two_motifs.mat", MotifFileReader::Format::kMatrix, {"crp_like", "second"}},
-      {"two_motifs.jaspar", MotifFileReader::Format::kJaspar, {"MA0001.1", "MA0004.1"}},
-      {"plain_counts.pfm", MotifFileReader::Format::kJaspar, {"plain_counts"}},
-      {"labelled_counts.pfm", MotifFileReader::Format::kJaspar, {"labelled_counts"}},
-      {"meme_output.txt", MotifFileReader::Format::kMeme, {"TGTGA", "NRC"}},
-      {"two_motifs.transfac", MotifFileReader::Format::kTransfac, {"V$MYOD_01", "M00002"}},
+      {"two_motifs.meme", MotifFileReader::Format::kMeme, {"crp_like", "second"}, {"CRP", ""}},
+      {"two_motifs.mat", MotifFileReader::Format::kMatrix, {"crp_like", "second"}, {"", ""}},
+      {"two_motifs.jaspar",
+       MotifFileReader::Format::kJaspar,
+       {"MA0001.1", "MA0004.1"},
+       {"AGL3", "Arnt"}},
+      {"plain_counts.pfm", MotifFileReader::Format::kJaspar, {"plain_counts"}, {""}},
+      {"labelled_counts.pfm", MotifFileReader::Format::kJaspar, {"labelled_counts"}, {""}},
+      {"meme_output.txt", MotifFileReader::Format::kMeme, {"TGTGA", "NRC"}, {"MEME-1", "MEME-2"}},
+      {"two_motifs.transfac",
+       MotifFileReader::Format::kTransfac,
+       {"V$MYOD_01", "M00002"},
+       {"", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -67,6 +74,7 @@ TEST(MotifFileReader, TellsEachFormatFromTheContent) {
     ASSERT_EQ(outcome.motifs.size(), c.ids.size());
     for (std::size_t k = 0; k < c.ids.size(); ++k) {
       EXPECT_EQ(outcome.motifs[k].id, c.ids[k]);
+      EXPECT_EQ(outcome.motifs[k].name, c.names[k]);
       for (const auto& row : outcome.motifs[k].rows) {
         EXPECT_NEAR(row[0] + row[1] + row[2] + row[3], 1.0, 1e-3);
       }
