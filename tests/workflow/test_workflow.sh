@@ -101,7 +101,7 @@ grep -q 'seqA occurs more than once' results/index.html || fail "index lacks the
 if [[ $regulons == true ]]; then
   echo "== the regulons step"
   choices=results/choices.tsv
-  [[ $(head -1 $choices) == $'group\trank\tregulon\tsupport\tconsensus\tstatus\tshared_dna' ]] ||
+  [[ $(head -1 $choices) == $'group\trank\tregulon\tsupport\tconsensus\tstatus\tshared_dna\texpansion_p' ]] ||
     fail "choices header: $(head -1 $choices)"
   # One row per group, in name order; each failed group is left out with its reason.
   [[ $(column group $choices) == "$(column group "$summary" | sort)" ]] ||
@@ -127,7 +127,7 @@ if [[ $regulons == true ]]; then
     grep -q "<td>$rank <span class=\"s\">$consensus</span></td>" results/index.html ||
       fail "the index lacks $group's choice"
   done
-  [[ $(head -1 results/regulons.tsv) == $'regulon\tgroups\twidth\tsites\tconsensus\tmembers\tshared_dna' ]] ||
+  [[ $(head -1 results/regulons.tsv) == $'regulon\tgroups\twidth\tsites\tconsensus\tmembers\tshared_dna\texpanded' ]] ||
     fail "regulons header: $(head -1 results/regulons.tsv)"
   grep -q "<h1>Corvantis: $(($(wc -l < results/regulons.tsv) - 1)) regulons</h1>" \
     results/regulons.html || fail "regulons.html does not count the regulons"

@@ -1,0 +1,132 @@
+#!/usr/bin/python3
+"""Regulon expansion's p-values (workflow/scripts/regulon_expansion.py) against brute force:
+every window of a tiny motif enumerated with its chance under the background, every window of a
+sequence scored on both strands by hand, the Gamma tail against its integral, and the choice
+of regulon and the Bonferroni bar on a small case."""
+import itertools
+import math
+import os
+import random
+import sys
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "workflow", "scripts"))
+import regulon_expansion as expansion  # noqa: E402
+
+ROWS = [[0.7, 0.1, 0.1, 0.1], [0.05, 0.05, 0.85, 0.05], [0.25, 0.25, 0.4, 0.1],
+        [0.1, 0.6, 0.2, 0.1]]
+COMPLEMENT = str.maketrans("ACGT", "TGCA")
+
+
+def window_score(matrix, word):
+    return sum(int(matrix[j]["ACGT".index(letter)]) for j, letter in enumerate(word))
+
+
+def brute_tail(matrix, background, score):
+    """The chance that a window drawn letter by letter from the background scores at least
+    `score`, summed over all 4^W windows."""
+    total = 0.0
+    for word in itertools.product(range(4), repeat=len(matrix)):
+        if sum(int(matrix[j][x]) for j, x in enumerate(word)) >= score:
+            total += math.prod(background[x] for x in word)
+    return total
+
+
+class Expansion(unittest.TestCase):
+    def setUp(self):
+        rng = random.Random(3)
+        self.sequences = {"s%d" % i: "".join(rng.choice("AACGTT") for _ in range(n))
+                          for i, n in enumerate((30, 17, 4))}
+        self.codes = {k: expansion.letter_codes(v) for k, v in self.sequences.items()}
+        self.background = expansion.group_background(self.codes.values())
+        self.matrix = expansion.integer_matrix(ROWS, self.background)
+
+    def test_background_pools_both_strands(self):
+        text = "".join(self.sequences.values())
+        count = {b: text.count(b) + 1 for b in "ACGT"}
+        whole = sum(count.values())
+        for letter, pair in (("A", "T"), ("C", "G")):
+            want = (count[letter] + count[pair]) / 2 / whole
+            self.assertAlmostEqual(self.background["ACGT".index(letter)], want, places=12)
+            self.assertAlmostEqual(self.background["ACGT".index(pair)], want, places=12)
+
+    def test_every_tail_matches_enumeration(self):
+        low, tails = expansion.score_tails(self.matrix, self.background)
+        high = low + len(tails) - 1
+        self.assertEqual(low, int(self.matrix.min(axis=1).sum()))
+        self.assertEqual(high, int(self.matrix.max(axis=1).sum()))
+        for score in range(low - 1, high + 2):
+            want = brute_tail(self.matrix, self.background, score)
+            got = float(tails[score - low]) if low <= score <= high else \
+                (1.0 if score < low else 0.0)
+            self.assertAlmostEqual(got, want, places=12, msg="score %d" % score)
+
+    def test_best_window_on_both_strands(self):
+        width = len(ROWS)
+        for name, text in self.sequences.items():
+            found = expansion.best_window(self.codes[name], self.matrix)
+            if len(text) < width:
+                self.assertIsNone(found)
+                continue
+            scored = []
+            for i in range(len(text) - width + 1):
+                word = text[i:i + width]
+                scored.append((window_score(self.matrix, word), -i, 1, "+"))
+                scored.append((window_score(self.matrix, word.translate(COMPLEMENT)[::-1]), -i,
+                               0, "-"))
+            score, start, _, strand = max(scored)
+            self.assertEqual(found, (score, -start, strand, len(text) - width + 1))
+
+    def test_windows_with_other_letters_are_skipped(self):
+        codes = expansion.letter_codes("AGGCNAGGC")
+        self.assertEqual(expansion.best_window(codes, self.matrix)[3], 2)
+        self.assertIsNone(expansion.best_window(expansion.letter_codes("AGNCA"), self.matrix))
+
+    def test_sequence_and_group_p(self):
+        self.assertAlmostEqual(expansion.sequence_p(0.01, 27), 1 - 0.99 ** 54, places=14)
+        self.assertEqual(expansion.sequence_p(1.0, 5), 1.0)
+        # Gamma(n, 1) tail against a midpoint sum of its density from t on.
+        for n, t in ((1, 0.7), (2, 3.0), (3, 9.5)):
+            step = 1e-3
+            integral = sum(((t + (k + 0.5) * step) ** (n - 1)) * math.exp(-(t + (k + 0.5) * step))
+                           for k in range(60000)) * step / math.factorial(n - 1)
+            self.assertAlmostEqual(expansion.gamma_tail(n, t), integral, places=6)
+        self.assertAlmostEqual(expansion.combined_p([0.5]), 0.5, places=14)
+        self.assertEqual(expansion.gamma_tail(2, 0.0), 1.0)
+
+    def test_scan_and_join(self):
+        p, hits = expansion.scan_group(ROWS, self.codes, self.background)
+        low, tails = expansion.score_tails(self.matrix, self.background)
+        ps = []
+        for name, start, strand, score, window, chance in hits:
+            best = expansion.best_window(self.codes[name], self.matrix)
+            self.assertEqual((start, strand), best[1:3])
+            self.assertAlmostEqual(window, brute_tail(self.matrix, self.background,
+                                                      round(score * expansion.SCALE)), places=12)
+            ps.append(1 - (1 - window) ** (2 * best[3]))
+            self.assertAlmostEqual(chance, ps[-1], places=12)
+        self.assertEqual([h[0] for h in hits], ["s0", "s1", "s2"])
+        self.assertAlmostEqual(p, expansion.gamma_tail(3, -sum(map(math.log, ps))), places=14)
+        # A planted site joins its regulon; an unrelated motif, a zero-width one and a group
+        # too short for any window do not; the Bonferroni factor counts the sound motifs.
+        site = "TTGACATATAATGTCAA"
+        planted = {"a": "CCGCGGCCGC" + site + "GGCGCCGCGC", "b": "GCGCCG" + site + "CCGCGG"}
+        rows = [[0.91 if x == b else 0.03 for x in "ACGT"] for b in site]
+        other = [[0.03 if x == b else 0.91 / 3 for x in "ACGT"] for b in site]
+        motifs = [("R1", other), ("R2", rows), ("R3", [])]
+        joined = expansion.expand(motifs, {"g": planted, "short": {"a": "ACGT"}}, 0.05)
+        self.assertEqual(sorted(joined), ["g"])
+        regulon, p, hits = joined["g"]
+        alone = expansion.scan_group(rows, {k: expansion.letter_codes(v)
+                                            for k, v in planted.items()},
+                                     expansion.group_background(
+                                         [expansion.letter_codes(v) for v in planted.values()]))
+        self.assertEqual(regulon, "R2")
+        self.assertAlmostEqual(p, 2 * alone[0], places=20)
+        self.assertEqual([(h[0], h[1], h[2]) for h in hits], [("a", 10, "+"), ("b", 6, "+")])
+        self.assertEqual(expansion.expand(motifs, {"g": planted}, p / 3), {})
+
+
+if __name__ == "__main__":
+    unittest.main()
