@@ -34,6 +34,10 @@ without any such match the group keeps it. Groups that share DNA (divergent oper
 shared_dna.py finds it in the groups= sequences) hold copies of one stretch, which agree
 whatever they are: copies join no regulon together and count as one group in a regulon and
 once in a choice's support; a copy supports its twin's choice unless copy_support is false.
+With expansion above 0, every group whose choice lies in no regulon is scanned with each
+regulon's merged motif (regulon_expansion.py) and joins the best at p <= expansion: its
+choice is then the regulon (rank: the regulon's name), and its hits are added to its
+report's sites.tsv under that rank, so that the choice's sites are read where they always are.
 It writes results/choices.tsv,
 results/regulons.tsv, results/regulons.html and, in results/_regulons/, each
 regulon's merged motif (MEME) and its page of aligned logos.
