@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Regulon expansion's p-values (workflow/scripts/regulon_expansion.py) against brute force:
-every window of a tiny motif enumerated with its chance under the background, every window of a
-sequence scored on both strands by hand, the Gamma tail against its integral, and the choice
-of regulon and the Bonferroni bar on a small case."""
+every window of a tiny motif enumerated with its chance under the background, every window of
+sequences of three groups laid end to end scored on both strands one by one, the Gamma tail
+against its integral, and the choice of regulon and the Bonferroni bar on a small case."""
 import itertools
 import math
 import os
@@ -39,17 +39,16 @@ class Expansion(unittest.TestCase):
         self.sequences = {"s%d" % i: "".join(rng.choice("AACGTT") for _ in range(n))
                           for i, n in enumerate((30, 17, 4))}
         self.codes = {k: expansion.letter_codes(v) for k, v in self.sequences.items()}
-        self.background = expansion.group_background(self.codes.values())
+        self.gc = expansion.group_gc(self.codes.values())
+        self.background = expansion.background(self.gc)
         self.matrix = expansion.integer_matrix(ROWS, self.background)
 
     def test_background_pools_both_strands(self):
         text = "".join(self.sequences.values())
         count = {b: text.count(b) + 1 for b in "ACGT"}
-        whole = sum(count.values())
-        for letter, pair in (("A", "T"), ("C", "G")):
-            want = (count[letter] + count[pair]) / 2 / whole
-            self.assertAlmostEqual(self.background["ACGT".index(letter)], want, places=12)
-            self.assertAlmostEqual(self.background["ACGT".index(pair)], want, places=12)
+        gc = (count["C"] + count["G"]) / sum(count.values())
+        self.assertEqual(self.gc, round(gc * 1000))
+        self.assertEqual(list(expansion.background(400)), [0.3, 0.2, 0.2, 0.3])
 
     def test_every_tail_matches_enumeration(self):
         low, tails = expansion.score_tails(self.matrix, self.background)
@@ -62,26 +61,40 @@ class Expansion(unittest.TestCase):
                 (1.0 if score < low else 0.0)
             self.assertAlmostEqual(got, want, places=12, msg="score %d" % score)
 
-    def test_best_window_on_both_strands(self):
+    def test_best_windows_on_both_strands(self):
+        # Two groups of other GC contents around this one: their letters score apart.
         width = len(ROWS)
-        for name, text in self.sequences.items():
-            found = expansion.best_window(self.codes[name], self.matrix)
-            if len(text) < width:
-                self.assertIsNone(found)
-                continue
+        groups = [("x", 300, {"x1": expansion.letter_codes("GGGGACGT")}),
+                  ("g", self.gc, self.codes),
+                  ("y", 700, {"y1": expansion.letter_codes("AGNCATTGCA")})]
+        laid = expansion.Sequences(groups)
+        found = laid.best_windows(expansion.letter_scores(ROWS))
+        self.assertEqual([o for o in laid.owners], [(0, "x1"), (1, "s0"), (1, "s1"),
+                                                     (1, "s2"), (2, "y1")])
+        for (index, name), best in zip(laid.owners, found):
+            _, gc, sequences = groups[index]
+            text = "".join("ACGTN"[c] for c in sequences[name])
+            matrix = expansion.integer_matrix(ROWS, expansion.background(gc))
             scored = []
             for i in range(len(text) - width + 1):
                 word = text[i:i + width]
-                scored.append((window_score(self.matrix, word), -i, 1, "+"))
-                scored.append((window_score(self.matrix, word.translate(COMPLEMENT)[::-1]), -i,
+                if "N" in word:
+                    continue
+                scored.append((window_score(matrix, word), -i, 1, "+"))
+                scored.append((window_score(matrix, word.translate(COMPLEMENT)[::-1]), -i,
                                0, "-"))
+            if not scored:
+                self.assertIsNone(best)
+                continue
             score, start, _, strand = max(scored)
-            self.assertEqual(found, (score, -start, strand, len(text) - width + 1))
+            self.assertEqual(best, (score, -start, strand, len(scored) // 2), msg=name)
 
     def test_windows_with_other_letters_are_skipped(self):
-        codes = expansion.letter_codes("AGGCNAGGC")
-        self.assertEqual(expansion.best_window(codes, self.matrix)[3], 2)
-        self.assertIsNone(expansion.best_window(expansion.letter_codes("AGNCA"), self.matrix))
+        laid = expansion.Sequences([("g", 500, {"a": expansion.letter_codes("AGGCNAGGC"),
+                                                "b": expansion.letter_codes("AGNCA")})])
+        a, b = laid.best_windows(expansion.letter_scores(ROWS))
+        self.assertEqual(a[3], 2)
+        self.assertIsNone(b)
 
     def test_sequence_and_group_p(self):
         self.assertAlmostEqual(expansion.sequence_p(0.01, 27), 1 - 0.99 ** 54, places=14)
@@ -96,11 +109,11 @@ class Expansion(unittest.TestCase):
         self.assertEqual(expansion.gamma_tail(2, 0.0), 1.0)
 
     def test_scan_and_join(self):
-        p, hits = expansion.scan_group(ROWS, self.codes, self.background)
-        low, tails = expansion.score_tails(self.matrix, self.background)
+        laid = expansion.Sequences([("g", self.gc, self.codes)])
+        [(p, hits)] = expansion.scan(ROWS, laid, [self.gc])
         ps = []
-        for name, start, strand, score, window, chance in hits:
-            best = expansion.best_window(self.codes[name], self.matrix)
+        for (name, start, strand, score, window, chance), best in zip(
+                hits, laid.best_windows(expansion.letter_scores(ROWS))):
             self.assertEqual((start, strand), best[1:3])
             self.assertAlmostEqual(window, brute_tail(self.matrix, self.background,
                                                       round(score * expansion.SCALE)), places=12)
@@ -118,12 +131,11 @@ class Expansion(unittest.TestCase):
         joined = expansion.expand(motifs, {"g": planted, "short": {"a": "ACGT"}}, 0.05)
         self.assertEqual(sorted(joined), ["g"])
         regulon, p, hits = joined["g"]
-        alone = expansion.scan_group(rows, {k: expansion.letter_codes(v)
-                                            for k, v in planted.items()},
-                                     expansion.group_background(
-                                         [expansion.letter_codes(v) for v in planted.values()]))
+        codes = {k: expansion.letter_codes(v) for k, v in planted.items()}
+        gc = expansion.group_gc(codes.values())
+        [(alone, _)] = expansion.scan(rows, expansion.Sequences([("g", gc, codes)]), [gc])
         self.assertEqual(regulon, "R2")
-        self.assertAlmostEqual(p, 2 * alone[0], places=20)
+        self.assertAlmostEqual(p, 2 * alone, places=20)
         self.assertEqual([(h[0], h[1], h[2]) for h in hits], [("a", 10, "+"), ("b", 6, "+")])
         self.assertEqual(expansion.expand(motifs, {"g": planted}, p / 3), {})
 

@@ -6,13 +6,17 @@ than chance would.
 
 For one motif and one group: the motif scores each window as the sum of its columns'
 log-odds against the group's letter frequencies (order 0, both strands pooled, so that a
-window and its reverse complement are drawn alike), on a grid of 1/SCALE nats, so that the
-distribution of a random window's score is exact on that grid. Each sequence's best window
-on either strand has window p pi, the chance that a random window scores at least as high,
-and sequence p 1 - (1 - pi)^(2 (L - W + 1)) over its windows on both strands. The
-sequences' -ln p sum to T, whose upper tail under n independent uniform p-values is the
-Gamma(n, 1) tail; the group's p is that tail times the number of regulons (Bonferroni),
-at most 1."""
+window and its reverse complement are drawn alike; the GC content rounded to 1/GC_STEPS),
+on a grid of 1/SCALE nats, so that the distribution of a random window's score is exact on
+that grid. Each sequence's best window on either strand has window p pi, the chance that a
+random window scores at least as high, and sequence p 1 - (1 - pi)^(2 (L - W + 1)) over its
+windows on both strands. The sequences' -ln p sum to T, whose upper tail under n independent
+uniform p-values is the Gamma(n, 1) tail; the group's p is that tail times the number of
+regulons (Bonferroni), at most 1.
+
+All groups are scanned at once, their sequences laid end to end with one unknown letter
+between them, so that a motif costs a few array operations over all of them; the score
+distributions are shared by the groups of one rounded GC content."""
 import math
 
 import numpy
@@ -20,8 +24,12 @@ import numpy
 CODES = numpy.full(256, -1, dtype=numpy.int64)
 for _code, _letter in enumerate("ACGT"):
     CODES[ord(_letter)] = CODES[ord(_letter.lower())] = _code
-# Grid steps per nat: the window scores are exact sums of rounded column scores.
+# Grid steps per nat: the window scores are exact sums of rounded letter scores.
 SCALE = 100
+# The background's GC content is rounded to this many steps, so that groups share the score
+# distributions of one motif; 0.1% of GC moves a 22-column motif's scores by about 0.02 nats.
+GC_STEPS = 1000
+LOWEST = numpy.iinfo(numpy.int64).min
 
 
 def letter_codes(sequence):
@@ -29,24 +37,37 @@ def letter_codes(sequence):
     return CODES[numpy.frombuffer(sequence.encode("latin-1"), dtype=numpy.uint8)]
 
 
-def group_background(sequences):
-    """The group's letter frequencies, A with T and C with G pooled (both strands), with one
-    pseudo-count per letter."""
+def group_gc(sequences):
+    """The group's GC content with one pseudo-count per letter, in 1/GC_STEPS."""
     counts = numpy.ones(4)
     for codes in sequences:
         counts += numpy.bincount(codes[codes >= 0], minlength=4)
-    counts = (counts + counts[::-1]) / 2.0
-    return counts / counts.sum()
+    return int(round((counts[1] + counts[2]) / counts.sum() * GC_STEPS))
 
 
-def integer_matrix(rows, background):
-    """The motif's log-odds (rows of four probabilities) against the background, in grid
-    steps."""
-    ratios = numpy.log(numpy.asarray(rows, dtype=float) / background)
-    return numpy.rint(ratios * SCALE).astype(numpy.int64)
+def background(gc):
+    """A, C, G, T frequencies of a GC content in 1/GC_STEPS, both strands alike."""
+    g = gc / GC_STEPS / 2.0
+    return numpy.array([0.5 - g, g, g, 0.5 - g])
 
 
-def score_tails(matrix, background):
+def letter_scores(rows):
+    """The motif's ln probabilities in grid steps."""
+    return numpy.rint(numpy.log(numpy.asarray(rows, dtype=float)) * SCALE).astype(numpy.int64)
+
+
+def background_scores(frequencies):
+    return numpy.rint(numpy.log(frequencies) * SCALE).astype(numpy.int64)
+
+
+def integer_matrix(rows, frequencies):
+    """The motif's log-odds against the background in grid steps, each of the two logarithms
+    rounded apart: a window's score is then its letters' motif part less their background
+    part, which one pass over all groups' sequences adds up."""
+    return letter_scores(rows) - background_scores(frequencies)
+
+
+def score_tails(matrix, frequencies):
     """(low, tails): tails[k] is the chance that a window of background letters scores
     low + k or more; low is the lowest score."""
     distribution = numpy.ones(1)
@@ -55,37 +76,75 @@ def score_tails(matrix, background):
         grown = numpy.zeros(len(distribution) + shift.max())
         for letter in range(4):
             grown[shift[letter]:shift[letter] + len(distribution)] += \
-                background[letter] * distribution
+                frequencies[letter] * distribution
         distribution = grown
     return int(matrix.min(axis=1).sum()), numpy.cumsum(distribution[::-1])[::-1]
 
 
-def best_window(codes, matrix):
-    """(score, start, strand) of the best-scoring window of the sequence on either strand,
-    start 0-based on the given strand's forward reading; the first on a tie, + before -; and
-    the number of windows without a letter other than A, C, G or T. None when there is no
-    such window."""
-    width = len(matrix)
-    count = len(codes) - width + 1
-    if count < 1:
-        return None
-    unknown = numpy.concatenate(([0], numpy.cumsum(codes < 0)))
-    clean = unknown[width:] - unknown[:count] == 0
-    if not clean.any():
-        return None
-    letters = numpy.where(codes < 0, 0, codes)
-    # The reverse strand's window at i is the motif's reverse complement read forward.
-    reverse = matrix[::-1, ::-1]
-    best = None
-    for strand, scoring in (("+", matrix), ("-", reverse)):
-        scores = numpy.zeros(count, dtype=numpy.int64)
-        for j in range(width):
-            scores += scoring[j][letters[j:j + count]]
-        scores[~clean] = numpy.iinfo(numpy.int64).min
-        i = int(numpy.argmax(scores))
-        if best is None or scores[i] > best[0]:
-            best = (int(scores[i]), i, strand)
-    return best + (int(clean.sum()),)
+class Sequences:
+    """Sequences laid end to end, one unknown letter after each: codes, where each starts,
+    its length, and each letter's background score (as its group's background gives it)."""
+
+    def __init__(self, groups):
+        """groups: [(group, gc, {identifier: text})]."""
+        codes, owners, starts, lengths, extra = [], [], [], [], []
+        offset = 0
+        for index, (_, gc, sequences) in enumerate(groups):
+            scores = numpy.append(background_scores(background(gc)), 0)
+            for name, letters in sequences.items():
+                codes.append(numpy.append(letters, -1))
+                extra.append(scores[numpy.append(letters, -1)])
+                owners.append((index, name))
+                starts.append(offset)
+                lengths.append(len(letters))
+                offset += len(letters) + 1
+        self.codes = numpy.concatenate(codes) if codes else numpy.full(1, -1)
+        self.owners = owners
+        self.starts = numpy.array(starts, dtype=numpy.int64)
+        self.lengths = numpy.array(lengths, dtype=numpy.int64)
+        self.background = numpy.concatenate(extra) if extra else numpy.zeros(1, numpy.int64)
+        self.unknown = numpy.concatenate(([0], numpy.cumsum(self.codes < 0)))
+        self.background_sums = numpy.concatenate(([0], numpy.cumsum(self.background)))
+
+    def best_windows(self, letters):
+        """Per sequence (score, start, strand, windows) of the best window of the motif whose
+        letter scores are given, on either strand (the first on a tie, + before -), start
+        0-based on the forward strand; None for a sequence without a window free of letters
+        other than A, C, G and T."""
+        width = len(letters)
+        count = len(self.codes) - width + 1
+        out = [None] * len(self.owners)
+        if count < 1:
+            return out
+        clean = self.unknown[width:] - self.unknown[:count] == 0
+        known = numpy.where(self.codes < 0, 0, self.codes)
+        extra = self.background_sums[width:] - self.background_sums[:count]
+        best, strand = None, None
+        # The reverse strand's window at i is the motif's reverse complement read forward.
+        for scoring in (letters, letters[::-1, ::-1]):
+            scores = numpy.zeros(count, dtype=numpy.int64)
+            for j in range(width):
+                scores += scoring[j][known[j:j + count]]
+            scores -= extra
+            scores[~clean] = LOWEST
+            if best is None:
+                best, strand = scores, numpy.zeros(count, dtype=bool)
+            else:
+                strand = scores > best
+                best = numpy.where(strand, scores, best)
+        # Each sequence's windows start within it; those past its end hold the unknown letter.
+        ends = numpy.minimum(self.starts + self.lengths + 1, count)
+        starts = numpy.minimum(self.starts, count)
+        for k, (start, end) in enumerate(zip(starts, ends)):
+            if end <= start:
+                continue
+            window = best[start:end]
+            i = int(numpy.argmax(window))
+            if window[i] == LOWEST:
+                continue
+            out[k] = (int(window[i]), i, "-" if strand[start + i] else "+",
+                      int(clean[start:end].sum()))
+        return out
 
 
 def sequence_p(window_p, windows):
@@ -113,23 +172,26 @@ def combined_p(sequence_ps):
     return gamma_tail(len(sequence_ps), t)
 
 
-def scan_group(rows, codes, background):
-    """(p, hits) of one motif on one group: codes {identifier: letter_codes}, background the
-    group's; hits are (identifier, start, strand, score in nats, window p, sequence p) of each
-    sequence's best window, start 0-based on the forward strand. p is 1 without a hit."""
-    matrix = integer_matrix(rows, background)
-    low, tails = score_tails(matrix, background)
-    hits = []
-    for name, letters in codes.items():
-        found = best_window(letters, matrix)
-        if found is None:
+def scan(rows, laid, gcs):
+    """[(p, hits)] per group of one motif: laid is Sequences of the groups, gcs their GC
+    contents in order; hits are (identifier, start, strand, score in nats, window p,
+    sequence p) of each sequence's best window, start 0-based on the forward strand. p is 1
+    without a hit."""
+    letters = letter_scores(rows)
+    tails = {}
+    found = [[] for _ in gcs]
+    for (index, name), best in zip(laid.owners, laid.best_windows(letters)):
+        if best is None:
             continue
-        score, start, strand, windows = found
-        window = float(tails[score - low])
-        hits.append((name, start, strand, score / SCALE, window, sequence_p(window, windows)))
-    if not hits:
-        return 1.0, []
-    return combined_p([hit[5] for hit in hits]), hits
+        score, start, strand, windows = best
+        gc = gcs[index]
+        if gc not in tails:
+            tails[gc] = score_tails(integer_matrix(rows, background(gc)), background(gc))
+        low, tail = tails[gc]
+        window = float(tail[score - low])
+        found[index].append((name, start, strand, score / SCALE, window,
+                             sequence_p(window, windows)))
+    return [(combined_p([h[5] for h in hits]) if hits else 1.0, hits) for hits in found]
 
 
 def expand(motifs, groups, alpha):
@@ -138,17 +200,17 @@ def expand(motifs, groups, alpha):
     smallest p (the first on a tie), p times the number of regulons, when that is alpha or
     less."""
     motifs = [(name, rows) for name, rows in motifs if len(rows) > 0]
+    names = sorted(groups)
+    coded = [{k: letter_codes(v) for k, v in groups[g].items()} for g in names]
+    gcs = [group_gc(c.values()) for c in coded]
+    laid = Sequences([(g, gc, c) for g, gc, c in zip(names, gcs, coded)])
+    best = [None] * len(names)
+    for name, rows in motifs:
+        for k, (p, hits) in enumerate(scan(rows, laid, gcs)):
+            if hits and (best[k] is None or p < best[k][1]):
+                best[k] = (name, p, hits)
     joined = {}
-    for group in sorted(groups):
-        codes = {name: letter_codes(text) for name, text in groups[group].items()}
-        background = group_background(codes.values())
-        best = None
-        for name, rows in motifs:
-            p, hits = scan_group(rows, codes, background)
-            if hits and (best is None or p < best[1]):
-                best = (name, p, hits)
-        if best is not None:
-            p = min(1.0, best[1] * len(motifs))
-            if p <= alpha:
-                joined[group] = (best[0], p, best[2])
+    for group, found in zip(names, best):
+        if found is not None and min(1.0, found[1] * len(motifs)) <= alpha:
+            joined[group] = (found[0], min(1.0, found[1] * len(motifs)), found[2])
     return joined
