@@ -47,8 +47,9 @@ class Expansion(unittest.TestCase):
         text = "".join(self.sequences.values())
         count = {b: text.count(b) + 1 for b in "ACGT"}
         gc = (count["C"] + count["G"]) / sum(count.values())
-        self.assertEqual(self.gc, round(gc * 1000))
-        self.assertEqual(list(expansion.background(400)), [0.3, 0.2, 0.2, 0.3])
+        self.assertEqual(self.gc, round(gc * expansion.GC_STEPS))
+        self.assertEqual(list(expansion.background(expansion.GC_STEPS * 2 // 5)),
+                         [0.3, 0.2, 0.2, 0.3])
 
     def test_every_tail_matches_enumeration(self):
         low, tails = expansion.score_tails(self.matrix, self.background)
@@ -64,9 +65,10 @@ class Expansion(unittest.TestCase):
     def test_best_windows_on_both_strands(self):
         # Two groups of other GC contents around this one: their letters score apart.
         width = len(ROWS)
-        groups = [("x", 300, {"x1": expansion.letter_codes("GGGGACGT")}),
+        steps = expansion.GC_STEPS
+        groups = [("x", steps * 3 // 10, {"x1": expansion.letter_codes("GGGGACGT")}),
                   ("g", self.gc, self.codes),
-                  ("y", 700, {"y1": expansion.letter_codes("AGNCATTGCA")})]
+                  ("y", steps * 7 // 10, {"y1": expansion.letter_codes("AGNCATTGCA")})]
         laid = expansion.Sequences(groups)
         found = laid.best_windows(expansion.letter_scores(ROWS))
         self.assertEqual([o for o in laid.owners], [(0, "x1"), (1, "s0"), (1, "s1"),
@@ -90,8 +92,9 @@ class Expansion(unittest.TestCase):
             self.assertEqual(best, (score, -start, strand, len(scored) // 2), msg=name)
 
     def test_windows_with_other_letters_are_skipped(self):
-        laid = expansion.Sequences([("g", 500, {"a": expansion.letter_codes("AGGCNAGGC"),
-                                                "b": expansion.letter_codes("AGNCA")})])
+        laid = expansion.Sequences([("g", expansion.GC_STEPS // 2,
+                                     {"a": expansion.letter_codes("AGGCNAGGC"),
+                                      "b": expansion.letter_codes("AGNCA")})])
         a, b = laid.best_windows(expansion.letter_scores(ROWS))
         self.assertEqual(a[3], 2)
         self.assertIsNone(b)

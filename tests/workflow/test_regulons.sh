@@ -251,8 +251,8 @@ grep -q "Communities that rest on such copies, and are no regulon: tA, tB, tC." 
 
 echo "== a group whose choice is in no regulon joins one by expansion"
 # regulons_expansion/: gE's sequences hold TTGACA, R2's merged motif, on either strand. Each
-# sequence's best window scores 7.97 nats (window p 1.665e-4, sequence p 1 - (1 - p)^38 =
-# 0.006309); T = 10.13, the Gamma(2, 1) tail e^-T (1 + T) = 4.43e-4, twice that over the 2
+# sequence's best window scores 7.99 nats (window p 1.685e-4, sequence p 1 - (1 - p)^38 =
+# 0.006385); T = 10.10, the Gamma(2, 1) tail e^-T (1 + T) = 4.53e-4, twice that over the 2
 # regulons. Its hits become its report's R2 sites; a run without expansion takes them away.
 expansion=$source_dir/tests/workflow/regulons_expansion
 copy_candidates expand
@@ -260,16 +260,16 @@ cp -r "$expansion/gE" "$work/expand/"
 expand_settings="\"evalue\": 0.05, \"groups\": \"$expansion/groups\""
 finish_in expand "$expand_settings, \"expansion\": 0.05" "$fixture/compare.tsv" ||
   fail "finish with expansion failed"
-[[ $(grep '^gE' "$work/expand/choices.tsv") == $'gE\tR2\tR2\tNA\tTTGACA\tok\t.\t0.000886' ]] ||
+[[ $(grep '^gE' "$work/expand/choices.tsv") == $'gE\tR2\tR2\tNA\tTTGACA\tok\t.\t0.000906' ]] ||
   fail "gE by expansion: $(grep '^gE' "$work/expand/choices.tsv")"
-[[ $(grep '^R2' "$work/expand/regulons.tsv" | cut -f8) == "gE:0.000886" ]] ||
+[[ $(grep '^R2' "$work/expand/regulons.tsv" | cut -f8) == "gE:0.000906" ]] ||
   fail "R2's expanded: $(cat "$work/expand/regulons.tsv")"
 diff <(grep -v '^gE' "$work/expand/choices.tsv" | cut -f1-7) \
   <(grep -v '^gE' "$fixture/expected_choices.tsv" | cut -f1-7) || fail "expansion moved another group"
 [[ $(grep '^R2' "$work/expand/gE/report/sites.tsv") == \
-  $'R2\tR2\tgE_1\t14\t19\t+\tTTGACA\t7.97\tNA\tNA\t0.0001665\t0.006309\nR2\tR2\tgE_2\t15\t20\t-\tTTGACA\t7.97\tNA\tNA\t0.0001665\t0.006309' ]] ||
+  $'R2\tR2\tgE_1\t14\t19\t+\tTTGACA\t7.99\tNA\tNA\t0.0001685\t0.006385\nR2\tR2\tgE_2\t15\t20\t-\tTTGACA\t7.99\tNA\tNA\t0.0001685\t0.006385' ]] ||
   fail "gE's expansion sites: $(cat "$work/expand/gE/report/sites.tsv")"
-grep -q '<td><a href="gE/report/report.html">gE</a></td><td>0.000886</td><td>gE_1 14..19 +, gE_2 15..20 -</td>' \
+grep -q '<td><a href="gE/report/report.html">gE</a></td><td>0.000906</td><td>gE_1 14..19 +, gE_2 15..20 -</td>' \
   "$work/expand/regulons.html" || fail "regulons.html does not show gE's expansion"
 grep -q 'nsites= 6 E= 1$' "$work/expand/_regulons/R2.meme" || fail "the merged motif has no E="
 # Stricter than gE's p, or off: gE keeps its own choice and its report its own sites.

@@ -27,8 +27,9 @@ for _code, _letter in enumerate("ACGT"):
 # Grid steps per nat: the window scores are exact sums of rounded letter scores.
 SCALE = 100
 # The background's GC content is rounded to this many steps, so that groups share the score
-# distributions of one motif; 0.1% of GC moves a 22-column motif's scores by about 0.02 nats.
-GC_STEPS = 1000
+# distributions of one motif: 0.5%, well within the sampling error of a group's GC content
+# (about 1.4% for three sequences of 400 bases).
+GC_STEPS = 200
 LOWEST = numpy.iinfo(numpy.int64).min
 
 
@@ -132,18 +133,21 @@ class Sequences:
             else:
                 strand = scores > best
                 best = numpy.where(strand, scores, best)
-        # Each sequence's windows start within it; those past its end hold the unknown letter.
-        ends = numpy.minimum(self.starts + self.lengths + 1, count)
-        starts = numpy.minimum(self.starts, count)
-        for k, (start, end) in enumerate(zip(starts, ends)):
-            if end <= start:
-                continue
-            window = best[start:end]
-            i = int(numpy.argmax(window))
-            if window[i] == LOWEST:
-                continue
-            out[k] = (int(window[i]), i, "-" if strand[start + i] else "+",
-                      int(clean[start:end].sum()))
+        # The sequences with their unknown letter after them tile the whole; a window that
+        # starts in one sequence and reaches past its end holds that letter.
+        tail = len(self.codes) - count
+        best = numpy.concatenate((best, numpy.full(tail, LOWEST)))
+        strand = numpy.concatenate((strand, numpy.zeros(tail, dtype=bool)))
+        clean = numpy.concatenate((clean, numpy.zeros(tail, dtype=bool)))
+        highest = numpy.maximum.reduceat(best, self.starts)
+        segment = numpy.repeat(numpy.arange(len(self.starts)), self.lengths + 1)
+        places = numpy.where(best == highest[segment], numpy.arange(len(best)), len(best))
+        first = numpy.minimum.reduceat(places, self.starts)
+        windows = numpy.add.reduceat(clean, self.starts)
+        for k in numpy.flatnonzero(highest > LOWEST):
+            i = int(first[k])
+            out[k] = (int(highest[k]), i - int(self.starts[k]), "-" if strand[i] else "+",
+                      int(windows[k]))
         return out
 
 
