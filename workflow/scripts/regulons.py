@@ -632,8 +632,9 @@ def finish(settings, tables):
     uneven = {m for m, rows in matrices.items() if composition_bits(rows) < UNEVEN_BITS}
     edges = {pair: edge for pair, edge in edges.items() if not uneven.intersection(pair)}
     alpha = float(settings.get("expansion", 0.0))
-    sequences = read_groups(settings, {g["group"] for g in groups
-                                       if g["group"] in candidates or alpha > 0})
+    # Expansion scans the groups that ran, with or without a motif; not those left out.
+    sequences = read_groups(settings, {g["group"] for g in groups if g["group"] in candidates or
+                                       alpha > 0 and not g["status"].startswith("left out")})
     # Two copies of one stretch of DNA agree with each other whatever they are: no regulon.
     # A group's copy still supports its twin's choice, unless copy_support is false: a
     # block that both twins hold lies in their shared intergenic DNA, where sites are.
