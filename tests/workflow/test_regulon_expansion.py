@@ -142,6 +142,20 @@ class Expansion(unittest.TestCase):
         self.assertEqual([(h[0], h[1], h[2]) for h in hits], [("a", 10, "+"), ("b", 6, "+")])
         self.assertEqual(expansion.expand(motifs, {"g": planted}, p / 3), {})
 
+    def test_chunks_change_nothing(self):
+        rng = random.Random(8)
+        groups = {"g%d" % g: {"s%d" % s: "".join(rng.choice("ACGT") for _ in range(40))
+                              for s in range(3)} for g in range(7)}
+        motifs = [("R1", ROWS), ("R2", ROWS[::-1])]
+        whole = expansion.expand(motifs, groups, 1.0)
+        self.assertEqual(len(whole), 7)
+        chunk = expansion.CHUNK
+        try:
+            expansion.CHUNK = 3
+            self.assertEqual(expansion.expand(motifs, groups, 1.0), whole)
+        finally:
+            expansion.CHUNK = chunk
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -369,7 +369,7 @@ if "$bin/CorvantisReport" --help 2>&1 | grep -q -- --control; then
     "$commands" || fail "no model of copy 3: $(cat "$commands")"
   grep -q -- "-f controls/shuffled/shuffle_3.fa -b controls/background/copy_3.list " "$commands" ||
     fail "control 3 without its own models"
-  [[ $(cat controls/grp01/controls/gff/control_*.gff.options | grep -c '^width 8$') -eq 3 ]] ||
+  [[ $(cat controls/grp01/controls/gff/control_*.gff.options | grep -c '^width 16$') -eq 3 ]] ||
     fail "control settings"
   [[ ! -e controls/grp01/controls/shuffled ]] || fail "the copies were kept"
   q=$(column q_value controls/summary.tsv)

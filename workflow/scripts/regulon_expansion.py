@@ -31,6 +31,8 @@ SCALE = 100
 # (about 1.4% for three sequences of 400 bases).
 GC_STEPS = 200
 LOWEST = numpy.iinfo(numpy.int64).min
+# Groups scanned together.
+CHUNK = 250
 
 
 def letter_codes(sequence):
@@ -176,13 +178,13 @@ def combined_p(sequence_ps):
     return gamma_tail(len(sequence_ps), t)
 
 
-def scan(rows, laid, gcs):
+def scan(rows, laid, gcs, tails=None):
     """[(p, hits)] per group of one motif: laid is Sequences of the groups, gcs their GC
     contents in order; hits are (identifier, start, strand, score in nats, window p,
     sequence p) of each sequence's best window, start 0-based on the forward strand. p is 1
-    without a hit."""
+    without a hit. tails keeps the motif's score distributions by GC content."""
     letters = letter_scores(rows)
-    tails = {}
+    tails = {} if tails is None else tails
     found = [[] for _ in gcs]
     for (index, name), best in zip(laid.owners, laid.best_windows(letters)):
         if best is None:
@@ -205,16 +207,20 @@ def expand(motifs, groups, alpha):
     less."""
     motifs = [(name, rows) for name, rows in motifs if len(rows) > 0]
     names = sorted(groups)
-    coded = [{k: letter_codes(v) for k, v in groups[g].items()} for g in names]
-    gcs = [group_gc(c.values()) for c in coded]
-    laid = Sequences([(g, gc, c) for g, gc, c in zip(names, gcs, coded)])
-    best = [None] * len(names)
-    for name, rows in motifs:
-        for k, (p, hits) in enumerate(scan(rows, laid, gcs)):
-            if hits and (best[k] is None or p < best[k][1]):
-                best[k] = (name, p, hits)
+    tails = [{} for _ in motifs]
     joined = {}
-    for group, found in zip(names, best):
-        if found is not None and min(1.0, found[1] * len(motifs)) <= alpha:
-            joined[group] = (found[0], min(1.0, found[1] * len(motifs)), found[2])
+    # A chunk of groups at a time keeps the arrays small.
+    for first in range(0, len(names), CHUNK):
+        chunk = names[first:first + CHUNK]
+        coded = [{k: letter_codes(v) for k, v in groups[g].items()} for g in chunk]
+        gcs = [group_gc(c.values()) for c in coded]
+        laid = Sequences([(g, gc, c) for g, gc, c in zip(chunk, gcs, coded)])
+        best = [None] * len(chunk)
+        for (name, rows), kept in zip(motifs, tails):
+            for k, (p, hits) in enumerate(scan(rows, laid, gcs, kept)):
+                if hits and (best[k] is None or p < best[k][1]):
+                    best[k] = (name, p, hits)
+        for group, found in zip(chunk, best):
+            if found is not None and min(1.0, found[1] * len(motifs)) <= alpha:
+                joined[group] = (found[0], min(1.0, found[1] * len(motifs)), found[2])
     return joined
