@@ -47,7 +47,7 @@ class ProgressBar::ErasingBuffer : public std::streambuf {
     return _target->sputc(traits_type::to_char_type(c));
   }
   std::streamsize xsputn(const char* text, std::streamsize n) override {
-    _bar.Clear();
+    if (n > 0) _bar.Clear();
     return _target->sputn(text, n);
   }
   int sync() override { return _target->pubsync(); }
