@@ -29,6 +29,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -82,6 +83,12 @@ class PValueTable {
     double probability;  // of the letter after the context
     std::size_t shift;   // grid points the letter's term moves a score up
   };
+
+  struct FreeCells {
+    void operator()(double* cells) const { std::free(cells); }
+  };
+  using Cells = std::unique_ptr<double[], FreeCells>;
+  static Cells _NewCells(std::size_t n);
 
   void _Distribute(const ScanBackground& background);
   void _SourcesOf(std::size_t target, int j, const std::vector<double>& transition,

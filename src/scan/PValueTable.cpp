@@ -1,8 +1,12 @@
 #include "PValueTable.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <new>
 
 #include "PWM.h"
 #include "ScanBackground.h"
@@ -114,7 +118,7 @@ void PValueTable::_Distribute(const ScanBackground& background) {
   const std::size_t B = static_cast<std::size_t>(bins);
   // Every cell a column reads was written by the column before it, and the
   // last column writes them all: the rows need no clearing.
-  std::unique_ptr<double[]> current(new double[C * B]), next(new double[C * B]);
+  Cells current = _NewCells(C * B), next = _NewCells(C * B);
   for (std::size_t c = 0; c < C; ++c) current[c * B] = start[c];
   std::vector<Source> sources;
   std::size_t used = 1;  // grid points reached so far
@@ -135,6 +139,20 @@ void PValueTable::_Distribute(const ScanBackground& background) {
     for (std::size_t c = 0; c < C; ++c) sum += current[c * B + i];
     _tail[i] = sum;
   }
+}
+
+// Room for n cells, uncleared. Large rows are asked for in huge pages where
+// the system gives them on request: the table touches every page once, and
+// thousands of page faults would cost more than filling them.
+PValueTable::Cells PValueTable::_NewCells(std::size_t n) {
+  const std::size_t huge = std::size_t(1) << 21;
+  const std::size_t bytes = (n * sizeof(double) + huge - 1) / huge * huge;
+  void* room = std::aligned_alloc(huge, bytes);
+  if (!room) throw std::bad_alloc();  // as new[] would
+#ifdef MADV_HUGEPAGE
+  madvise(room, bytes, MADV_HUGEPAGE);  // a hint: refused, the pages are small
+#endif
+  return Cells(static_cast<double*>(room));
 }
 
 // The cells of the next column that a context's words lead to, in the
