@@ -71,6 +71,7 @@ class MotifScanner {
   int _groups;                             // look-ups per window: ceil(W / 4)
   std::vector<std::int32_t> _plusGroups;   // _groups x 256, by the 4 letters at a group's start
   std::vector<std::int32_t> _minusGroups;  // the same for the reverse complement of the motif
+  std::vector<std::int32_t> _noGroup = std::vector<std::int32_t>(256, 0);  // adds nothing
   // Background terms by the k + 1 letters up to a position (minus strand:
   // from it), then those of a letter without its full context, by its code.
   std::vector<std::int32_t> _plusTerms;

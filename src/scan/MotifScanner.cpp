@@ -178,17 +178,23 @@ void MotifScanner::_ScanChunk(std::int64_t chunk, std::int64_t count, double max
   std::int64_t* minusScores = _minusScores.data();
   std::uint8_t* skipped = _skipped.data();
 
+  // Groups in pairs; an odd one out, or else a table of zeros, comes first.
+  const int paired = groups - groups % 2;
+  const std::int32_t* plusLast = groups % 2 ? plusGroups + paired * kGroupWords : _noGroup.data();
+  const std::int32_t* minusLast = groups % 2 ? minusGroups + paired * kGroupWords : _noGroup.data();
+
   for (std::int64_t block = 0; block < count; block += kBlock) {
     const std::int64_t size = std::min(kBlock, count - block);
+    // The background terms and an odd last group in one pass, then two
+    // groups per pass: few passes over the scores.
+    const std::uint8_t* lastWord = words + block + paired * kGroupLetters;
     for (std::int64_t b = 0; b < size; ++b) {
       const std::int64_t t = block + b;
-      plusScores[b] = plusPrefix[t] - plusPrefix[t + W];
-      minusScores[b] = minusPrefix[t] - minusPrefix[t + W];
+      plusScores[b] = std::int64_t{plusLast[lastWord[b]]} + plusPrefix[t] - plusPrefix[t + W];
+      minusScores[b] = std::int64_t{minusLast[lastWord[b]]} + minusPrefix[t] - minusPrefix[t + W];
       skipped[b] = bad[t + W] != bad[t];
     }
-    // Two groups per pass halve the passes over the scores.
-    int g = 0;
-    for (; g + 1 < groups; g += 2) {
+    for (int g = 0; g < paired; g += 2) {
       const std::int32_t* plus0 = plusGroups + g * kGroupWords;
       const std::int32_t* plus1 = plus0 + kGroupWords;
       const std::int32_t* minus0 = minusGroups + g * kGroupWords;
@@ -198,15 +204,6 @@ void MotifScanner::_ScanChunk(std::int64_t chunk, std::int64_t count, double max
       for (std::int64_t b = 0; b < size; ++b) {
         plusScores[b] += std::int64_t{plus0[word0[b]]} + plus1[word1[b]];
         minusScores[b] += std::int64_t{minus0[word0[b]]} + minus1[word1[b]];
-      }
-    }
-    if (g < groups) {
-      const std::int32_t* plus0 = plusGroups + g * kGroupWords;
-      const std::int32_t* minus0 = minusGroups + g * kGroupWords;
-      const std::uint8_t* word0 = words + block + g * kGroupLetters;
-      for (std::int64_t b = 0; b < size; ++b) {
-        plusScores[b] += plus0[word0[b]];
-        minusScores[b] += minus0[word0[b]];
       }
     }
     for (std::int64_t b = 0; b < size; ++b) {
