@@ -70,6 +70,8 @@ class GeneAnnotation {
     std::vector<Gene> plus;   // sorted by start
     std::vector<Gene> minus;  // sorted by start
   };
+  // The genes of a sequence; none for a sequence the annotation lacks.
+  const Strands& _StrandsOf(const std::string& sequence) const;
   bool _Fail(long line, const std::string& what);
   bool _ReadFeature(const std::string& line, long lineNumber, bool& isGene);
 

@@ -154,13 +154,17 @@ bool GeneAnnotation::Read(std::istream& in, const std::string& name) {
   return true;
 }
 
+const GeneAnnotation::Strands& GeneAnnotation::_StrandsOf(const std::string& sequence) const {
+  static const Strands kNone;
+  const auto found = _genesOf.find(sequence);
+  return found == _genesOf.end() ? kNone : found->second;
+}
+
 GeneAnnotation::Nearest GeneAnnotation::DownstreamPlus(const std::string& sequence,
                                                        std::int64_t first,
                                                        std::int64_t last) const {
   Nearest nearest;
-  const auto found = _genesOf.find(sequence);
-  if (found == _genesOf.end()) return nearest;
-  const std::vector<Gene>& genes = found->second.plus;
+  const std::vector<Gene>& genes = _StrandsOf(sequence).plus;
   const auto next = std::lower_bound(genes.begin(), genes.end(), first,
                                      [](const Gene& g, std::int64_t p) { return g.start < p; });
   if (next == genes.end()) return nearest;
@@ -173,9 +177,7 @@ GeneAnnotation::Nearest GeneAnnotation::DownstreamMinus(const std::string& seque
                                                         std::int64_t first,
                                                         std::int64_t last) const {
   Nearest nearest;
-  const auto found = _genesOf.find(sequence);
-  if (found == _genesOf.end()) return nearest;
-  const std::vector<Gene>& genes = found->second.minus;
+  const std::vector<Gene>& genes = _StrandsOf(sequence).minus;
   const auto after = std::upper_bound(genes.begin(), genes.end(), last,
                                       [](std::int64_t p, const Gene& g) { return p < g.start; });
   if (after == genes.begin()) return nearest;
@@ -188,15 +190,14 @@ GeneAnnotation::Nearest GeneAnnotation::DownstreamMinus(const std::string& seque
 std::vector<std::pair<std::int64_t, std::int64_t>> GeneAnnotation::UpstreamWindows(
     const std::string& sequence, std::int64_t length, int width, std::int64_t upstream) const {
   std::vector<std::pair<std::int64_t, std::int64_t>> spans, merged;
-  const auto found = _genesOf.find(sequence);
+  const Strands& genes = _StrandsOf(sequence);
   const std::int64_t lastStart = length - width;  // 0-based, the last window's
-  if (found == _genesOf.end() || lastStart < 0) return merged;
+  if (lastStart < 0) return merged;
   // A window's 1-based first base a: plus gene at S, a <= S and
   // S - (a + width - 1) <= upstream; minus gene at S, S <= a + width - 1 and
   // a - S <= upstream.
-  for (const Gene& gene : found->second.plus)
-    spans.emplace_back(gene.start - width - upstream, gene.start);
-  for (const Gene& gene : found->second.minus)
+  for (const Gene& gene : genes.plus) spans.emplace_back(gene.start - width - upstream, gene.start);
+  for (const Gene& gene : genes.minus)
     spans.emplace_back(gene.start - width, gene.start + upstream);
   std::sort(spans.begin(), spans.end());
   for (auto span : spans) {
