@@ -281,11 +281,13 @@ void ReportBuilder::RefineAndRank(MotifReport& report, const RefinementData& dat
   // grows with a block's width, so there it favours the widest of them.
   report.rankedBy =
       data.Size() >= MotifReport::MIN_SEQUENCES_FOR_T && !report.orthologs ? "T" : "ll";
+  const MotifRefinement::Rules rules =
+      report.orthologs ? MotifRefinement::Rules::ForOrthologs() : MotifRefinement::Rules();
   std::vector<MotifGroup> groups;
   for (MotifGroup& g : report.groups) {
     const ReportedRun& run = report.RepresentativeOf(g);
     const std::string root = MotifRefinement::RootOf(run.id);
-    g.refined = MotifRefinement::Refine(run, root, data);
+    g.refined = MotifRefinement::Refine(run, root, data, rules);
     std::optional<RefinedMotif> second;
     if (report.orthologs) second = MotifRefinement::SecondBlock(run, *g.refined, root, data);
     CountSiteSupport(report.runs, g);
@@ -326,11 +328,15 @@ bool ReportBuilder::AtGeneStart(const RefinedMotif& refined, const RefinementDat
 
 double ReportBuilder::LargestT(const std::vector<ReportedRun>& runs, const RefinementData& data,
                                bool orthologs) {
+  // Further sites do not enter T: a control's need not be looked for.
+  MotifRefinement::Rules rules =
+      orthologs ? MotifRefinement::Rules::ForOrthologs() : MotifRefinement::Rules();
+  rules.extraSites = false;
   double largest = 0.0;
   for (const MotifGroup& g : MotifGrouping::GroupAndRank(runs)) {
     const ReportedRun& run = runs[g.Representative()];
     const std::string root = MotifRefinement::RootOf(run.id);
-    const RefinedMotif refined = MotifRefinement::Refine(run, root, data);
+    const RefinedMotif refined = MotifRefinement::Refine(run, root, data, rules);
     largest = std::max(largest, refined.T);
     if (!orthologs) continue;
     if (auto second = MotifRefinement::SecondBlock(run, refined, root, data)) {

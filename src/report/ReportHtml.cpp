@@ -226,7 +226,7 @@ void WriteGroup(std::ostream& out, const MotifReport& r, const MotifGroup& g) {
   if (g.refined) {
     const RefinedMotif& f = *g.refined;
     out << " Refined: width " << f.Width() << ", " << f.sites.size() << " sites in "
-        << f.sites.size() << " of " << f.sequenceP.size() << " sequences"
+        << f.Sequences() << " of " << f.sequenceP.size() << " sequences"
         << (f.trimmed ? "" : " (widening found no significant column: the run's width kept)")
         << "; T " << ReportTables::TwoDecimals(f.T);
     if (g.pValue) out << "; p_value " << ReportTables::Number(*g.pValue);

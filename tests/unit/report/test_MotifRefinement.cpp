@@ -122,6 +122,9 @@ TEST(MotifRefinement, RootComesFromTheMotifIdentifier) {
   for (const auto& c : cases) EXPECT_EQ(MotifRefinement::RootOf(c.id), c.root) << c.id;
 }
 
+// The refinement without further sites or the symmetric cut.
+const MotifRefinement::Rules kStepsOneToFive = MotifRefinement::Rules::ForOrthologs();
+
 struct Planted {
   RefinementData data;
   std::vector<int> at;       // 0-based forward start of the copy, -1 for none
@@ -176,7 +179,7 @@ TEST(MotifRefinement, PlantedMotifComesOutWholeWithOneSitePerSequence) {
   const std::string motif = "TGACGTCAGGTTACCA";  // 16 wide
   for (unsigned seed : {1u, 2u, 3u}) {
     const Planted p = Plant(motif, 8, 400, seed);
-    const RefinedMotif r = MotifRefinement::Refine(PartialRun(p, 4), "s1", p.data);
+    const RefinedMotif r = MotifRefinement::Refine(PartialRun(p, 4), "s1", p.data, kStepsOneToFive);
     EXPECT_TRUE(r.trimmed);
     EXPECT_GE(r.Width(), 14) << seed;
     EXPECT_LE(r.Width(), 22) << seed;       // a few chance columns may join at the edges
@@ -207,7 +210,7 @@ TEST(MotifRefinement, RootOnTheMinusStrandTurnsTheMotifAround) {
   Planted p = Plant(ReverseComplement(motif), 6, 300, 9);
   ReportedRun run = PartialRun(p, 4);
   for (ReportedSite& s : run.sites) s.strand = s.strand == '+' ? '-' : '+';  // the root's on '-'
-  const RefinedMotif r = MotifRefinement::Refine(run, "s1", p.data);
+  const RefinedMotif r = MotifRefinement::Refine(run, "s1", p.data, kStepsOneToFive);
   ASSERT_FALSE(r.sites.empty());
   EXPECT_EQ(r.sites[0].site.sequence, "s1");
   EXPECT_EQ(r.sites[0].site.strand, '+');
@@ -229,7 +232,7 @@ TEST(MotifRefinement, NoSignificantColumnKeepsTheRunsSites) {
     s.text = "AAAAAAAA";
     run.sites.push_back(s);
   }
-  const RefinedMotif r = MotifRefinement::Refine(run, "a", data);
+  const RefinedMotif r = MotifRefinement::Refine(run, "a", data, MotifRefinement::Rules());
   EXPECT_FALSE(r.trimmed);
   EXPECT_EQ(r.Width(), 8);
   ASSERT_GE(r.sites.size(), 1u);
