@@ -32,7 +32,7 @@
 //    sequence's chosen windows by at most MAX_OVERLAP letters, at most
 //    MAX_SITES per sequence. They enter the matrix, not T.
 //
-// Symmetric sites (Rules::symmetricTrim): after each trim of step 2, a core
+// Symmetric sites (Rules::symmetricTrim, on request): after each trim of step 2, a core
 // that matches its own reverse complement (SYMMETRY_RATIO) is cut to the part
 // symmetric about its centre of symmetry, unless that loses more than
 // SYMMETRY_LOSS of its information; a trim judged column by column keeps a
@@ -82,10 +82,11 @@ class RefinementData {
 class MotifRefinement {
  public:
   // The rules beyond steps 1 to 5. Orthologs share every conserved block, so
-  // neither helps there (ForOrthologs).
+  // further sites do not help there (ForOrthologs). The symmetric cut gained
+  // on train batches only (docs/report.md), so it is asked for.
   struct Rules {
     bool extraSites = true;
-    bool symmetricTrim = true;
+    bool symmetricTrim = false;
 
     static Rules ForOrthologs() { return Rules{false, false}; }
   };

@@ -199,7 +199,7 @@ bool ReadControls(const ReportSettings& s, const MotifReport& report,
     std::map<std::string, std::string> letters;
     RefinementData data;
     if (!ReadSequences(s.controlFastas[i], runs, path, letters, &data)) return false;
-    maxima.push_back(ReportBuilder::LargestT(runs, data, s.orthologs));
+    maxima.push_back(ReportBuilder::LargestT(runs, data, s.orthologs, s.symmetric));
   }
   return true;
 }
@@ -281,8 +281,9 @@ void ReportBuilder::RefineAndRank(MotifReport& report, const RefinementData& dat
   // grows with a block's width, so there it favours the widest of them.
   report.rankedBy =
       data.Size() >= MotifReport::MIN_SEQUENCES_FOR_T && !report.orthologs ? "T" : "ll";
-  const MotifRefinement::Rules rules =
+  MotifRefinement::Rules rules =
       report.orthologs ? MotifRefinement::Rules::ForOrthologs() : MotifRefinement::Rules();
+  rules.symmetricTrim = report.symmetric;
   std::vector<MotifGroup> groups;
   for (MotifGroup& g : report.groups) {
     const ReportedRun& run = report.RepresentativeOf(g);
@@ -327,11 +328,10 @@ bool ReportBuilder::AtGeneStart(const RefinedMotif& refined, const RefinementDat
 }
 
 double ReportBuilder::LargestT(const std::vector<ReportedRun>& runs, const RefinementData& data,
-                               bool orthologs) {
+                               bool orthologs, bool symmetric) {
   // Further sites do not enter T: a control's need not be looked for.
-  MotifRefinement::Rules rules =
-      orthologs ? MotifRefinement::Rules::ForOrthologs() : MotifRefinement::Rules();
-  rules.extraSites = false;
+  MotifRefinement::Rules rules = MotifRefinement::Rules::ForOrthologs();
+  rules.symmetricTrim = symmetric;
   double largest = 0.0;
   for (const MotifGroup& g : MotifGrouping::GroupAndRank(runs)) {
     const ReportedRun& run = runs[g.Representative()];
@@ -380,6 +380,7 @@ bool ReportBuilder::MakeReport(const ReportSettings& s) {
   }
   report.groups = MotifGrouping::GroupAndRank(report.runs);
   report.orthologs = s.orthologs;
+  report.symmetric = s.symmetric;
   report.upstream = s.upstream || s.startCodon >= 0;
   report.startCodon = s.startCodon;
   if (report.refined) {

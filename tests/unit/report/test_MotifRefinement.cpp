@@ -241,3 +241,86 @@ TEST(MotifRefinement, NoSignificantColumnKeepsTheRunsSites) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every sequence but the last holds the motif; sequences 1 and 3 (0-based)
+// hold a second copy 2 bases after the first ends, and sequence 5 a third
+// one far away. The run reports the first copies only.
+TEST(MotifRefinement, FurtherSitesOfASequenceJoinTheMatrixNotT) {
+  const std::string motif = "TGACGTCAGGTTACCA";
+  Planted p = Plant(motif, 8, 400, 4);
+  RefinementData doubled;
+  std::mt19937 rng(11);
+  std::vector<int> second(8, -1);
+  for (int i = 0; i < p.data.Size(); ++i) {
+    std::string s(p.data.Length(i), 'N');
+    for (int k = 0; k < p.data.Length(i); ++k) s[k] = "ACGTN"[p.data.Forward(i)[k]];
+    if (i == 1 || i == 3) second[i] = p.at[i] + 16 + 2;
+    if (i == 5) second[i] = p.at[i] > 200 ? 20 : 360;
+    if (second[i] >= 0) s.replace(second[i], motif.size(), motif);
+    doubled.Add(p.data.ID(i), s);
+  }
+  const ReportedRun run = PartialRun(p, 4);
+  const RefinedMotif one = MotifRefinement::Refine(run, "s1", doubled, kStepsOneToFive);
+  const RefinedMotif more = MotifRefinement::Refine(run, "s1", doubled, MotifRefinement::Rules());
+  EXPECT_DOUBLE_EQ(more.T, one.T);
+  EXPECT_EQ(more.sequenceP, one.sequenceP);
+  ASSERT_EQ(one.sites.size(), 7u);
+  ASSERT_EQ(more.sites.size(), 10u);
+  EXPECT_EQ(more.Sequences(), 7);
+  EXPECT_EQ(more.matrix.sites, 10);
+  for (int i : {1, 3, 5}) {
+    int found = 0;
+    for (const RefinedSite& r : more.sites) {
+      if (r.site.sequence != doubled.ID(i)) continue;
+      found += r.site.first - 1 <= second[i] + 2 && r.site.last >= second[i] + 16 - 2;
+      EXPECT_EQ(r.site.last - r.site.first + 1, more.Width());
+    }
+    EXPECT_EQ(found, 1) << doubled.ID(i);
+  }
+  for (std::size_t k = 1; k < more.sites.size(); ++k) {
+    const ReportedSite& a = more.sites[k - 1].site;
+    const ReportedSite& b = more.sites[k].site;
+    if (a.sequence != b.sequence) continue;
+    EXPECT_LT(a.first, b.first);  // by position within a sequence
+    EXPECT_LE(a.last - b.first + 1, MotifRefinement::MAX_OVERLAP);
+  }
+  // The matrix counts every site: its first column's counts are the sites' letters.
+  std::array<int, 4> column = {0, 0, 0, 0};
+  for (const RefinedSite& r : more.sites) ++column[std::string("ACGT").find(r.site.text[0])];
+  const std::vector<std::array<int, 4>> counts = more.matrix.Counts();
+  EXPECT_EQ(counts[0], column);
+}
+
+// A palindrome of 16 with 3 conserved bases beside it on one side only: the
+// trim keeps the flank, the symmetric cut takes it off again.
+TEST(MotifRefinement, SymmetricCutCentresAPalindrome) {
+  const std::string motif = "GCATGTGAAATATTTCACA";  // flank GCA, then 16 symmetric
+  const Planted p = Plant(motif, 10, 300, 5);
+  ReportedRun run;
+  run.id = "block_s1_1";
+  for (int i = 0; i < p.data.Size(); ++i) {
+    if (p.at[i] < 0) continue;
+    ReportedSite s;
+    s.sequence = p.data.ID(i);
+    s.first = p.at[i] + 1 + (p.strand[i] == '+' ? 6 : 19 - 8 - 6);
+    s.last = s.first + 7;
+    s.strand = p.strand[i];
+    s.score = 10.0;
+    s.text = std::string(8, 'A');
+    run.sites.push_back(s);
+  }
+  MotifRefinement::Rules symmetric = kStepsOneToFive;
+  const RefinedMotif plain = MotifRefinement::Refine(run, "s1", p.data, symmetric);
+  symmetric.symmetricTrim = true;
+  const RefinedMotif cut = MotifRefinement::Refine(run, "s1", p.data, symmetric);
+  EXPECT_GE(plain.Width(), 19) << plain.sites[0].site.text;
+  EXPECT_EQ(cut.Width(), 16) << cut.sites[0].site.text;
+  ASSERT_FALSE(cut.sites.empty());
+  const ReportedSite& root = cut.sites[0].site;
+  EXPECT_EQ(root.first - 1, p.at[0] + 3);
+  EXPECT_EQ(root.text.substr(0, 5), "TGTGA");
+}
+
+}  // namespace
