@@ -25,7 +25,13 @@
 //    the run's sites, and the columns beside the sites chosen in step 3 are
 //    often significant where they were not beside the run's.
 // 5. T = sum over all sequences of -ln p, from each sequence's last pass.
-// 6. Further sites (Rules::extraSites): real sites come in pairs and arrays,
+// 6. A repeated box (Rules::repeatedBox): a motif whose columns repeat at a
+//    shift of at least MIN_SHIFT (its expected log-odds there at least
+//    BOX_RATIO of its own), with
+//    a box of at least MIN_BOX columns, spans two boxes of a tandem or
+//    overlapping array; its sites are cut to the better-informed box and
+//    chosen again as in step 3, so that step 7 finds the other boxes.
+// 7. Further sites (Rules::extraSites): real sites come in pairs and arrays,
 //    so each sequence that holds a site is scanned once more with the matrix
 //    of the other sequences' sites, and its next best windows are taken while
 //    their sequence p-value stays below EXTRA_P, each overlapping the
@@ -82,13 +88,14 @@ class RefinementData {
 class MotifRefinement {
  public:
   // The rules beyond steps 1 to 5. Orthologs share every conserved block, so
-  // further sites do not help there (ForOrthologs). The symmetric cut gained
+  // neither further sites nor boxes help there (ForOrthologs). The symmetric cut gained
   // on train batches only (docs/report.md), so it is asked for.
   struct Rules {
     bool extraSites = true;
+    bool repeatedBox = true;
     bool symmetricTrim = false;
 
-    static Rules ForOrthologs() { return Rules{false, false}; }
+    static Rules ForOrthologs() { return Rules{false, false, false}; }
   };
 
   // The refined motif of run. rootID names the root sequence (empty: none);
@@ -135,6 +142,9 @@ class MotifRefinement {
   static constexpr double EXTRA_P = 0.02;
   static constexpr int MAX_OVERLAP = 7;
   static constexpr int MAX_SITES = 4;
+  static constexpr double BOX_RATIO = 0.5;
+  static constexpr int MIN_BOX = 8;
+  static constexpr int MIN_SHIFT = 3;  // shorter repeats are runs of one or two letters
   static constexpr double SYMMETRY_RATIO = 0.5;
   static constexpr double SYMMETRY_LOSS = 0.2;
 };

@@ -47,6 +47,14 @@ void Count(std::vector<std::array<int, 4>>& counts, const RefinementData& data, 
   }
 }
 
+// The counts of the sites' letters, column by column.
+std::vector<std::array<int, 4>> CountSites(const RefinementData& data,
+                                           const std::vector<Site>& sites, int width) {
+  std::vector<std::array<int, 4>> counts(width, std::array<int, 4>{0, 0, 0, 0});
+  for (int i = 0; i < data.Size(); ++i) Count(counts, data, i, sites[i], 1);
+  return counts;
+}
+
 // Buffers of the site p-value's distribution, kept between calls.
 struct Grid {
   std::vector<std::array<int, 4>> steps;
@@ -137,6 +145,28 @@ std::array<double, 4> Frequencies(const std::array<int, 4>& counts,
   return f;
 }
 
+// Columns [from, from + width) of counts: smoothed frequencies, their
+// log-odds in bits against b, and each column's information.
+struct ColumnStats {
+  std::vector<std::array<double, 4>> f;
+  std::vector<std::array<double, 4>> bits;
+  std::vector<double> info;
+};
+
+ColumnStats StatsOf(const std::vector<std::array<int, 4>>& counts, const std::array<double, 4>& b,
+                    int from, int width) {
+  ColumnStats c;
+  c.f.resize(width);
+  c.bits.resize(width);
+  c.info.resize(width);
+  for (int j = 0; j < width; ++j) {
+    c.f[j] = Frequencies(counts[from + j], b);
+    for (int k = 0; k < 4; ++k) c.bits[j][k] = std::log2(c.f[j][k] / b[k]);
+    c.info[j] = MotifRefinement::ColumnBits(counts[from + j], b);
+  }
+  return c;
+}
+
 // Cuts columns [left, right) of counts to the part symmetric about its
 // centre of symmetry, when the core reads nearly the same on its other strand
 // (the reverse complement's expected log-odds under the core at least
@@ -144,14 +174,9 @@ std::array<double, 4> Frequencies(const std::array<int, 4>& counts,
 void CutToSymmetricPart(const std::vector<std::array<int, 4>>& counts,
                         const std::array<double, 4>& b, int& left, int& right) {
   const int width = right - left;
-  std::vector<std::array<double, 4>> f(width);
-  std::vector<std::array<double, 4>> bits(width);
+  const ColumnStats c = StatsOf(counts, b, left, width);
   double all = 0.0;
-  for (int j = 0; j < width; ++j) {
-    f[j] = Frequencies(counts[left + j], b);
-    for (int k = 0; k < 4; ++k) bits[j][k] = std::log2(f[j][k] / b[k]);
-    all += MotifRefinement::ColumnBits(counts[left + j], b);
-  }
+  for (int j = 0; j < width; ++j) all += c.info[j];
   // axis: twice the centre, so that centres between two columns count too.
   double bestCross = kMinusInfinity;
   int first = 0;
@@ -162,7 +187,7 @@ void CutToSymmetricPart(const std::vector<std::array<int, 4>>& counts,
     if (hi - lo + 1 < MotifRefinement::MIN_WIDTH) continue;
     double cross = 0.0;
     for (int j = lo; j <= hi; ++j) {
-      for (int k = 0; k < 4; ++k) cross += f[axis - j][3 - k] * bits[j][k];
+      for (int k = 0; k < 4; ++k) cross += c.f[axis - j][3 - k] * c.bits[j][k];
     }
     if (cross > bestCross) {
       bestCross = cross;
@@ -172,7 +197,7 @@ void CutToSymmetricPart(const std::vector<std::array<int, 4>>& counts,
   }
   if (first == 0 && last == width - 1) return;
   double own = 0.0;
-  for (int j = first; j <= last; ++j) own += MotifRefinement::ColumnBits(counts[left + j], b);
+  for (int j = first; j <= last; ++j) own += c.info[j];
   if (!(own > 0.0) || bestCross < MotifRefinement::SYMMETRY_RATIO * own) return;
   if (own < (1.0 - MotifRefinement::SYMMETRY_LOSS) * all) return;
   right = left + last + 1;
@@ -247,8 +272,7 @@ struct SiteChoice {
 SiteChoice ChooseSites(const RefinementData& data, const std::array<double, 4>& b, int root,
                        int width, std::vector<Site>& sites) {
   const int n = data.Size();
-  std::vector<std::array<int, 4>> counts(width, std::array<int, 4>{0, 0, 0, 0});
-  for (int i = 0; i < n; ++i) Count(counts, data, i, sites[i], 1);
+  std::vector<std::array<int, 4>> counts = CountSites(data, sites, width);
   SiteChoice result;
   result.siteP.assign(n, 1.0);
   result.sequenceP.assign(n, 1.0);
@@ -306,6 +330,47 @@ SiteChoice ChooseSites(const RefinementData& data, const std::array<double, 4>& 
   return result;
 }
 
+// The shift at which the motif's columns best repeat themselves (the
+// expected log-odds of the shifted columns under the first ones, over their
+// own) with a box of at least MIN_BOX columns, and that ratio; -1 for none.
+std::pair<int, double> RepeatShift(const ColumnStats& c) {
+  const int width = static_cast<int>(c.f.size());
+  std::pair<int, double> best = {-1, 0.0};
+  for (int d = MotifRefinement::MIN_SHIFT; width - d >= MotifRefinement::MIN_BOX; ++d) {
+    double cross = 0.0;
+    double own = 0.0;
+    for (int j = 0; j + d < width; ++j) {
+      for (int k = 0; k < 4; ++k) cross += c.f[j + d][k] * c.bits[j][k];
+      own += c.info[j];
+    }
+    if (own > 0.0 && cross / own > best.second) best = {d, cross / own};
+  }
+  return best;
+}
+
+// A motif that spans two copies of a box (tandem or overlapping arrays)
+// repeats its columns at a shift: its sites are cut to the copy with more
+// information. False when the columns do not repeat.
+bool CutToRepeatedBox(const RefinementData& data, const std::array<double, 4>& b,
+                      std::vector<Site>& sites, int& width) {
+  const ColumnStats c = StatsOf(CountSites(data, sites, width), b, 0, width);
+  const auto [shift, ratio] = RepeatShift(c);
+  if (shift < 0 || ratio < MotifRefinement::BOX_RATIO) return false;
+  const int box = width - shift;
+  double left = 0.0;
+  double right = 0.0;
+  for (int j = 0; j < box; ++j) {
+    left += c.info[j];
+    right += c.info[j + shift];
+  }
+  const int offset = left >= right ? 0 : shift;
+  for (Site& s : sites) {
+    if (s.present) s.start += s.strand == '+' ? offset : width - offset - box;
+  }
+  width = box;
+  return true;
+}
+
 // A further site of a sequence that already holds one.
 struct ExtraSite {
   int sequence = 0;
@@ -327,8 +392,7 @@ bool OverlapsTooMuch(const Site& a, const Site& b, int width) {
 std::vector<ExtraSite> FindExtraSites(const RefinementData& data, const std::array<double, 4>& b,
                                       int width, const std::vector<Site>& sites) {
   const int n = data.Size();
-  std::vector<std::array<int, 4>> counts(width, std::array<int, 4>{0, 0, 0, 0});
-  for (int i = 0; i < n; ++i) Count(counts, data, i, sites[i], 1);
+  std::vector<std::array<int, 4>> counts = CountSites(data, sites, width);
   std::vector<std::array<double, 5>> table(width);
   std::vector<std::array<double, 4>> logOdds(width);
   std::vector<int> window(width);
@@ -523,6 +587,10 @@ RefinedMotif MotifRefinement::Refine(const ReportedRun& run, const std::string& 
     // The chosen sites already span exactly their significant columns.
     if (round > 1 && trim != Trim::kChanged) break;
     result.trimmed = result.trimmed || trim != Trim::kNothingSignificant;
+    choice = ChooseSites(data, b, root, width, sites);
+    result.passes += choice.passes;
+  }
+  if (rules.repeatedBox && CutToRepeatedBox(data, b, sites, width)) {
     choice = ChooseSites(data, b, root, width, sites);
     result.passes += choice.passes;
   }

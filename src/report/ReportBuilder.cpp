@@ -330,7 +330,9 @@ bool ReportBuilder::AtGeneStart(const RefinedMotif& refined, const RefinementDat
 double ReportBuilder::LargestT(const std::vector<ReportedRun>& runs, const RefinementData& data,
                                bool orthologs, bool symmetric) {
   // Further sites do not enter T: a control's need not be looked for.
-  MotifRefinement::Rules rules = MotifRefinement::Rules::ForOrthologs();
+  MotifRefinement::Rules rules =
+      orthologs ? MotifRefinement::Rules::ForOrthologs() : MotifRefinement::Rules();
+  rules.extraSites = false;
   rules.symmetricTrim = symmetric;
   double largest = 0.0;
   for (const MotifGroup& g : MotifGrouping::GroupAndRank(runs)) {
