@@ -293,24 +293,52 @@ TEST(MotifRefinement, FurtherSitesOfASequenceJoinTheMatrixNotT) {
   EXPECT_EQ(counts[0], column);
 }
 
-// A palindrome of 16 with 3 conserved bases beside it on one side only: the
-// trim keeps the flank, the symmetric cut takes it off again.
-TEST(MotifRefinement, SymmetricCutCentresAPalindrome) {
-  const std::string motif = "GCATGTGAAATATTTCACA";  // flank GCA, then 16 symmetric
-  const Planted p = Plant(motif, 10, 300, 5);
+// An 8-wide window of each copy of motif (width wide) as the run's sites.
+ReportedRun RunInside(const Planted& p, int width, int offset) {
   ReportedRun run;
   run.id = "block_s1_1";
   for (int i = 0; i < p.data.Size(); ++i) {
     if (p.at[i] < 0) continue;
     ReportedSite s;
     s.sequence = p.data.ID(i);
-    s.first = p.at[i] + 1 + (p.strand[i] == '+' ? 6 : 19 - 8 - 6);
+    s.first = p.at[i] + 1 + (p.strand[i] == '+' ? offset : width - 8 - offset);
     s.last = s.first + 7;
     s.strand = p.strand[i];
     s.score = 10.0;
     s.text = std::string(8, 'A');
     run.sites.push_back(s);
   }
+  return run;
+}
+
+// Two copies of a 12-wide box 2 bases apart in every sequence but the last:
+// one site per sequence refines the array, the box cut the box, and every
+// copy comes back as a site.
+TEST(MotifRefinement, AnArrayIsRefinedAsItsBox) {
+  const std::string box = "TTGACAGCTAGC";
+  const Planted p = Plant(box + "GA" + box, 8, 400, 6);
+  const ReportedRun run = RunInside(p, 26, 9);
+  const RefinedMotif array = MotifRefinement::Refine(run, "s1", p.data, kStepsOneToFive);
+  const RefinedMotif boxes = MotifRefinement::Refine(run, "s1", p.data, MotifRefinement::Rules());
+  EXPECT_GE(array.Width(), 24);
+  EXPECT_GE(boxes.Width(), 10);
+  EXPECT_LE(boxes.Width(), 14);
+  EXPECT_EQ(boxes.sites.size(), 14u);
+  EXPECT_EQ(boxes.Sequences(), 7);
+  for (const RefinedSite& r : boxes.sites) {
+    const int i = p.data.IndexOf(r.site.sequence);
+    const int copy = r.site.first - 1 - p.at[i] < 7 ? 0 : 14;  // forward start of its box
+    EXPECT_LE(r.site.first - 1, p.at[i] + copy + 1) << r.site.sequence;
+    EXPECT_GE(r.site.last, p.at[i] + copy + 12 - 1) << r.site.sequence;
+  }
+}
+
+// A palindrome of 16 with 3 conserved bases beside it on one side only: the
+// trim keeps the flank, the symmetric cut takes it off again.
+TEST(MotifRefinement, SymmetricCutCentresAPalindrome) {
+  const std::string motif = "GCATGTGAAATATTTCACA";  // flank GCA, then 16 symmetric
+  const Planted p = Plant(motif, 10, 300, 5);
+  const ReportedRun run = RunInside(p, 19, 6);
   MotifRefinement::Rules symmetric = kStepsOneToFive;
   const RefinedMotif plain = MotifRefinement::Refine(run, "s1", p.data, symmetric);
   symmetric.symmetricTrim = true;
