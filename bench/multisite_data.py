@@ -20,10 +20,9 @@ overlapping array overwrites the end of the one before), with strand "+".
 Usage: bench/multisite_data.py OUTDIR COUNT [SEED]
 """
 import os
-import random
-import sys
 
-from planted_data import background, low_complexity, mutate, reverse_complement
+from planted_data import (background, low_complexity, make_sets, mutate, reverse_complement,
+                          write_set)
 
 ARRANGEMENTS = ("tandem", "overlapping", "distant")
 
@@ -92,22 +91,12 @@ def make_set(rng, directory):
                 planted.append((name, at + 1, at + width, strand, forward))
         fasta.append(">%s\n" % name)
         fasta.extend(seq[j:j + 60] + "\n" for j in range(0, len(seq), 60))
-    with open(os.path.join(directory, "sequences.fa"), "w") as out:
-        out.writelines(fasta)
-    with open(os.path.join(directory, "planted.tsv"), "w") as out:
-        out.write("#seq\tfirst\tlast\tstrand\tsite\n")
-        for row in sorted(planted, key=lambda r: (r[0], r[1])):
-            out.write("%s\t%d\t%d\t%s\t%s\n" % row)
+    write_set(directory, fasta, sorted(planted, key=lambda r: (r[0], r[1])))
     return arrangement
 
 
 def main():
-    if len(sys.argv) not in (3, 4):
-        sys.exit(__doc__)
-    outdir, count = sys.argv[1], int(sys.argv[2])
-    rng = random.Random(int(sys.argv[3]) if len(sys.argv) == 4 else 20261217)
-    for k in range(count):
-        make_set(rng, os.path.join(outdir, "%03d" % (k + 1)))
+    make_sets(make_set, __doc__, 20261217)
 
 
 if __name__ == "__main__":

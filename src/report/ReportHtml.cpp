@@ -6,6 +6,7 @@
 
 #include "ControlComparison.h"
 #include "HtmlText.h"
+#include "MotifRefinement.h"
 #include "ReportTables.h"
 #include "SequenceLogo.h"
 #include "TextFormat.h"
@@ -81,8 +82,14 @@ std::string RankingNote(const MotifReport& r) {
   note +=
       " Each motif was refined from its representative's sites (one site per sequence, "
       "widened and trimmed, then zero or one site per sequence where the best window is "
-      "significant, both steps once more from the chosen sites); T is the sum over the " +
-      std::to_string(r.dataSetSize) + " sequences of -ln of their p-values.";
+      "significant, both steps once more from the chosen sites" +
+      std::string(r.orthologs ? ""
+                              : "; then a motif spanning two boxes of an array cut to one box, "
+                                "and further windows as significant taken as further sites, up "
+                                "to " +
+                                    std::to_string(MotifRefinement::MAX_SITES) + " per sequence") +
+      "); T is the sum over the " + std::to_string(r.dataSetSize) +
+      " sequences of -ln of their p-values, from one site per sequence.";
   if (r.rankedBy == "T") {
     note += " Ranked by T (ties: ll).";
   } else if (r.orthologs) {

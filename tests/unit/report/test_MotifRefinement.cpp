@@ -151,27 +151,32 @@ Planted Plant(const std::string& motif, int n, int length, unsigned seed) {
   return p;
 }
 
-// A run as Corvantis reports one: an 8-wide window inside each copy, and the
-// root's copy a second time on its other strand.
-ReportedRun PartialRun(const Planted& p, int offset) {
+// An 8-wide window of each copy of motif (width wide) as the run's sites.
+ReportedRun RunInside(const Planted& p, int width, int offset) {
   ReportedRun run;
   run.id = "block_s1_1";
   for (int i = 0; i < p.data.Size(); ++i) {
     if (p.at[i] < 0) continue;
-    ReportedSite site;
-    site.sequence = p.data.ID(i);
-    site.first = p.at[i] + 1 + (p.strand[i] == '+' ? offset : 16 - 8 - offset);
-    site.last = site.first + 7;
-    site.strand = p.strand[i];
-    site.score = 10.0;
-    run.sites.push_back(site);
-    if (i == 0) {
-      site.strand = '-';
-      site.score = 0.5;
-      run.sites.push_back(site);
-    }
+    ReportedSite s;
+    s.sequence = p.data.ID(i);
+    s.first = p.at[i] + 1 + (p.strand[i] == '+' ? offset : width - 8 - offset);
+    s.last = s.first + 7;
+    s.strand = p.strand[i];
+    s.score = 10.0;
+    s.text = std::string(8, 'A');
+    run.sites.push_back(s);
   }
-  for (ReportedSite& s : run.sites) s.text = std::string(8, 'A');
+  return run;
+}
+
+// A run as Corvantis reports one: an 8-wide window inside each copy of a
+// 16-wide motif, and the root's copy a second time on its other strand.
+ReportedRun PartialRun(const Planted& p, int offset) {
+  ReportedRun run = RunInside(p, 16, offset);
+  ReportedSite other = run.sites.front();
+  other.strand = '-';
+  other.score = 0.5;
+  run.sites.insert(run.sites.begin() + 1, other);
   return run;
 }
 
@@ -240,10 +245,6 @@ TEST(MotifRefinement, NoSignificantColumnKeepsTheRunsSites) {
   EXPECT_LE(r.passes, MotifRefinement::MAX_PASSES);
 }
 
-}  // namespace
-
-namespace {
-
 // Every sequence but the last holds the motif; sequences 1 and 3 (0-based)
 // hold a second copy 2 bases after the first ends, and sequence 5 a third
 // one far away. The run reports the first copies only.
@@ -291,24 +292,6 @@ TEST(MotifRefinement, FurtherSitesOfASequenceJoinTheMatrixNotT) {
   for (const RefinedSite& r : more.sites) ++column[std::string("ACGT").find(r.site.text[0])];
   const std::vector<std::array<int, 4>> counts = more.matrix.Counts();
   EXPECT_EQ(counts[0], column);
-}
-
-// An 8-wide window of each copy of motif (width wide) as the run's sites.
-ReportedRun RunInside(const Planted& p, int width, int offset) {
-  ReportedRun run;
-  run.id = "block_s1_1";
-  for (int i = 0; i < p.data.Size(); ++i) {
-    if (p.at[i] < 0) continue;
-    ReportedSite s;
-    s.sequence = p.data.ID(i);
-    s.first = p.at[i] + 1 + (p.strand[i] == '+' ? offset : width - 8 - offset);
-    s.last = s.first + 7;
-    s.strand = p.strand[i];
-    s.score = 10.0;
-    s.text = std::string(8, 'A');
-    run.sites.push_back(s);
-  }
-  return run;
 }
 
 // Two copies of a 12-wide box 2 bases apart in every sequence but the last:
