@@ -21,7 +21,7 @@ Usage: bench/multisite_data.py OUTDIR COUNT [SEED]
 """
 import os
 
-from planted_data import (background, low_complexity, make_sets, mutate, reverse_complement,
+from planted_data import (background, make_sets, mutate, random_sequence, reverse_complement,
                           write_set)
 
 ARRANGEMENTS = ("tandem", "overlapping", "distant")
@@ -65,12 +65,8 @@ def make_set(rng, directory):
     fasta, planted = [], []
     for i in range(count):
         name = "s%02d" % (i + 1)
-        length = rng.randint(300, 1500)
-        seq = background(rng, length, rng.uniform(0.35, 0.6))
-        if with_repeats and rng.random() < 0.6:
-            rep = low_complexity(rng)
-            at = rng.randint(0, length - len(rep))
-            seq = seq[:at] + rep + seq[at + len(rep):]
+        seq = random_sequence(rng, with_repeats)
+        length = len(seq)
         if i == 0 or rng.random() < 0.75:
             copies = 1 + (rng.random() < 0.5) + (rng.random() < 0.25)
             at = rng.randint(0, length - width)

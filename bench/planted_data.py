@@ -42,6 +42,18 @@ def low_complexity(rng):
     return (unit * n)[:n]
 
 
+def random_sequence(rng, with_repeats):
+    """300 to 1,500 bp of its own G+C content, with a low-complexity stretch
+    in 60% of the sequences of a set with_repeats."""
+    length = rng.randint(300, 1500)
+    seq = background(rng, length, rng.uniform(0.35, 0.6))
+    if with_repeats and rng.random() < 0.6:
+        rep = low_complexity(rng)
+        at = rng.randint(0, length - len(rep))
+        seq = seq[:at] + rep + seq[at + len(rep):]
+    return seq
+
+
 def make_set(rng, directory):
     width = rng.randint(8, 20)
     count = rng.randint(5, 12)
@@ -52,12 +64,8 @@ def make_set(rng, directory):
     fasta, planted = [], []
     for i in range(count):
         name = "s%02d" % (i + 1)
-        length = rng.randint(300, 1500)
-        seq = background(rng, length, rng.uniform(0.35, 0.6))
-        if with_repeats and rng.random() < 0.6:
-            rep = low_complexity(rng)
-            at = rng.randint(0, length - len(rep))
-            seq = seq[:at] + rep + seq[at + len(rep):]
+        seq = random_sequence(rng, with_repeats)
+        length = len(seq)
         if i == 0 or rng.random() < 0.75:
             site = mutate(rng, motif, rate)
             strand = rng.choice("+-")

@@ -63,6 +63,14 @@ void WriteInputs(std::ostream& out, const MotifReport& r) {
 }
 
 // How the groups were refined, ranked and tested, in words.
+// Steps 6 and 7 of the refinement, which orthologs skip.
+std::string FurtherSitesNote() {
+  return "; then a motif spanning two boxes of an array cut to one box, and the further windows "
+         "of a sequence with a site taken while their sequence p-value is below " +
+         ReportTables::Number(MotifRefinement::EXTRA_P) + ", up to " +
+         std::to_string(MotifRefinement::MAX_SITES) + " sites per sequence";
+}
+
 std::string RankingNote(const MotifReport& r) {
   std::string note;
   if (!r.refined) {
@@ -83,12 +91,8 @@ std::string RankingNote(const MotifReport& r) {
       " Each motif was refined from its representative's sites (one site per sequence, "
       "widened and trimmed, then zero or one site per sequence where the best window is "
       "significant, both steps once more from the chosen sites" +
-      std::string(r.orthologs ? ""
-                              : "; then a motif spanning two boxes of an array cut to one box, "
-                                "and further windows as significant taken as further sites, up "
-                                "to " +
-                                    std::to_string(MotifRefinement::MAX_SITES) + " per sequence") +
-      "); T is the sum over the " + std::to_string(r.dataSetSize) +
+      (r.orthologs ? std::string() : FurtherSitesNote()) + "); T is the sum over the " +
+      std::to_string(r.dataSetSize) +
       " sequences of -ln of their p-values, from one site per sequence.";
   if (r.rankedBy == "T") {
     note += " Ranked by T (ties: ll).";
