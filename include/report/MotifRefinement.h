@@ -26,9 +26,9 @@
 //    often significant where they were not beside the run's.
 // 5. T = sum over all sequences of -ln p, from each sequence's last pass.
 // 6. A repeated box (Rules::repeatedBox): a motif whose columns repeat at a
-//    shift of at least MIN_SHIFT (its expected log-odds there at least
-//    BOX_RATIO of its own), with
-//    a box of at least MIN_BOX columns, spans two boxes of a tandem or
+//    shift of at least MIN_SHIFT (the shifted columns' expected log-odds
+//    under the first at least BOX_RATIO of their own information), leaving a
+//    box of at least MIN_BOX columns, spans two boxes of a tandem or
 //    overlapping array; its sites are cut to the better-informed box and
 //    chosen again as in step 3, so that step 7 finds the other boxes.
 // 7. Further sites (Rules::extraSites): real sites come in pairs and arrays,
@@ -38,11 +38,11 @@
 //    sequence's chosen windows by at most MAX_OVERLAP letters, at most
 //    MAX_SITES per sequence. They enter the matrix, not T.
 //
-// Symmetric sites (Rules::symmetricTrim, on request): after each trim of step 2, a core
-// that matches its own reverse complement (SYMMETRY_RATIO) is cut to the part
-// symmetric about its centre of symmetry, unless that loses more than
-// SYMMETRY_LOSS of its information; a trim judged column by column keeps a
-// flank on one side and cuts the palindrome's other arm.
+// Symmetric sites (Rules::symmetricTrim, on request): after each trim of
+// step 2, a core that matches its own reverse complement (SYMMETRY_RATIO) is
+// cut to the part symmetric about its centre of symmetry, unless that loses
+// more than SYMMETRY_LOSS of its information; a trim judged column by column
+// keeps a flank on one side and cuts the palindrome's other arm.
 //
 // The result reads so that the root's site lies on the + strand.
 #ifndef VELUMTRIX_MOTIFREFINEMENT_H
@@ -88,8 +88,8 @@ class RefinementData {
 class MotifRefinement {
  public:
   // The rules beyond steps 1 to 5. Orthologs share every conserved block, so
-  // neither further sites nor boxes help there (ForOrthologs). The symmetric cut gained
-  // on train batches only (docs/report.md), so it is asked for.
+  // neither further sites nor boxes help there (ForOrthologs). The symmetric
+  // cut gained on train batches only (docs/report.md), so it is asked for.
   struct Rules {
     bool extraSites = true;
     bool repeatedBox = true;
@@ -139,6 +139,7 @@ class MotifRefinement {
   static constexpr double KEEP_P = 0.2;
   static constexpr double CHI2_3_95 = 7.814727903251178;  // 95% quantile, 3 degrees of freedom
   static constexpr int GRID_STEPS = 2000;
+  // Chosen on train batches: the largest that kept one-site sets level.
   static constexpr double EXTRA_P = 0.02;
   static constexpr int MAX_OVERLAP = 7;
   static constexpr int MAX_SITES = 4;
