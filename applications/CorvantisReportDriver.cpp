@@ -31,6 +31,7 @@ void Usage(std::ostream& out) {
       << "                       [--control <control1.gff> <control2.gff> ...]\n"
       << "                       [--control-fasta <shuffle1.fa> <shuffle2.fa> ...]\n"
       << "                       [--orthologs] [--upstream] [--start-codon <K>]\n"
+      << "                       [--symmetric]\n"
       << "       CorvantisReport -m <motifs.mat> --export meme|jaspar|transfac\n"
       << "                       [-g <motifs.gff>] [-b <background.list>] [-o <file>]\n"
       << '\n'
@@ -44,7 +45,9 @@ void Usage(std::ostream& out) {
       << "  -o <outdir>         Folder for the report (created if missing).\n"
       << "  -f <fastaFile>      The sequences Corvantis read: each group's motif is\n"
       << "                      refined (one site per sequence, widened and trimmed,\n"
-      << "                      zero or one site per sequence), scored by T and shown\n"
+      << "                      zero or one site per sequence, then further sites up\n"
+      << "                      to " << MotifRefinement::MAX_SITES
+      << " per sequence unless --orthologs), scored by T and shown\n"
       << "                      with flanking bases; without it, refinement is skipped.\n"
       << "  -b <bgFile>         The background list Corvantis read: the first model's\n"
       << "                      letter frequencies go into the MEME file (else uniform).\n"
@@ -75,6 +78,10 @@ void Usage(std::ostream& out) {
       << "                      site begins at or after " << MotifReport::GENE_START_BEFORE_CODON
       << " bases before the start codon\n"
       << "                      are flagged gene_start and ranked after all others.\n"
+      << "  --symmetric         With -f: a motif whose core reads nearly the same on\n"
+      << "                      both strands is cut to the part symmetric about its\n"
+      << "                      centre (unless that loses over a fifth of its\n"
+      << "                      information).\n"
       << "  -h, --help          Show this text.\n"
       << "  -v, --version       Show the version.\n"
       << '\n'
@@ -101,6 +108,7 @@ Action ParseOptions(int argc, char* argv[], Settings& s) {
                                         {"orthologs", no_argument, nullptr, 'O'},
                                         {"upstream", no_argument, nullptr, 'U'},
                                         {"start-codon", required_argument, nullptr, 'K'},
+                                        {"symmetric", no_argument, nullptr, 'S'},
                                         {"help", no_argument, nullptr, 'h'},
                                         {"version", no_argument, nullptr, 'v'},
                                         {nullptr, 0, nullptr, 0}};
@@ -140,6 +148,9 @@ Action ParseOptions(int argc, char* argv[], Settings& s) {
       case 'U':
         s.upstream = true;
         break;
+      case 'S':
+        s.symmetric = true;
+        break;
       case 'K':
         if (!toolcommandline::ParseInt(optarg, s.startCodon) || s.startCodon < 0) {
           Error("--start-codon takes a number of bases from 0, not '" + argument + "'");
@@ -173,6 +184,7 @@ bool Validate(const Settings& s) {
     if (!s.controlFastas.empty()) return Error("--control-fasta has no use with --export");
     if (s.orthologs) return Error("--orthologs has no use with --export");
     if (s.upstream) return Error("--upstream has no use with --export");
+    if (s.symmetric) return Error("--symmetric has no use with --export");
     if (s.startCodon >= 0) return Error("--start-codon has no use with --export");
     return true;
   }
@@ -183,6 +195,9 @@ bool Validate(const Settings& s) {
   }
   if (s.orthologs && s.fastaFile.empty()) {
     return Error("--orthologs ranks refined motifs and needs the sequences (-f)");
+  }
+  if (s.symmetric && s.fastaFile.empty()) {
+    return Error("--symmetric refines motifs and needs the sequences (-f)");
   }
   if (s.upstream && s.fastaFile.empty()) {
     return Error("--upstream ranks refined motifs and needs the sequences (-f)");

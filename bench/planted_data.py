@@ -42,6 +42,18 @@ def low_complexity(rng):
     return (unit * n)[:n]
 
 
+def random_sequence(rng, with_repeats):
+    """300 to 1,500 bp of its own G+C content, with a low-complexity stretch
+    in 60% of the sequences of a set with_repeats."""
+    length = rng.randint(300, 1500)
+    seq = background(rng, length, rng.uniform(0.35, 0.6))
+    if with_repeats and rng.random() < 0.6:
+        rep = low_complexity(rng)
+        at = rng.randint(0, length - len(rep))
+        seq = seq[:at] + rep + seq[at + len(rep):]
+    return seq
+
+
 def make_set(rng, directory):
     width = rng.randint(8, 20)
     count = rng.randint(5, 12)
@@ -52,12 +64,8 @@ def make_set(rng, directory):
     fasta, planted = [], []
     for i in range(count):
         name = "s%02d" % (i + 1)
-        length = rng.randint(300, 1500)
-        seq = background(rng, length, rng.uniform(0.35, 0.6))
-        if with_repeats and rng.random() < 0.6:
-            rep = low_complexity(rng)
-            at = rng.randint(0, length - len(rep))
-            seq = seq[:at] + rep + seq[at + len(rep):]
+        seq = random_sequence(rng, with_repeats)
+        length = len(seq)
         if i == 0 or rng.random() < 0.75:
             site = mutate(rng, motif, rate)
             strand = rng.choice("+-")
@@ -67,22 +75,32 @@ def make_set(rng, directory):
             planted.append((name, at + 1, at + width, strand, site))
         fasta.append(">%s\n" % name)
         fasta.extend(seq[j:j + 60] + "\n" for j in range(0, len(seq), 60))
+    write_set(directory, fasta, planted)
+    return width
+
+
+def write_set(directory, fasta, planted):
+    """sequences.fa from the FASTA lines, planted.tsv from the rows."""
     with open(os.path.join(directory, "sequences.fa"), "w") as out:
         out.writelines(fasta)
     with open(os.path.join(directory, "planted.tsv"), "w") as out:
         out.write("#seq\tfirst\tlast\tstrand\tsite\n")
         for row in planted:
             out.write("%s\t%d\t%d\t%s\t%s\n" % row)
-    return width
+
+
+def make_sets(make, usage, default_seed):
+    """Writes COUNT sets with make(rng, directory), as the command line asks."""
+    if len(sys.argv) not in (3, 4):
+        sys.exit(usage)
+    outdir, count = sys.argv[1], int(sys.argv[2])
+    rng = random.Random(int(sys.argv[3]) if len(sys.argv) == 4 else default_seed)
+    for k in range(count):
+        make(rng, os.path.join(outdir, "%03d" % (k + 1)))
 
 
 def main():
-    if len(sys.argv) not in (3, 4):
-        sys.exit(__doc__)
-    outdir, count = sys.argv[1], int(sys.argv[2])
-    rng = random.Random(int(sys.argv[3]) if len(sys.argv) == 4 else 20240917)
-    for k in range(count):
-        make_set(rng, os.path.join(outdir, "%03d" % (k + 1)))
+    make_sets(make_set, __doc__, 20240917)
 
 
 if __name__ == "__main__":

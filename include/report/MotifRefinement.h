@@ -25,6 +25,24 @@
 //    the run's sites, and the columns beside the sites chosen in step 3 are
 //    often significant where they were not beside the run's.
 // 5. T = sum over all sequences of -ln p, from each sequence's last pass.
+// 6. A repeated box (Rules::repeatedBox): a motif whose columns repeat at a
+//    shift of at least MIN_SHIFT (the shifted columns' expected log-odds
+//    under the first at least BOX_RATIO of their own information), leaving a
+//    box of at least MIN_BOX columns, spans two boxes of a tandem or
+//    overlapping array; its sites are cut to the better-informed box and
+//    chosen again as in step 3, so that step 7 finds the other boxes.
+// 7. Further sites (Rules::extraSites): real sites come in pairs and arrays,
+//    so each sequence that holds a site is scanned once more with the matrix
+//    of the other sequences' sites, and its next best windows are taken while
+//    their sequence p-value stays below EXTRA_P, each overlapping the
+//    sequence's chosen windows by at most MAX_OVERLAP letters, at most
+//    MAX_SITES per sequence. They enter the matrix, not T.
+//
+// Symmetric sites (Rules::symmetricTrim, on request): after each trim of
+// step 2, a core that matches its own reverse complement (SYMMETRY_RATIO) is
+// cut to the part symmetric about its centre of symmetry, unless that loses
+// more than SYMMETRY_LOSS of its information; a trim judged column by column
+// keeps a flank on one side and cuts the palindrome's other arm.
 //
 // The result reads so that the root's site lies on the + strand.
 #ifndef VELUMTRIX_MOTIFREFINEMENT_H
@@ -69,10 +87,21 @@ class RefinementData {
 
 class MotifRefinement {
  public:
+  // The rules beyond steps 1 to 5. Orthologs share every conserved block, so
+  // neither further sites nor boxes help there (ForOrthologs). The symmetric
+  // cut gained on train batches only (docs/report.md), so it is asked for.
+  struct Rules {
+    bool extraSites = true;
+    bool repeatedBox = true;
+    bool symmetricTrim = false;
+
+    static Rules ForOrthologs() { return Rules{false, false, false}; }
+  };
+
   // The refined motif of run. rootID names the root sequence (empty: none);
   // every site of run must lie in a sequence of data.
   static RefinedMotif Refine(const ReportedRun& run, const std::string& rootID,
-                             const RefinementData& data);
+                             const RefinementData& data, const Rules& rules);
   // Orthologs share several conserved blocks, and a run may place a site on
   // two of them in every sequence, of which one site per sequence keeps one.
   // In the sequences where the run placed a site on a site of `first` (its
@@ -110,6 +139,15 @@ class MotifRefinement {
   static constexpr double KEEP_P = 0.2;
   static constexpr double CHI2_3_95 = 7.814727903251178;  // 95% quantile, 3 degrees of freedom
   static constexpr int GRID_STEPS = 2000;
+  // Chosen on train batches: the largest that kept one-site sets level.
+  static constexpr double EXTRA_P = 0.02;
+  static constexpr int MAX_OVERLAP = 7;
+  static constexpr int MAX_SITES = 4;
+  static constexpr double BOX_RATIO = 0.5;
+  static constexpr int MIN_BOX = 8;
+  static constexpr int MIN_SHIFT = 3;  // shorter repeats are runs of one or two letters
+  static constexpr double SYMMETRY_RATIO = 0.5;
+  static constexpr double SYMMETRY_LOSS = 0.2;
 };
 
 #endif

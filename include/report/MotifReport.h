@@ -35,6 +35,7 @@ struct MotifReport {
   // and in orthologous ones.
   bool refined = false;
   bool orthologs = false;  // --orthologs: the sequences are orthologs of one region
+  bool symmetric = false;  // --symmetric: palindromic cores cut symmetric
   bool upstream = false;   // --upstream: they end at their genes' start codons
   int startCodon = -1;     // --start-codon: their start codons lie this far from the 3' end
   int dataSetSize = 0;     // sequences in the FASTA file

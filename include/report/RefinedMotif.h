@@ -1,5 +1,6 @@
 // A group's motif after refinement (MotifRefinement): at most one site per
-// sequence, each with its p-values, and the group statistic T.
+// sequence that counts in T, and up to a few further ones, each with its
+// p-values, and the group statistic T.
 #ifndef VELUMTRIX_REFINEDMOTIF_H
 #define VELUMTRIX_REFINEDMOTIF_H
 
@@ -19,7 +20,7 @@ struct RefinedSite {
 };
 
 struct RefinedMotif {
-  std::vector<RefinedSite> sites;  // in the order of the data set's sequences
+  std::vector<RefinedSite> sites;  // in the order of the data set's sequences, then by position
   std::vector<double> sequenceP;   // one per sequence of the data set, in its order
   double T = 0.0;                  // sum over the sequences of -ln sequenceP
   MotifMatrix matrix;              // the representative's id; probabilities of the final sites
@@ -27,6 +28,14 @@ struct RefinedMotif {
   int passes = 0;                  // passes of site choice made
 
   int Width() const { return matrix.Width(); }
+  // The sequences that hold a site.
+  int Sequences() const {
+    int count = 0;
+    for (std::size_t i = 0; i < sites.size(); ++i) {
+      count += i == 0 || sites[i].site.sequence != sites[i - 1].site.sequence;
+    }
+    return count;
+  }
 };
 
 #endif

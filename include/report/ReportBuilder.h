@@ -27,6 +27,7 @@ struct ReportSettings {
   std::vector<std::string> controlFastas;  // --control-fasta: those copies, in the same order
   bool orthologs = false;                  // --orthologs: rank by ll at any size
   bool upstream = false;                   // --upstream: gene starts ranked last
+  bool symmetric = false;                  // --symmetric: palindromic cores cut symmetric
   int startCodon = -1;  // --start-codon: bases from each start codon to the 3' end; -1: none
   bool bExport = false;
   std::string commandLine;  // shown on the page
@@ -70,7 +71,7 @@ class ReportBuilder {
   // The largest T over the refined groups of a control's runs (with
   // orthologs, their second blocks too); 0 without a run.
   static double LargestT(const std::vector<ReportedRun>& runs, const RefinementData& data,
-                         bool orthologs);
+                         bool orthologs, bool symmetric);
 
   static constexpr int EXPORT_SITES = 100;  // counts per column when no GFF gives the site count
 };

@@ -47,6 +47,14 @@ void Count(std::vector<std::array<int, 4>>& counts, const RefinementData& data, 
   }
 }
 
+// The counts of the sites' letters, column by column.
+std::vector<std::array<int, 4>> CountSites(const RefinementData& data,
+                                           const std::vector<Site>& sites, int width) {
+  std::vector<std::array<int, 4>> counts(width, std::array<int, 4>{0, 0, 0, 0});
+  for (int i = 0; i < data.Size(); ++i) Count(counts, data, i, sites[i], 1);
+  return counts;
+}
+
 // Buffers of the site p-value's distribution, kept between calls.
 struct Grid {
   std::vector<std::array<int, 4>> steps;
@@ -128,10 +136,79 @@ std::vector<Site> OneSitePerSequence(const ReportedRun& run, const RefinementDat
 
 enum class Trim { kNothingSignificant, kSame, kChanged };
 
+// The smoothed letter frequencies of a column, as ColumnBits has them.
+std::array<double, 4> Frequencies(const std::array<int, 4>& counts,
+                                  const std::array<double, 4>& b) {
+  const double n = counts[0] + counts[1] + counts[2] + counts[3];
+  std::array<double, 4> f;
+  for (int k = 0; k < 4; ++k) f[k] = (counts[k] + 0.5 * b[k]) / (n + 0.5);
+  return f;
+}
+
+// Columns [from, from + width) of counts: smoothed frequencies, their
+// log-odds in bits against b, and each column's information.
+struct ColumnStats {
+  std::vector<std::array<double, 4>> f;
+  std::vector<std::array<double, 4>> bits;
+  std::vector<double> info;
+};
+
+ColumnStats StatsOf(const std::vector<std::array<int, 4>>& counts, const std::array<double, 4>& b,
+                    int from, int width) {
+  ColumnStats c;
+  c.f.resize(width);
+  c.bits.resize(width);
+  c.info.resize(width);
+  for (int j = 0; j < width; ++j) {
+    c.f[j] = Frequencies(counts[from + j], b);
+    for (int k = 0; k < 4; ++k) c.bits[j][k] = std::log2(c.f[j][k] / b[k]);
+    c.info[j] = MotifRefinement::ColumnBits(counts[from + j], b);
+  }
+  return c;
+}
+
+// Cuts columns [left, right) of counts to the part symmetric about its
+// centre of symmetry, when the core reads nearly the same on its other strand
+// (the reverse complement's expected log-odds under the core at least
+// SYMMETRY_RATIO of the core's own) and the cut keeps enough information.
+void CutToSymmetricPart(const std::vector<std::array<int, 4>>& counts,
+                        const std::array<double, 4>& b, int& left, int& right) {
+  const int width = right - left;
+  const ColumnStats c = StatsOf(counts, b, left, width);
+  double all = 0.0;
+  for (int j = 0; j < width; ++j) all += c.info[j];
+  // axis: twice the centre, so that centres between two columns count too.
+  double bestCross = kMinusInfinity;
+  int first = 0;
+  int last = width - 1;
+  for (int axis = 0; axis <= 2 * (width - 1); ++axis) {
+    const int lo = std::max(0, axis - (width - 1));
+    const int hi = axis - lo;
+    if (hi - lo + 1 < MotifRefinement::MIN_WIDTH) continue;
+    double cross = 0.0;
+    for (int j = lo; j <= hi; ++j) {
+      for (int k = 0; k < 4; ++k) cross += c.f[axis - j][3 - k] * c.bits[j][k];
+    }
+    if (cross > bestCross) {
+      bestCross = cross;
+      first = lo;
+      last = hi;
+    }
+  }
+  if (first == 0 && last == width - 1) return;
+  double own = 0.0;
+  for (int j = first; j <= last; ++j) own += c.info[j];
+  if (!(own > 0.0) || bestCross < MotifRefinement::SYMMETRY_RATIO * own) return;
+  if (own < (1.0 - MotifRefinement::SYMMETRY_LOSS) * all) return;
+  right = left + last + 1;
+  left += first;
+}
+
 // Widens the sites by WIDEN on each side and drops the edge columns without
-// significant information. When fewer than MIN_WIDTH columns would stay, the
+// significant information (then, with symmetric, cuts a palindrome's core to
+// its symmetric part). When fewer than MIN_WIDTH columns would stay, the
 // sites are kept as they were.
-Trim WidenAndTrim(const RefinementData& data, const std::array<double, 4>& b,
+Trim WidenAndTrim(const RefinementData& data, const std::array<double, 4>& b, bool symmetric,
                   std::vector<Site>& sites, int& width) {
   const int widen = MotifRefinement::WIDEN;
   const int wide = width + 2 * widen;
@@ -151,11 +228,34 @@ Trim WidenAndTrim(const RefinementData& data, const std::array<double, 4>& b,
   while (left < right && weak(left)) ++left;
   while (right > left && weak(right - 1)) --right;
   if (right - left < MotifRefinement::MIN_WIDTH) return Trim::kNothingSignificant;
+  if (symmetric) CutToSymmetricPart(counts, b, left, right);
   if (left == widen && right == wide - widen) return Trim::kSame;
   for (Site& s : widened) s.start += s.strand == '+' ? left : wide - right;
   sites.swap(widened);
   width = right - left;
   return Trim::kChanged;
+}
+
+// The log-odds (nats) of the matrix of counts (pseudo-count 1 b) against a
+// sequence's letter frequencies q; table adds -infinity for unknown letters.
+void FillLogOdds(const std::vector<std::array<int, 4>>& counts, const std::array<double, 4>& b,
+                 const std::array<double, 4>& q, std::vector<std::array<double, 4>>& logOdds,
+                 std::vector<std::array<double, 5>>& table) {
+  for (std::size_t j = 0; j < counts.size(); ++j) {
+    const double letters = counts[j][0] + counts[j][1] + counts[j][2] + counts[j][3];
+    for (int k = 0; k < 4; ++k) {
+      logOdds[j][k] = std::log((counts[j][k] + b[k]) / (letters + 1.0) / q[k]);
+      table[j][k] = logOdds[j][k];
+    }
+    table[j][kUnknown] = kMinusInfinity;
+  }
+}
+
+double WindowScore(const std::vector<std::array<double, 5>>& table,
+                   const std::vector<unsigned char>& x, int p) {
+  double s = 0.0;
+  for (std::size_t j = 0; j < table.size(); ++j) s += table[j][x[p + j]];
+  return s;
 }
 
 // The outcome of choosing zero or one site per sequence.
@@ -172,8 +272,7 @@ struct SiteChoice {
 SiteChoice ChooseSites(const RefinementData& data, const std::array<double, 4>& b, int root,
                        int width, std::vector<Site>& sites) {
   const int n = data.Size();
-  std::vector<std::array<int, 4>> counts(width, std::array<int, 4>{0, 0, 0, 0});
-  for (int i = 0; i < n; ++i) Count(counts, data, i, sites[i], 1);
+  std::vector<std::array<int, 4>> counts = CountSites(data, sites, width);
   SiteChoice result;
   result.siteP.assign(n, 1.0);
   result.sequenceP.assign(n, 1.0);
@@ -192,22 +291,14 @@ SiteChoice ChooseSites(const RefinementData& data, const std::array<double, 4>& 
       Count(counts, data, i, sites[i], -1);
       const int length = data.Length(i);
       const std::array<double, 4>& q = data.CompositionOf(i);
-      for (int j = 0; j < width; ++j) {
-        const double letters = counts[j][0] + counts[j][1] + counts[j][2] + counts[j][3];
-        for (int k = 0; k < 4; ++k) {
-          logOdds[j][k] = std::log((counts[j][k] + b[k]) / (letters + 1.0) / q[k]);
-          table[j][k] = logOdds[j][k];
-        }
-        table[j][kUnknown] = kMinusInfinity;
-      }
+      FillLogOdds(counts, b, q, logOdds, table);
       double best = kMinusInfinity;
       int bestAt = -1;
       char bestStrand = '+';
       for (char strand : {'+', '-'}) {
         const std::vector<unsigned char>& x = strand == '+' ? data.Forward(i) : data.Reverse(i);
         for (int p = 0; p + width <= length; ++p) {
-          double s = 0.0;
-          for (int j = 0; j < width; ++j) s += table[j][x[p + j]];
+          const double s = WindowScore(table, x, p);
           if (s > best) {
             best = s;
             bestAt = p;
@@ -237,6 +328,121 @@ SiteChoice ChooseSites(const RefinementData& data, const std::array<double, 4>& 
     if (changes == before) break;
   }
   return result;
+}
+
+// The shift at which the motif's columns best repeat themselves (the
+// expected log-odds of the shifted columns under the first ones, over their
+// own) with a box of at least MIN_BOX columns, and that ratio; -1 for none.
+std::pair<int, double> RepeatShift(const ColumnStats& c) {
+  const int width = static_cast<int>(c.f.size());
+  std::pair<int, double> best = {-1, 0.0};
+  for (int d = MotifRefinement::MIN_SHIFT; width - d >= MotifRefinement::MIN_BOX; ++d) {
+    double cross = 0.0;
+    double own = 0.0;
+    for (int j = 0; j + d < width; ++j) {
+      for (int k = 0; k < 4; ++k) cross += c.f[j + d][k] * c.bits[j][k];
+      own += c.info[j];
+    }
+    if (own > 0.0 && cross / own > best.second) best = {d, cross / own};
+  }
+  return best;
+}
+
+// A motif that spans two copies of a box (tandem or overlapping arrays)
+// repeats its columns at a shift: its sites are cut to the copy with more
+// information. False when the columns do not repeat.
+bool CutToRepeatedBox(const RefinementData& data, const std::array<double, 4>& b,
+                      std::vector<Site>& sites, int& width) {
+  const ColumnStats c = StatsOf(CountSites(data, sites, width), b, 0, width);
+  const auto [shift, ratio] = RepeatShift(c);
+  if (shift < 0 || ratio < MotifRefinement::BOX_RATIO) return false;
+  const int box = width - shift;
+  double left = 0.0;
+  double right = 0.0;
+  for (int j = 0; j < box; ++j) {
+    left += c.info[j];
+    right += c.info[j + shift];
+  }
+  const int offset = left >= right ? 0 : shift;
+  for (Site& s : sites) {
+    if (s.present) s.start += s.strand == '+' ? offset : width - offset - box;
+  }
+  width = box;
+  return true;
+}
+
+// A further site of a sequence that already holds one.
+struct ExtraSite {
+  int sequence = 0;
+  Site site;
+  double siteP = 1.0;
+  double sequenceP = 1.0;
+  double score = 0.0;
+};
+
+bool OverlapsTooMuch(const Site& a, const Site& b, int width) {
+  const int overlap = std::min(a.start, b.start) + width - std::max(a.start, b.start);
+  return overlap > MotifRefinement::MAX_OVERLAP;
+}
+
+// The further sites of every sequence that holds a site: its best windows
+// under the matrix of the other sequences' sites, taken by score while their
+// sequence p-value stays below EXTRA_P and they overlap the sequence's chosen
+// windows by at most MAX_OVERLAP, up to MAX_SITES in all.
+std::vector<ExtraSite> FindExtraSites(const RefinementData& data, const std::array<double, 4>& b,
+                                      int width, const std::vector<Site>& sites) {
+  const int n = data.Size();
+  std::vector<std::array<int, 4>> counts = CountSites(data, sites, width);
+  std::vector<std::array<double, 5>> table(width);
+  std::vector<std::array<double, 4>> logOdds(width);
+  std::vector<int> window(width);
+  std::vector<double> scores;  // forward windows, then reverse ones
+  std::vector<Site> chosen;
+  Grid grid;
+  std::vector<ExtraSite> extra;
+  for (int i = 0; i < n; ++i) {
+    if (!sites[i].present) continue;
+    const int length = data.Length(i);
+    const int positions = length - width + 1;
+    if (positions <= 0) continue;
+    Count(counts, data, i, sites[i], -1);
+    const std::array<double, 4>& q = data.CompositionOf(i);
+    FillLogOdds(counts, b, q, logOdds, table);
+    scores.resize(2 * positions);
+    for (int p = 0; p < positions; ++p) {
+      scores[p] = WindowScore(table, data.Forward(i), p);
+      scores[positions + p] = WindowScore(table, data.Reverse(i), p);
+    }
+    chosen.assign(1, sites[i]);
+    while (static_cast<int>(chosen.size()) < MotifRefinement::MAX_SITES) {
+      int best = -1;
+      for (int w = 0; w < 2 * positions; ++w) {
+        if (!(scores[w] > kMinusInfinity) || (best >= 0 && !(scores[w] > scores[best]))) continue;
+        const Site s =
+            w < positions ? Site{true, w, '+'} : Site{true, length - (w - positions) - width, '-'};
+        const bool apart = std::none_of(chosen.begin(), chosen.end(), [&](const Site& c) {
+          return OverlapsTooMuch(s, c, width);
+        });
+        if (apart) best = w;
+      }
+      if (best < 0) break;
+      const bool forward = best < positions;
+      const std::vector<unsigned char>& x = forward ? data.Forward(i) : data.Reverse(i);
+      const int at = forward ? best : best - positions;
+      for (int j = 0; j < width; ++j) window[j] = x[at + j];
+      ExtraSite e;
+      e.sequence = i;
+      e.site = Site{true, forward ? at : length - at - width, forward ? '+' : '-'};
+      e.siteP = TailOnGrid(logOdds, q, window, grid);
+      e.sequenceP = MotifRefinement::SequenceP(e.siteP, length, width);
+      e.score = scores[best];
+      if (!(e.sequenceP < MotifRefinement::EXTRA_P)) break;
+      chosen.push_back(e.site);
+      extra.push_back(e);
+    }
+    Count(counts, data, i, sites[i], 1);
+  }
+  return extra;
 }
 
 const ReportedSite* SiteIn(const RefinedMotif& motif, const std::string& sequence) {
@@ -359,7 +565,7 @@ std::optional<RefinedMotif> MotifRefinement::SecondBlock(const ReportedRun& run,
     both.insert(site->sequence);
   }
   if (!both.count(rootID) || both.size() < 2 || 2 * both.size() < all.size()) return std::nullopt;
-  RefinedMotif second = Refine(rest, rootID, data);
+  RefinedMotif second = Refine(rest, rootID, data, Rules::ForOrthologs());
   const ReportedSite* root = SiteIn(second, rootID);
   const ReportedSite* firstRoot = SiteIn(first, rootID);
   if (!root || (firstRoot && MotifGrouping::SitesMatch(*root, *firstRoot))) return std::nullopt;
@@ -368,7 +574,7 @@ std::optional<RefinedMotif> MotifRefinement::SecondBlock(const ReportedRun& run,
 }
 
 RefinedMotif MotifRefinement::Refine(const ReportedRun& run, const std::string& rootID,
-                                     const RefinementData& data) {
+                                     const RefinementData& data, const Rules& rules) {
   RefinedMotif result;
   const int n = data.Size();
   const std::array<double, 4> b = data.Composition();
@@ -377,35 +583,57 @@ RefinedMotif MotifRefinement::Refine(const ReportedRun& run, const std::string& 
   int width = run.Width();
   SiteChoice choice;
   for (int round = 1; round <= ROUNDS; ++round) {
-    const Trim trim = WidenAndTrim(data, b, sites, width);
+    const Trim trim = WidenAndTrim(data, b, rules.symmetricTrim, sites, width);
     // The chosen sites already span exactly their significant columns.
     if (round > 1 && trim != Trim::kChanged) break;
     result.trimmed = result.trimmed || trim != Trim::kNothingSignificant;
     choice = ChooseSites(data, b, root, width, sites);
     result.passes += choice.passes;
   }
-
-  // The root's site reads on the + strand.
-  const bool flip = root >= 0 && sites[root].present && sites[root].strand == '-';
-  for (int i = 0; i < n; ++i) {
-    result.T -= std::log(choice.sequenceP[i]);
-    if (!sites[i].present) continue;
-    if (flip) sites[i].strand = sites[i].strand == '+' ? '-' : '+';
-    RefinedSite r;
-    r.site.sequence = data.ID(i);
-    r.site.first = sites[i].start + 1;
-    r.site.last = sites[i].start + width;
-    r.site.strand = sites[i].strand;
-    r.site.score = choice.score[i];
-    for (int j = 0; j < width; ++j) r.site.text += "ACGTN"[LetterAt(data, i, sites[i], width, j)];
-    r.siteP = choice.siteP[i];
-    r.sequenceP = choice.sequenceP[i];
-    result.sites.push_back(r);
+  if (rules.repeatedBox && CutToRepeatedBox(data, b, sites, width)) {
+    choice = ChooseSites(data, b, root, width, sites);
+    result.passes += choice.passes;
   }
+  std::vector<ExtraSite> extra;
+  if (rules.extraSites) extra = FindExtraSites(data, b, width, sites);
+  for (int i = 0; i < n; ++i) result.T -= std::log(choice.sequenceP[i]);
   result.sequenceP = choice.sequenceP;
 
+  // The root's site reads on the + strand.
+  if (root >= 0 && sites[root].present && sites[root].strand == '-') {
+    auto turn = [](Site& s) { s.strand = s.strand == '+' ? '-' : '+'; };
+    for (Site& s : sites) turn(s);
+    for (ExtraSite& e : extra) turn(e.site);
+  }
+  auto add = [&](int i, const Site& s, double siteP, double sequenceP, double score) {
+    RefinedSite r;
+    r.site.sequence = data.ID(i);
+    r.site.first = s.start + 1;
+    r.site.last = s.start + width;
+    r.site.strand = s.strand;
+    r.site.score = score;
+    for (int j = 0; j < width; ++j) r.site.text += "ACGTN"[LetterAt(data, i, s, width, j)];
+    r.siteP = siteP;
+    r.sequenceP = sequenceP;
+    result.sites.push_back(r);
+  };
   Counts final(width, std::array<int, 4>{0, 0, 0, 0});
-  for (int i = 0; i < n; ++i) Count(final, data, i, sites[i], 1);
+  std::size_t next = 0;  // extra sites come sequence by sequence
+  for (int i = 0; i < n; ++i) {
+    if (!sites[i].present) continue;
+    const std::size_t first = result.sites.size();
+    add(i, sites[i], choice.siteP[i], choice.sequenceP[i], choice.score[i]);
+    Count(final, data, i, sites[i], 1);
+    for (; next < extra.size() && extra[next].sequence == i; ++next) {
+      const ExtraSite& e = extra[next];
+      add(i, e.site, e.siteP, e.sequenceP, e.score);
+      Count(final, data, i, e.site, 1);
+    }
+    std::sort(
+        result.sites.begin() + first, result.sites.end(),
+        [](const RefinedSite& a, const RefinedSite& c) { return a.site.first < c.site.first; });
+  }
+
   const double pseudo[4] = {0.5 * b[0], 0.5 * b[1], 0.5 * b[2], 0.5 * b[3]};
   PWM matrix(width, final, pseudo);
   result.matrix = MotifMatrix::FromPWM(matrix);

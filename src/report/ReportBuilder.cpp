@@ -199,7 +199,7 @@ bool ReadControls(const ReportSettings& s, const MotifReport& report,
     std::map<std::string, std::string> letters;
     RefinementData data;
     if (!ReadSequences(s.controlFastas[i], runs, path, letters, &data)) return false;
-    maxima.push_back(ReportBuilder::LargestT(runs, data, s.orthologs));
+    maxima.push_back(ReportBuilder::LargestT(runs, data, s.orthologs, s.symmetric));
   }
   return true;
 }
@@ -281,11 +281,14 @@ void ReportBuilder::RefineAndRank(MotifReport& report, const RefinementData& dat
   // grows with a block's width, so there it favours the widest of them.
   report.rankedBy =
       data.Size() >= MotifReport::MIN_SEQUENCES_FOR_T && !report.orthologs ? "T" : "ll";
+  MotifRefinement::Rules rules =
+      report.orthologs ? MotifRefinement::Rules::ForOrthologs() : MotifRefinement::Rules();
+  rules.symmetricTrim = report.symmetric;
   std::vector<MotifGroup> groups;
   for (MotifGroup& g : report.groups) {
     const ReportedRun& run = report.RepresentativeOf(g);
     const std::string root = MotifRefinement::RootOf(run.id);
-    g.refined = MotifRefinement::Refine(run, root, data);
+    g.refined = MotifRefinement::Refine(run, root, data, rules);
     std::optional<RefinedMotif> second;
     if (report.orthologs) second = MotifRefinement::SecondBlock(run, *g.refined, root, data);
     CountSiteSupport(report.runs, g);
@@ -325,12 +328,17 @@ bool ReportBuilder::AtGeneStart(const RefinedMotif& refined, const RefinementDat
 }
 
 double ReportBuilder::LargestT(const std::vector<ReportedRun>& runs, const RefinementData& data,
-                               bool orthologs) {
+                               bool orthologs, bool symmetric) {
+  // Further sites do not enter T: a control's need not be looked for.
+  MotifRefinement::Rules rules =
+      orthologs ? MotifRefinement::Rules::ForOrthologs() : MotifRefinement::Rules();
+  rules.extraSites = false;
+  rules.symmetricTrim = symmetric;
   double largest = 0.0;
   for (const MotifGroup& g : MotifGrouping::GroupAndRank(runs)) {
     const ReportedRun& run = runs[g.Representative()];
     const std::string root = MotifRefinement::RootOf(run.id);
-    const RefinedMotif refined = MotifRefinement::Refine(run, root, data);
+    const RefinedMotif refined = MotifRefinement::Refine(run, root, data, rules);
     largest = std::max(largest, refined.T);
     if (!orthologs) continue;
     if (auto second = MotifRefinement::SecondBlock(run, refined, root, data)) {
@@ -374,6 +382,7 @@ bool ReportBuilder::MakeReport(const ReportSettings& s) {
   }
   report.groups = MotifGrouping::GroupAndRank(report.runs);
   report.orthologs = s.orthologs;
+  report.symmetric = s.symmetric;
   report.upstream = s.upstream || s.startCodon >= 0;
   report.startCodon = s.startCodon;
   if (report.refined) {

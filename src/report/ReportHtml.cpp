@@ -6,6 +6,7 @@
 
 #include "ControlComparison.h"
 #include "HtmlText.h"
+#include "MotifRefinement.h"
 #include "ReportTables.h"
 #include "SequenceLogo.h"
 #include "TextFormat.h"
@@ -62,6 +63,14 @@ void WriteInputs(std::ostream& out, const MotifReport& r) {
 }
 
 // How the groups were refined, ranked and tested, in words.
+// Steps 6 and 7 of the refinement, which orthologs skip.
+std::string FurtherSitesNote() {
+  return "; then a motif spanning two boxes of an array cut to one box, and the further windows "
+         "of a sequence with a site taken while their sequence p-value is below " +
+         ReportTables::Number(MotifRefinement::EXTRA_P) + ", up to " +
+         std::to_string(MotifRefinement::MAX_SITES) + " sites per sequence";
+}
+
 std::string RankingNote(const MotifReport& r) {
   std::string note;
   if (!r.refined) {
@@ -81,8 +90,10 @@ std::string RankingNote(const MotifReport& r) {
   note +=
       " Each motif was refined from its representative's sites (one site per sequence, "
       "widened and trimmed, then zero or one site per sequence where the best window is "
-      "significant, both steps once more from the chosen sites); T is the sum over the " +
-      std::to_string(r.dataSetSize) + " sequences of -ln of their p-values.";
+      "significant, both steps once more from the chosen sites" +
+      (r.orthologs ? std::string() : FurtherSitesNote()) + "); T is the sum over the " +
+      std::to_string(r.dataSetSize) +
+      " sequences of -ln of their p-values, from one site per sequence.";
   if (r.rankedBy == "T") {
     note += " Ranked by T (ties: ll).";
   } else if (r.orthologs) {
@@ -226,7 +237,7 @@ void WriteGroup(std::ostream& out, const MotifReport& r, const MotifGroup& g) {
   if (g.refined) {
     const RefinedMotif& f = *g.refined;
     out << " Refined: width " << f.Width() << ", " << f.sites.size() << " sites in "
-        << f.sites.size() << " of " << f.sequenceP.size() << " sequences"
+        << f.Sequences() << " of " << f.sequenceP.size() << " sequences"
         << (f.trimmed ? "" : " (widening found no significant column: the run's width kept)")
         << "; T " << ReportTables::TwoDecimals(f.T);
     if (g.pValue) out << "; p_value " << ReportTables::Number(*g.pValue);

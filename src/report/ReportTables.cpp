@@ -63,7 +63,7 @@ const std::vector<ReportTables::Column>& ReportTables::Columns(bool refined) {
       {"ic", [](R r, G g) { return TwoDecimals(r.RepresentativeOf(g).ic); }},
       {"sequences",
        [](R r, G g) {
-         return std::to_string(g.refined ? static_cast<int>(g.refined->sites.size())
+         return std::to_string(g.refined ? g.refined->Sequences()
                                          : r.RepresentativeOf(g).sequences);
        }},
       {"flag", [](R, G g) { return Flag(g); }},

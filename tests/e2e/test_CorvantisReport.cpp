@@ -276,6 +276,81 @@ TEST(CorvantisReport, OrthologsSplitARunOnTwoBlocks) {
       << summary;
 }
 
+// Four sequences of one genome with a copy of TTGACAGCTAGC at 21-32, seqB a
+// second one at 71-82; the run found the first copies only.
+void WriteSecondSite(const TempDir& dir) {
+  dir.Write("multi.fa",
+            ">seqA\nAGGAGTTAAATCGATGTCTCTTGACAGCTAGCGTTAGCGCGATCTTTGCGCGAATTCTCGAAAGAAAAACCTG"
+            "CAACGTACCACATCCCCGCAAGGCTAG\n"
+            ">seqB\nTGCGTATATTTAGTCCCGTTTTGACAGCTAGCCATATGAAGCGCACCCAGGGACGCCTCGGGGTTGCACATTGA"
+            "CAGCTAGCAGTGAGGAGCCATCGCTC\n"
+            ">seqC\nCTTTACCTGGGCGCCCCCCTTTGACAGCTAGCAAAGCCTGCTCAGCAATCTAATTCGCAGGAAGGAAGCTCGGC"
+            "CGCGCCATCGGAGACTTCAGCACGAG\n"
+            ">seqD\nTATACGCCAGTCAACGCCAATTGACAGCTAGCTCCCTCAGGGTTGGGGAGCACCTACGCAATGACCCATGTGAC"
+            "GGTTGTGTGTAAAGGTGAGAGCTCAT\n");
+  std::string gff =
+      "#Velumtrix GFF File\n#id: block_seqA_1\tconsensus: TTGACAGC\tsequences: 4\tinstances: 4\t"
+      "cs: 1.00\tic: 1.00\tll: 40.00\n";
+  for (const std::string seq : {"seqA", "seqB", "seqC", "seqD"}) {
+    gff +=
+        seq +
+        "\tCorvantis\tmisc_feature\t21\t28\t100\t+\t.\tid \"block_seqA_1\"; site \"TTGACAGC\"; \n";
+  }
+  dir.Write("multi.gff", gff);
+  std::string mat =
+      "#Velumtrix Motif Model\n#\n#ID = block_seqA_1\n#Score = 40\n#W = 8\n#Consensus = TTGACAGC\n";
+  for (char c : std::string("TTGACAGC")) {
+    for (char letter : std::string("ACGT")) mat += letter == c ? "0.7\t" : "0.1\t";
+    mat += "\n";
+  }
+  dir.Write("multi.mat", mat + "\n");
+}
+
+// A second site in a sequence is one more row of the same rank, counted in
+// the matrices and on the page; with --orthologs there is none.
+TEST(CorvantisReport, ASecondSiteInASequenceIsShownAndCounted) {
+  TempDir dir;
+  WriteSecondSite(dir);
+  const std::vector<std::string> args = {"-g", dir.File("multi.gff"), "-m", dir.File("multi.mat"),
+                                         "-f", dir.File("multi.fa"),  "-o"};
+  std::vector<std::string> plain = args;
+  plain.push_back(dir.File("plain"));
+  const RunResult r = Report(plain);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string header =
+      "rank\tmotif\tsequence\tfirst\tlast\tstrand\tsite\tscore\truns_with_site\tsupport\t"
+      "site_p\tsequence_p\n";
+  const std::string a =
+      "1\tblock_seqA_1\tseqA\t21\t30\t+\tTTGACAGCTA\t11.7368\t1\t1\t9.89916e-07\t0.000180149\n";
+  const std::string b =
+      "1\tblock_seqA_1\tseqB\t21\t30\t+\tTTGACAGCTA\t12.0191\t1\t1\t7.46444e-07\t0.000135844\n";
+  const std::string cd =
+      "1\tblock_seqA_1\tseqC\t21\t30\t+\tTTGACAGCTA\t12.289\t1\t1\t5.69901e-07\t0.000103717\n"
+      "1\tblock_seqA_1\tseqD\t21\t30\t+\tTTGACAGCTA\t11.9092\t1\t1\t8.33145e-07\t0.000151621\n";
+  EXPECT_EQ(ReadFile(dir.File("plain/sites.tsv")),
+            header + a + b +
+                "1\tblock_seqA_1\tseqB\t71\t80\t+\tTTGACAGCTA\t12.0191\t0\t1\t7.46444e-07\t"
+                "0.000135844\n" +
+                cd);
+  const std::string row = "1\t1.00\t1\t1\tblock_seqA_1\t10\tTTGACAGCTA\t40.00\t1.00\t1.00\t4\t";
+  EXPECT_EQ(Lines(ReadFile(dir.File("plain/summary.tsv")), 1, 1).substr(0, row.size()), row);
+  EXPECT_NE(ReadFile(dir.File("plain/motifs.meme")).find("w= 10 nsites= 5 E= 1\n"),
+            std::string::npos);
+  EXPECT_EQ(ReadFile(dir.File("plain/motifs.jaspar")),
+            ">block_seqA_1 TTGACAGCTA\n"
+            "A  [ 0 0 0 5 0 5 0 0 0 5 ]\n"
+            "C  [ 0 0 0 0 5 0 0 5 0 0 ]\n"
+            "G  [ 0 0 5 0 0 0 5 0 0 0 ]\n"
+            "T  [ 5 5 0 0 0 0 0 0 5 0 ]\n");
+  EXPECT_NE(ReadFile(dir.File("plain/report.html")).find("5 sites in 4 of 4 sequences"),
+            std::string::npos);
+
+  std::vector<std::string> orthologs = args;
+  orthologs.insert(orthologs.end(), {dir.File("orthologs"), "--orthologs"});
+  ASSERT_EQ(Report(orthologs).status, 0);
+  EXPECT_EQ(ReadFile(dir.File("orthologs/sites.tsv")), header + a + b + cd);
+}
+
 // The flag column (the 12th) of a summary row.
 std::string FlagOf(const std::string& row) {
   std::size_t at = 0;
@@ -768,6 +843,12 @@ TEST(CorvantisReport, ControlsRunWithOtherOptionsAreRefused) {
       {"orthologs without sequences",
        {"-g", kGff, "-m", kMat, "-o", d + "/out", "--orthologs"},
        "--orthologs ranks refined motifs and needs the sequences (-f)"},
+      {"symmetric with export",
+       {"-m", kMat, "--export", "meme", "--symmetric"},
+       "--symmetric has no use with --export"},
+      {"symmetric without sequences",
+       {"-g", kGff, "-m", kMat, "-o", d + "/out", "--symmetric"},
+       "--symmetric refines motifs and needs the sequences (-f)"},
       {"upstream with export",
        {"-m", kMat, "--export", "meme", "--upstream"},
        "--upstream has no use with --export"},

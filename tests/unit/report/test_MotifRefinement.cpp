@@ -122,6 +122,9 @@ TEST(MotifRefinement, RootComesFromTheMotifIdentifier) {
   for (const auto& c : cases) EXPECT_EQ(MotifRefinement::RootOf(c.id), c.root) << c.id;
 }
 
+// The refinement without further sites or the symmetric cut.
+const MotifRefinement::Rules kStepsOneToFive = MotifRefinement::Rules::ForOrthologs();
+
 struct Planted {
   RefinementData data;
   std::vector<int> at;       // 0-based forward start of the copy, -1 for none
@@ -148,27 +151,32 @@ Planted Plant(const std::string& motif, int n, int length, unsigned seed) {
   return p;
 }
 
-// A run as Corvantis reports one: an 8-wide window inside each copy, and the
-// root's copy a second time on its other strand.
-ReportedRun PartialRun(const Planted& p, int offset) {
+// An 8-wide window of each copy of motif (width wide) as the run's sites.
+ReportedRun RunInside(const Planted& p, int width, int offset) {
   ReportedRun run;
   run.id = "block_s1_1";
   for (int i = 0; i < p.data.Size(); ++i) {
     if (p.at[i] < 0) continue;
-    ReportedSite site;
-    site.sequence = p.data.ID(i);
-    site.first = p.at[i] + 1 + (p.strand[i] == '+' ? offset : 16 - 8 - offset);
-    site.last = site.first + 7;
-    site.strand = p.strand[i];
-    site.score = 10.0;
-    run.sites.push_back(site);
-    if (i == 0) {
-      site.strand = '-';
-      site.score = 0.5;
-      run.sites.push_back(site);
-    }
+    ReportedSite s;
+    s.sequence = p.data.ID(i);
+    s.first = p.at[i] + 1 + (p.strand[i] == '+' ? offset : width - 8 - offset);
+    s.last = s.first + 7;
+    s.strand = p.strand[i];
+    s.score = 10.0;
+    s.text = std::string(8, 'A');
+    run.sites.push_back(s);
   }
-  for (ReportedSite& s : run.sites) s.text = std::string(8, 'A');
+  return run;
+}
+
+// A run as Corvantis reports one: an 8-wide window inside each copy of a
+// 16-wide motif, and the root's copy a second time on its other strand.
+ReportedRun PartialRun(const Planted& p, int offset) {
+  ReportedRun run = RunInside(p, 16, offset);
+  ReportedSite other = run.sites.front();
+  other.strand = '-';
+  other.score = 0.5;
+  run.sites.insert(run.sites.begin() + 1, other);
   return run;
 }
 
@@ -176,7 +184,7 @@ TEST(MotifRefinement, PlantedMotifComesOutWholeWithOneSitePerSequence) {
   const std::string motif = "TGACGTCAGGTTACCA";  // 16 wide
   for (unsigned seed : {1u, 2u, 3u}) {
     const Planted p = Plant(motif, 8, 400, seed);
-    const RefinedMotif r = MotifRefinement::Refine(PartialRun(p, 4), "s1", p.data);
+    const RefinedMotif r = MotifRefinement::Refine(PartialRun(p, 4), "s1", p.data, kStepsOneToFive);
     EXPECT_TRUE(r.trimmed);
     EXPECT_GE(r.Width(), 14) << seed;
     EXPECT_LE(r.Width(), 22) << seed;       // a few chance columns may join at the edges
@@ -207,7 +215,7 @@ TEST(MotifRefinement, RootOnTheMinusStrandTurnsTheMotifAround) {
   Planted p = Plant(ReverseComplement(motif), 6, 300, 9);
   ReportedRun run = PartialRun(p, 4);
   for (ReportedSite& s : run.sites) s.strand = s.strand == '+' ? '-' : '+';  // the root's on '-'
-  const RefinedMotif r = MotifRefinement::Refine(run, "s1", p.data);
+  const RefinedMotif r = MotifRefinement::Refine(run, "s1", p.data, kStepsOneToFive);
   ASSERT_FALSE(r.sites.empty());
   EXPECT_EQ(r.sites[0].site.sequence, "s1");
   EXPECT_EQ(r.sites[0].site.strand, '+');
@@ -229,12 +237,101 @@ TEST(MotifRefinement, NoSignificantColumnKeepsTheRunsSites) {
     s.text = "AAAAAAAA";
     run.sites.push_back(s);
   }
-  const RefinedMotif r = MotifRefinement::Refine(run, "a", data);
+  const RefinedMotif r = MotifRefinement::Refine(run, "a", data, MotifRefinement::Rules());
   EXPECT_FALSE(r.trimmed);
   EXPECT_EQ(r.Width(), 8);
   ASSERT_GE(r.sites.size(), 1u);
   EXPECT_EQ(r.sites[0].site.sequence, "a");  // the root always keeps a site
   EXPECT_LE(r.passes, MotifRefinement::MAX_PASSES);
+}
+
+// Every sequence but the last holds the motif; sequences 1 and 3 (0-based)
+// hold a second copy 2 bases after the first ends, and sequence 5 a third
+// one far away. The run reports the first copies only.
+TEST(MotifRefinement, FurtherSitesOfASequenceJoinTheMatrixNotT) {
+  const std::string motif = "TGACGTCAGGTTACCA";
+  Planted p = Plant(motif, 8, 400, 4);
+  RefinementData doubled;
+  std::mt19937 rng(11);
+  std::vector<int> second(8, -1);
+  for (int i = 0; i < p.data.Size(); ++i) {
+    std::string s(p.data.Length(i), 'N');
+    for (int k = 0; k < p.data.Length(i); ++k) s[k] = "ACGTN"[p.data.Forward(i)[k]];
+    if (i == 1 || i == 3) second[i] = p.at[i] + 16 + 2;
+    if (i == 5) second[i] = p.at[i] > 200 ? 20 : 360;
+    if (second[i] >= 0) s.replace(second[i], motif.size(), motif);
+    doubled.Add(p.data.ID(i), s);
+  }
+  const ReportedRun run = PartialRun(p, 4);
+  const RefinedMotif one = MotifRefinement::Refine(run, "s1", doubled, kStepsOneToFive);
+  const RefinedMotif more = MotifRefinement::Refine(run, "s1", doubled, MotifRefinement::Rules());
+  EXPECT_DOUBLE_EQ(more.T, one.T);
+  EXPECT_EQ(more.sequenceP, one.sequenceP);
+  ASSERT_EQ(one.sites.size(), 7u);
+  ASSERT_EQ(more.sites.size(), 10u);
+  EXPECT_EQ(more.Sequences(), 7);
+  EXPECT_EQ(more.matrix.sites, 10);
+  for (int i : {1, 3, 5}) {
+    int found = 0;
+    for (const RefinedSite& r : more.sites) {
+      if (r.site.sequence != doubled.ID(i)) continue;
+      found += r.site.first - 1 <= second[i] + 2 && r.site.last >= second[i] + 16 - 2;
+      EXPECT_EQ(r.site.last - r.site.first + 1, more.Width());
+    }
+    EXPECT_EQ(found, 1) << doubled.ID(i);
+  }
+  for (std::size_t k = 1; k < more.sites.size(); ++k) {
+    const ReportedSite& a = more.sites[k - 1].site;
+    const ReportedSite& b = more.sites[k].site;
+    if (a.sequence != b.sequence) continue;
+    EXPECT_LT(a.first, b.first);  // by position within a sequence
+    EXPECT_LE(a.last - b.first + 1, MotifRefinement::MAX_OVERLAP);
+  }
+  // The matrix counts every site: its first column's counts are the sites' letters.
+  std::array<int, 4> column = {0, 0, 0, 0};
+  for (const RefinedSite& r : more.sites) ++column[std::string("ACGT").find(r.site.text[0])];
+  const std::vector<std::array<int, 4>> counts = more.matrix.Counts();
+  EXPECT_EQ(counts[0], column);
+}
+
+// Two copies of a 12-wide box 2 bases apart in every sequence but the last:
+// one site per sequence refines the array, the box cut the box, and every
+// copy comes back as a site.
+TEST(MotifRefinement, AnArrayIsRefinedAsItsBox) {
+  const std::string box = "TTGACAGCTAGC";
+  const Planted p = Plant(box + "GA" + box, 8, 400, 6);
+  const ReportedRun run = RunInside(p, 26, 9);
+  const RefinedMotif array = MotifRefinement::Refine(run, "s1", p.data, kStepsOneToFive);
+  const RefinedMotif boxes = MotifRefinement::Refine(run, "s1", p.data, MotifRefinement::Rules());
+  EXPECT_GE(array.Width(), 24);
+  EXPECT_GE(boxes.Width(), 10);
+  EXPECT_LE(boxes.Width(), 14);
+  EXPECT_EQ(boxes.sites.size(), 14u);
+  EXPECT_EQ(boxes.Sequences(), 7);
+  for (const RefinedSite& r : boxes.sites) {
+    const int i = p.data.IndexOf(r.site.sequence);
+    const int copy = r.site.first - 1 - p.at[i] < 7 ? 0 : 14;  // forward start of its box
+    EXPECT_LE(r.site.first - 1, p.at[i] + copy + 1) << r.site.sequence;
+    EXPECT_GE(r.site.last, p.at[i] + copy + 12 - 1) << r.site.sequence;
+  }
+}
+
+// A palindrome of 16 with 3 conserved bases beside it on one side only: the
+// trim keeps the flank, the symmetric cut takes it off again.
+TEST(MotifRefinement, SymmetricCutCentresAPalindrome) {
+  const std::string motif = "GCATGTGAAATATTTCACA";  // flank GCA, then 16 symmetric
+  const Planted p = Plant(motif, 10, 300, 5);
+  const ReportedRun run = RunInside(p, 19, 6);
+  MotifRefinement::Rules symmetric = kStepsOneToFive;
+  const RefinedMotif plain = MotifRefinement::Refine(run, "s1", p.data, symmetric);
+  symmetric.symmetricTrim = true;
+  const RefinedMotif cut = MotifRefinement::Refine(run, "s1", p.data, symmetric);
+  EXPECT_GE(plain.Width(), 19) << plain.sites[0].site.text;
+  EXPECT_EQ(cut.Width(), 16) << cut.sites[0].site.text;
+  ASSERT_FALSE(cut.sites.empty());
+  const ReportedSite& root = cut.sites[0].site;
+  EXPECT_EQ(root.first - 1, p.at[0] + 3);
+  EXPECT_EQ(root.text.substr(0, 5), "TGTGA");
 }
 
 }  // namespace
