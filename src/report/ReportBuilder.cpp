@@ -199,7 +199,8 @@ bool ReadControls(const ReportSettings& s, const MotifReport& report,
     std::map<std::string, std::string> letters;
     RefinementData data;
     if (!ReadSequences(s.controlFastas[i], runs, path, letters, &data)) return false;
-    maxima.push_back(ReportBuilder::LargestT(runs, data, s.orthologs));
+    maxima.push_back(ReportBuilder::LargestT(runs, data, s.orthologs,
+                                             s.upstream || s.startCodon >= 0, s.startCodon));
   }
   return true;
 }
@@ -325,17 +326,18 @@ bool ReportBuilder::AtGeneStart(const RefinedMotif& refined, const RefinementDat
 }
 
 double ReportBuilder::LargestT(const std::vector<ReportedRun>& runs, const RefinementData& data,
-                               bool orthologs) {
+                               bool orthologs, bool upstream, int startCodon) {
   double largest = 0.0;
+  auto count = [&](const RefinedMotif& motif) {
+    if (!upstream || !AtGeneStart(motif, data, startCodon)) largest = std::max(largest, motif.T);
+  };
   for (const MotifGroup& g : MotifGrouping::GroupAndRank(runs)) {
     const ReportedRun& run = runs[g.Representative()];
     const std::string root = MotifRefinement::RootOf(run.id);
     const RefinedMotif refined = MotifRefinement::Refine(run, root, data);
-    largest = std::max(largest, refined.T);
+    count(refined);
     if (!orthologs) continue;
-    if (auto second = MotifRefinement::SecondBlock(run, refined, root, data)) {
-      largest = std::max(largest, second->T);
-    }
+    if (auto second = MotifRefinement::SecondBlock(run, refined, root, data)) count(*second);
   }
   return largest;
 }
