@@ -113,6 +113,14 @@ bool ParseLong(const char* text, long low, long high, long& value) {
   return true;
 }
 
+// The whole text as an integer from 1 to high; otherwise false after the
+// error line naming `what`.
+bool ParsePositive(const char* text, const std::string& what, long high, long& value) {
+  if (ParseLong(text, 1, high, value)) return true;
+  return Error(what + " should be an integer from 1 to " + std::to_string(high) + ", not '" + text +
+               "'");
+}
+
 // The whole text as an unsigned 64-bit decimal integer; no sign.
 bool ParseSeed(const char* text, std::uint64_t& value) {
   if (*text < '0' || *text > '9') return false;
@@ -143,9 +151,7 @@ Action ParseOptions(int argc, char* argv[], Settings& s) {
         s.bOutput = true;
         break;
       case 'n':
-        if (!ParseLong(optarg, 1, kMaxCopies, s.copies)) {
-          Error("the number of copies (-n) should be an integer from 1 to " +
-                std::to_string(kMaxCopies) + ", not '" + argument + "'");
+        if (!ParsePositive(optarg, "the number of copies (-n)", kMaxCopies, s.copies)) {
           return Action::kFail;
         }
         s.bCopies = true;
@@ -164,9 +170,7 @@ Action ParseOptions(int argc, char* argv[], Settings& s) {
         s.columns = true;
         break;
       case 'W':
-        if (!ParseLong(optarg, 1, kMaxWindow, s.window)) {
-          Error("the window (--window) should be an integer from 1 to " +
-                std::to_string(kMaxWindow) + ", not '" + argument + "'");
+        if (!ParsePositive(optarg, "the window (--window)", kMaxWindow, s.window)) {
           return Action::kFail;
         }
         break;

@@ -286,6 +286,9 @@ TEST(CorvantisShuffle, BadInputIsFatalWithOneErrorLine) {
            "the sequences first (for example with mafft)"},
       {{"--columns", "-k", "1", "-f", kMixed, "-n", "2", "-o", out},
        "-k keeps the words of each stretch, which --columns does not shuffle; give one of them"},
+      {{"--columns", "--window", "0", "-f", kMixed, "-n", "2", "-o", out},
+       "the window (--window) should be an integer from 1 to 1000000000, not '0'"},
+      {{"--window", "40", "-f", kMixed, "-n", "2", "-o", out}, "--window needs --columns"},
   };
   for (const Case& c : cases) {
     const RunResult result = Shuffle(c.args);
