@@ -12,9 +12,11 @@
 // permutation for every record, so that each column keeps its letters and
 // gaps together, and the conservation between the records stays as it was
 // while every block of columns is broken up. Each record is then written
-// without its gaps, every letter as it was (case and all). A window of W
-// columns keeps each column within its stretch of W (columns 1 to W, W + 1 to
-// 2W, ...), so that a region conserved as a whole stays conserved where it was.
+// without its gaps, every letter as it was (case and all). Gaps are no
+// letters when a record is checked to be DNA: a short ortholog's row may be
+// mostly gaps. A window of W columns keeps each column within its stretch of
+// W (columns 1 to W, W + 1 to 2W, ...), so that a region conserved as a whole
+// stays conserved where it was.
 #ifndef VELUMTRIX_SHUFFLEDCOPIES_H
 #define VELUMTRIX_SHUFFLEDCOPIES_H
 

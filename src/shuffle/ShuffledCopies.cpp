@@ -26,6 +26,7 @@ bool ShuffledCopies::Read(std::istream& in, const std::string& name, std::size_t
   _error.clear();
   FastaTextReader reader(in, name);
   reader.SetTotalLetterLimit(maxLetters);
+  if (_kind == Kind::kColumns) reader.SetAlignment();
   FastaRecord record;
   while (reader.Next(record)) _records.push_back(std::move(record));
   if (reader.Failed()) {

@@ -136,6 +136,19 @@ TEST(ShuffledCopies, ColumnWindowsKeepEachColumnInItsStretch) {
   }
 }
 
+// A short ortholog is mostly gaps in its row; the gaps are no letters, so
+// the row is still DNA.
+TEST(ShuffledCopies, ARowMostlyOfGapsIsRead) {
+  std::istringstream in(">a\nACGTACGTAC\n>b\nAC--------\n");
+  ShuffledCopies copies(2, 1, ShuffledCopies::Kind::kColumns);
+  ASSERT_TRUE(copies.Read(in, "a.fa", 1 << 20)) << copies.ErrorText();
+  std::ostringstream out;
+  copies.WriteCopy(1, out);
+  const std::string text = out.str();
+  const std::string second = text.substr(text.find(">b\n") + 3);
+  EXPECT_EQ(second.size(), 3u) << text;
+}
+
 TEST(ShuffledCopies, ColumnsNeedAnAlignment) {
   std::istringstream in(">a x\nAC-GT\n>b\nACGT\n");
   ShuffledCopies copies(2, 1, ShuffledCopies::Kind::kColumns);
