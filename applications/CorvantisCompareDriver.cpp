@@ -17,6 +17,7 @@
 #include "InputOutputGuard.h"
 #include "MotifComparer.h"
 #include "MotifFileReader.h"
+#include "ProgressBar.h"
 #include "TextFormat.h"
 #include "ToolCommandLine.h"
 #include "Version.h"
@@ -247,7 +248,11 @@ bool Run(const Settings& s) {
   const double pairs = static_cast<double>(queries.size()) * static_cast<double>(targets.size());
   options.prefilter = !s.allPairs && pairs >= kPrefilterPairs;
   const MotifComparer comparer(targets, options);
-  const std::vector<std::vector<CompareMatch>> matches = comparer.CompareAll(queries);
+  std::vector<std::vector<CompareMatch>> matches;
+  {
+    ProgressBar bar("queries", queries.size());
+    matches = comparer.CompareAll(queries, [&](std::size_t done) { bar.Update(done); });
+  }
 
   const auto table = [&](std::ostream& out) {
     CompareTable::Write(out, queries, targets, matches);

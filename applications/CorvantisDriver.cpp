@@ -25,6 +25,7 @@
 #include "CorvantisSearch.h"
 #include "InputFile.h"
 #include "InputOutputGuard.h"
+#include "ProgressBar.h"
 #include "RandomNumber.h"
 #include "ToolCommandLine.h"
 #include "Version.h"
@@ -36,13 +37,21 @@ namespace {
 const char kOptionString[] = "f:b:p:m:o:w:s:i:r:t:v";
 
 // Long options only: every short letter keeps its meaning.
-enum LongOption { kSeedOption = 1000, kQuietOption, kHelpOption, kVersionOption, kSettingsOption };
+enum LongOption {
+  kSeedOption = 1000,
+  kQuietOption,
+  kHelpOption,
+  kVersionOption,
+  kSettingsOption,
+  kProgressOption
+};
 const option kLongOptions[] = {
     {"seed", required_argument, nullptr, kSeedOption},
     {"quiet", no_argument, nullptr, kQuietOption},
     {"help", no_argument, nullptr, kHelpOption},
     {"version", no_argument, nullptr, kVersionOption},
     {"settings", required_argument, nullptr, kSettingsOption},
+    {"progress", required_argument, nullptr, kProgressOption},
     {nullptr, 0, nullptr, 0},
 };
 const char kVersion[] = CORVANTIS_VERSION_TEXT;
@@ -73,6 +82,7 @@ struct Settings {
   bool bMatrix = false;  // -m seen: write the motif matrices
   int runs = Values::kDefaultRuns;
   bool quiet = false;  // --quiet: no progress listings
+  bool bar = false;    // --progress bar: one line of runs done on a terminal instead
   // -p, -t, -s, -w and the pseudo-counts, with the search's defaults
   CorvantisSearch::Parameters search;
 };
@@ -104,6 +114,9 @@ void LongOptionInstructions() {
       "                      the same options and input files: the output is identical.",
       "  --quiet             Do not print the progress listings; the seed line, warnings",
       "                      and errors are still printed.",
+      "  --progress <lines|bar>  lines (the default): the progress listings. bar: on a",
+      "                      terminal, one line updated in place with the runs done and",
+      "                      the time left; elsewhere, as --quiet.",
       "  --help              Print this text.",
       "  --version           Print the version, as -v does.",
       "  --settings <FILE>   After every run, once the GFF and matrix files are complete,",
@@ -199,6 +212,13 @@ int ParseOptions(int argc, char* argv[], Settings& settings) {
       case kSettingsOption:
         settingsFile = std::make_unique<std::string>(optarg);
         break;
+      case kProgressOption:
+        if (std::strcmp(optarg, "lines") != 0 && std::strcmp(optarg, "bar") != 0) {
+          std::cerr << "--Error-- --progress takes lines or bar, not '" << optarg << "'." << '\n';
+          return kExitFailure;
+        }
+        settings.bar = std::strcmp(optarg, "bar") == 0;
+        break;
       case kHelpOption:
         instructions();
         LongOptionInstructions();
@@ -286,7 +306,16 @@ int RunProgram(Settings& settings, std::time_t seed) {
                            matrixFile ? *matrixFile : std::string());
   CorvantisSearch search(parameters);
   bool good = outputs.Open() && search.CreateRun() && LoadBackgroundModels(search);
-  for (int r = 1; good && r <= settings.runs; ++r) good = search.RunOnce(r, outputs);
+  std::unique_ptr<ProgressBar> bar;
+  if (settings.bar) {
+    bar = std::make_unique<ProgressBar>("runs", settings.runs, 0.0);
+    bar->Update(0);
+  }
+  for (int r = 1; good && r <= settings.runs; ++r) {
+    good = search.RunOnce(r, outputs);
+    if (bar) bar->Update(static_cast<std::uint64_t>(r));
+  }
+  bar.reset();
   good = good && outputs.Close() && (!settingsFile || WriteSettings(settings, seed));
   cleanup();
   return good ? kExitOk : kExitFailure;
@@ -344,7 +373,7 @@ int CorvantisMain(int argc, char* argv[], std::time_t clock) {
   VELUMTRIX::SetQuietProgress(false);
   const int parsed = ParseOptions(argc, argv, settings);
   if (parsed != kGoOn) return parsed;
-  VELUMTRIX::SetQuietProgress(settings.quiet);
+  VELUMTRIX::SetQuietProgress(settings.quiet || settings.bar);
 
   if (!HasRequiredOptions(settings)) {
     if (argc > 1) ReportMissingOptions(settings);

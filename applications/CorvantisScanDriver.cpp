@@ -71,6 +71,12 @@ void Usage(std::ostream& out) {
       << "                      output).\n"
       << "  --tsv <file>        Also write the hits as a table with score, p-value,\n"
       << "                      q-value and matched letters.\n"
+      << "  --genes <gffFile>   Name each hit's nearest gene downstream on each strand\n"
+      << "                      and the distance to its start, from a GFF3 annotation\n"
+      << "                      (genes, else CDS; Prodigal's GFF works).\n"
+      << "  --upstream-only <N> With --genes: test only the windows at most N bases\n"
+      << "                      upstream of a gene start, so that the q-values count\n"
+      << "                      only those.\n"
       << "  -h, --help          Show this text.\n"
       << "  -v, --version       Show the version.\n"
       << '\n'
@@ -99,17 +105,28 @@ bool Probability(const char* text, double& value) {
   return ParseReal(text, value) && value > 0.0 && value <= 1.0;
 }
 
-enum LongOption { kMotifOption = 1000, kPValueOption, kTsvOption, kQValueOption, kRankOption };
+enum LongOption {
+  kMotifOption = 1000,
+  kPValueOption,
+  kTsvOption,
+  kQValueOption,
+  kRankOption,
+  kGenesOption,
+  kUpstreamOption
+};
 
 Action ParseOptions(int argc, char* argv[], Options& o) {
-  static const option kLongOptions[] = {{"motif", required_argument, nullptr, kMotifOption},
-                                        {"rank", required_argument, nullptr, kRankOption},
-                                        {"pvalue", required_argument, nullptr, kPValueOption},
-                                        {"qvalue", required_argument, nullptr, kQValueOption},
-                                        {"tsv", required_argument, nullptr, kTsvOption},
-                                        {"help", no_argument, nullptr, 'h'},
-                                        {"version", no_argument, nullptr, 'v'},
-                                        {nullptr, 0, nullptr, 0}};
+  static const option kLongOptions[] = {
+      {"motif", required_argument, nullptr, kMotifOption},
+      {"rank", required_argument, nullptr, kRankOption},
+      {"pvalue", required_argument, nullptr, kPValueOption},
+      {"qvalue", required_argument, nullptr, kQValueOption},
+      {"tsv", required_argument, nullptr, kTsvOption},
+      {"genes", required_argument, nullptr, kGenesOption},
+      {"upstream-only", required_argument, nullptr, kUpstreamOption},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'v'},
+      {nullptr, 0, nullptr, 0}};
   ScanJob::Settings& s = o.job;
   optind = 0;  // glibc: a full reset, so the driver can run more than once in a process
   opterr = 0;  // the messages below say what was wrong
@@ -175,6 +192,21 @@ Action ParseOptions(int argc, char* argv[], Options& o) {
         if (argument.empty()) return Misuse("the table file (--tsv) is empty");
         s.tsvFile = argument;
         break;
+      case kGenesOption:
+        if (argument.empty()) return Misuse("the annotation file (--genes) is empty");
+        s.genesFile = argument;
+        break;
+      case kUpstreamOption: {
+        int upstream = -1;
+        if (!ParseInt(optarg, upstream) || upstream < 0) {
+          return Misuse(
+              "the upstream length (--upstream-only) should be a whole number from 0, "
+              "not '" +
+              argument + "'");
+        }
+        s.upstream = upstream;
+        break;
+      }
       case 'h':
         return Action::kUsage;
       case 'v':
@@ -201,6 +233,14 @@ bool Validate(const Options& o) {
   if (!s.motifID.empty() && s.rank > 0) {
     return Error("--motif and --rank exclude each other: give one of them");
   }
+  if (s.genesFile == "-" && (s.motifFile == "-" || s.fastaFile == "-")) {
+    return Error("the annotation (--genes) and the " +
+                 std::string(s.motifFile == "-" ? "motif file (-m)" : "FASTA file (-f)") +
+                 " cannot both be standard input");
+  }
+  if (s.upstream >= 0 && s.genesFile.empty()) {
+    return Error("--upstream-only needs the genes: give --genes");
+  }
   if (s.motifFile == "-" && s.fastaFile == "-") {
     return Error("the motif file (-m) and the FASTA file (-f) cannot both be standard input");
   }
@@ -208,6 +248,7 @@ bool Validate(const Options& o) {
   files.AddInput("-m", s.motifFile);
   files.AddInput("-f", s.fastaFile);
   files.AddInput("-b", s.listFile);
+  files.AddInput("--genes", s.genesFile);
   for (const std::string& model : BackgroundList::ListedModels(s.listFile)) {
     files.AddListedInput("the model " + model + " listed in -b " + s.listFile, model);
   }

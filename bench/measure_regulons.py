@@ -113,9 +113,11 @@ def main(argv):
         by_rank = {}
         for site in rows(os.path.join(results, group, "report", "sites.tsv")):
             by_rank.setdefault(site["rank"], []).append(site)
-        ranked = compared.get(group) or sorted(by_rank, key=int)[:top]
+        # A group that joined a regulon by expansion has its hits under the regulon's name.
+        numbered = [rank for rank in by_rank if rank.isdigit()]
+        ranked = compared.get(group) or sorted(numbered, key=int)[:top]
         judged = {rank: judge(by_rank[rank], planted[group]) for rank in ranked}
-        first = min(by_rank, key=int, default="")
+        first = min(numbered, key=int, default="")
         outcome = {}
         for name, rank in (("choice", choice["rank"]), ("rank 1", first)):
             outcome[name] = hit, npc = judged.get(rank) or (

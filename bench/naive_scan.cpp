@@ -5,8 +5,13 @@
 // file and a plain FASTA file, and skips windows holding letters other than
 // A, C, G, T. Only for timing: no error handling beyond the essentials.
 //
+// With --plain, the least a scanner can do instead: one table of log-odds
+// against the model's single-nucleotide frequencies, and for every window
+// of each strand a loop of W look-ups in it (no context, no p-value, no
+// count of windows); letters other than A, C, G, T score too low to pass.
+//
 // Build: g++ -O2 -std=c++17 -o naive_scan bench/naive_scan.cpp
-// Usage: naive_scan MOTIF.meme MODEL.bg SEQS.fa MIN_SCORE > hits.gff
+// Usage: naive_scan [--plain] MOTIF.meme MODEL.bg SEQS.fa MIN_SCORE > hits.gff
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -39,9 +44,56 @@ int Code(char c) {
 
 }  // namespace
 
+// Every window of both strands scored by W look-ups in one table per
+// strand, rows of 5 by letter code (A, C, G, T, other).
+long long PlainScan(const std::vector<double>& logMotif, const std::vector<double>& logSnf,
+                    const std::string& seq, const std::string& id, double minScore) {
+  const int W = static_cast<int>(logMotif.size() / 4);
+  const int L = static_cast<int>(seq.size());
+  std::vector<double> plus(W * 5), minus(W * 5);
+  for (int j = 0; j < W; ++j) {
+    for (int a = 0; a < 4; ++a) {
+      plus[j * 5 + a] = logMotif[j * 4 + a] - logSnf[a];
+      minus[j * 5 + a] = logMotif[(W - 1 - j) * 4 + (3 - a)] - logSnf[a];
+    }
+    plus[j * 5 + 4] = minus[j * 5 + 4] = -1e9;
+  }
+  unsigned char code[256];
+  for (int c = 0; c < 256; ++c) code[c] = 4;
+  code['A'] = code['a'] = 0;
+  code['C'] = code['c'] = 1;
+  code['G'] = code['g'] = 2;
+  code['T'] = code['t'] = 3;
+  std::vector<unsigned char> codes(L);
+  for (int i = 0; i < L; ++i) codes[i] = code[static_cast<unsigned char>(seq[i])];
+  long long hits = 0;
+  for (int start = 0; start + W <= L; ++start) {
+    const unsigned char* s = &codes[start];
+    double plusScore = 0.0, minusScore = 0.0;
+    for (int j = 0; j < W; ++j) plusScore += plus[j * 5 + s[j]];
+    for (int j = 0; j < W; ++j) minusScore += minus[j * 5 + s[j]];
+    if (plusScore >= minScore) {
+      std::printf("%s\tplain\tsite\t%d\t%d\t%g\t+\t.\t.\n", id.c_str(), start + 1, start + W,
+                  plusScore);
+      ++hits;
+    }
+    if (minusScore >= minScore) {
+      std::printf("%s\tplain\tsite\t%d\t%d\t%g\t-\t.\t.\n", id.c_str(), start + 1, start + W,
+                  minusScore);
+      ++hits;
+    }
+  }
+  return hits;
+}
+
 int main(int argc, char* argv[]) {
+  const bool plain = argc > 1 && std::string(argv[1]) == "--plain";
+  if (plain) {
+    --argc;
+    ++argv;
+  }
   if (argc != 5) {
-    std::cerr << "usage: naive_scan MOTIF.meme MODEL.bg SEQS.fa MIN_SCORE\n";
+    std::cerr << "usage: naive_scan [--plain] MOTIF.meme MODEL.bg SEQS.fa MIN_SCORE\n";
     return 1;
   }
   // Motif: the rows after "letter-probability matrix".
@@ -92,6 +144,10 @@ int main(int argc, char* argv[]) {
   std::string line, id, seq;
   long long hits = 0;
   auto scan = [&]() {
+    if (plain) {
+      hits += PlainScan(logMotif, logSnf, seq, id, minScore);
+      return;
+    }
     const int L = static_cast<int>(seq.size());
     std::vector<int> x(L), rc(L);
     for (int i = 0; i < L; ++i) x[i] = Code(seq[i]);

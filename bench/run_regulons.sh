@@ -9,7 +9,9 @@
 #
 #   bench/run_regulons.sh BUILD_DIR OUTDIR GROUPS REGULONS SEED [KEY=VALUE ...]
 #
-# The batches of docs/regulons.md: train 48 6 101, held-out 48 6 202.
+# The batches of docs/regulons.md: train 48 6 101, held-out 48 6 202. They run at
+# width 8, and their groups end at the start codon (upstream_start 0), whatever the
+# workflow's defaults for real groups.
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -25,7 +27,8 @@ out=$(cd "$out" && pwd)
 # Snakemake keeps its records in the folder it runs in.
 cd "$out"
 nice -n 10 snakemake -s "$source_dir/workflow/Snakefile" --cores 2 --quiet \
-  --config bin="$bin" groups="$out/groups" results="$out/results" controls=0 "$@" \
+  --config bin="$bin" groups="$out/groups" results="$out/results" controls=0 width=8 \
+  upstream_start=0 "$@" \
   > "$out/snakemake.log" 2>&1 || { tail -20 "$out/snakemake.log" >&2; exit 1; }
 /usr/bin/python3 "$source_dir/bench/measure_regulons.py" "$out/groups" "$out/results" \
   "$(basename "$out")"

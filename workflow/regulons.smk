@@ -79,6 +79,7 @@ if REGULONS:
          "neighbours": regulon_number("regulon_neighbours", 1),
          "margin_base": regulon_number("regulon_margin_base", 0.0, float),
          "width": regulon_number("regulon_width", 0),
+         "expansion": regulon_number("regulon_expansion", 0.0, float),
          "copy_support": switch("regulon_copy_support", True),
          "groups": os.path.abspath(str(config["groups"])),
          "seed": config["base_seed"], "chunks": REGULON_CHUNKS,

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -67,8 +68,11 @@ class MotifComparer {
   MotifComparer& operator=(const MotifComparer&) = delete;
 
   // Per query, its matches with E <= evalue, by p, then in target order. The
-  // same for any number of threads.
-  std::vector<std::vector<CompareMatch>> CompareAll(const std::vector<MotifMatrix>& queries) const;
+  // same for any number of threads. progress, when given, is called from
+  // the calling thread with the number of queries done so far.
+  std::vector<std::vector<CompareMatch>> CompareAll(
+      const std::vector<MotifMatrix>& queries,
+      const std::function<void(std::size_t)>& progress = nullptr) const;
 
   // Buffers one thread reuses from query to query.
   struct Workspace {

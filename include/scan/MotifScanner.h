@@ -48,6 +48,11 @@ class MotifScanner {
   // window tested. strands: plus_strand or both.
   void Scan(const std::uint8_t* codes, std::int64_t length, double maxPValue, strand_modes strands,
             const std::function<void(const Hit&)>& report);
+  // The same for the windows starting at from .. to - 1 only (0-based, cut
+  // to the record), scored with the record's letters around them.
+  void ScanWindows(const std::uint8_t* codes, std::int64_t length, std::int64_t from,
+                   std::int64_t to, double maxPValue, strand_modes strands,
+                   const std::function<void(const Hit&)>& report);
 
   // Windows tested so far, one count per grid score of the table from its
   // MinScore() (scores off the table at its nearest end).
@@ -57,12 +62,20 @@ class MotifScanner {
   // Fills the tables of the positions first .. last - 1.
   void _Prepare(const std::uint8_t* codes, std::int64_t length, std::int64_t first,
                 std::int64_t last);
+  // Counts and reports the windows chunk .. chunk + count - 1 from the tables.
+  void _ScanChunk(std::int64_t chunk, std::int64_t count, double maxPValue, bool minus,
+                  const std::function<void(const Hit&)>& report);
 
   const PValueTable* _pTable;
   int _width;
   int _groups;                             // look-ups per window: ceil(W / 4)
   std::vector<std::int32_t> _plusGroups;   // _groups x 256, by the 4 letters at a group's start
   std::vector<std::int32_t> _minusGroups;  // the same for the reverse complement of the motif
+  std::vector<std::int32_t> _noGroup = std::vector<std::int32_t>(256, 0);  // adds nothing
+  // Background terms by the k + 1 letters up to a position (minus strand:
+  // from it), then those of a letter without its full context, by its code.
+  std::vector<std::int32_t> _plusTerms;
+  std::vector<std::int32_t> _minusTerms;
   // The counts, 32 bits each to halve the cache they take in the scan's
   // inner loop, carried into _carried before any of them could overflow.
   std::vector<std::uint32_t> _tested;
@@ -70,11 +83,15 @@ class MotifScanner {
   std::uint64_t _sinceCarry = 0;  // windows counted in _tested
   double _floorPValue = -1.0;     // the threshold _floor was found for
   std::int64_t _floor = 0;
-  // Chunk tables, relative to the chunk's first position.
-  std::vector<std::int64_t> _plusPrefix;   // sums of the plus-strand background terms
-  std::vector<std::int64_t> _minusPrefix;  // sums of the minus-strand background terms
-  std::vector<std::int32_t> _badPrefix;    // counts of letters other than A, C, G, T
-  std::vector<std::uint8_t> _words;        // the 4 letters from each position, 2 bits each
+  // Chunk tables, by position from the chunk's first; the sums up to it.
+  std::vector<std::int64_t> _plusPrefix;   // of the plus-strand background terms
+  std::vector<std::int64_t> _minusPrefix;  // of the minus-strand ones, k positions back
+  std::vector<std::int32_t> _badPrefix;    // of letters other than A, C, G, T
+  std::vector<std::uint8_t> _words;        // the 4 letters up to it, 2 bits each
+  // A block of window scores, and whether each window is skipped.
+  std::vector<std::int64_t> _plusScores;
+  std::vector<std::int64_t> _minusScores;
+  std::vector<std::uint8_t> _skipped;
 };
 
 #endif

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -27,6 +28,7 @@
 #include "ScanHits.h"
 #include "velumtrix.h"
 
+class GeneAnnotation;
 class PWM;
 class ScanBackground;
 class ScanOutput;
@@ -40,6 +42,19 @@ class MotifSearch {
 
   MotifSearch(const MotifSearch&) = delete;
   MotifSearch& operator=(const MotifSearch&) = delete;
+
+  // From now on, tests only the windows at most `upstream` bases upstream
+  // of a gene start (GeneAnnotation::UpstreamWindows); the genes stay the
+  // caller's.
+  void RestrictToUpstream(const GeneAnnotation& genes, std::int64_t upstream) {
+    _upstreamOf = &genes;
+    _upstream = upstream;
+  }
+
+  // Calls progress(letters) as the scan of records goes on: the letters
+  // scanned so far, counting a record's in parts as its motifs are done.
+  // Empty: no calls.
+  void SetProgress(std::function<void(long long)> progress) { _progress = std::move(progress); }
 
   // Scans one record against its model for every motif; the model stays the
   // caller's for the search's lifetime.
@@ -71,8 +86,8 @@ class MotifSearch {
   std::vector<Pair>& _PairsFor(const ScanBackground& background);
   // Calls report(motif, width, table, hit) for every hit of every motif.
   template <class Report>
-  void _ScanMotifs(const std::vector<std::uint8_t>& codes, const ScanBackground& background,
-                   Report report);
+  void _ScanMotifs(const std::string& id, const std::vector<std::uint8_t>& codes,
+                   const ScanBackground& background, Report report);
 
   std::vector<const PWM*> _motifs;
   double _maxPValue;
@@ -82,7 +97,10 @@ class MotifSearch {
   BenjaminiHochberg _qValues;
   long long _records = 0;
   long long _letters = 0;
-  std::string _site;  // the letters of the hit being written
+  std::string _site;                            // the letters of the hit being written
+  const GeneAnnotation* _upstreamOf = nullptr;  // null: every window is tested
+  std::int64_t _upstream = 0;
+  std::function<void(long long)> _progress;
 };
 
 #endif

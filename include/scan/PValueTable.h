@@ -29,6 +29,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 class PWM;
@@ -74,7 +76,26 @@ class PValueTable {
   double Score(std::int64_t score) const { return static_cast<double>(score) * _resolution; }
 
  private:
+  // A context of the previous column and the letter that leads from it.
+  struct Source {
+    std::size_t context;
+    const double* from;  // its row of the previous column
+    double probability;  // of the letter after the context
+    std::size_t shift;   // grid points the letter's term moves a score up
+  };
+
+  struct FreeCells {
+    void operator()(double* cells) const { std::free(cells); }
+  };
+  using Cells = std::unique_ptr<double[], FreeCells>;
+  static Cells _NewCells(std::size_t n);
+
   void _Distribute(const ScanBackground& background);
+  void _SourcesOf(std::size_t target, int j, const std::vector<double>& transition,
+                  const std::vector<std::int32_t>& backgroundTerm, std::int32_t low,
+                  std::vector<Source>& sources) const;
+  static void _Column(const std::vector<Source>& sources, std::size_t used, std::size_t reach,
+                      double* to);
 
   int _width;
   int _order;

@@ -9,6 +9,7 @@
 #ifndef VELUMTRIX_SCANJOB_H
 #define VELUMTRIX_SCANJOB_H
 
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "ScanHits.h"
 #include "velumtrix.h"
 
+class GeneAnnotation;
 class MotifSearch;
 class ScanBackgrounds;
 class ScanOutput;
@@ -37,6 +39,8 @@ class ScanJob {
     double maxQValue = 1.0;       // --qvalue
     std::string gffFile;          // -o; empty: standard output
     std::string tsvFile;          // --tsv; empty: no table
+    std::string genesFile;        // --genes; empty: no gene columns
+    std::int64_t upstream = -1;   // --upstream-only; -1: every window
     // Memory for the hits until their q-values are known; past it the
     // sequences are scanned a second time to write them.
     std::size_t maxKeptHitBytes = ScanHits::MAX_BYTES;
@@ -54,6 +58,7 @@ class ScanJob {
 
  private:
   bool _Error(const std::string& what);
+  bool _ReadGenes(GeneAnnotation& genes);
   bool _SpoolStandardInput(std::string& fastaPath);
   // Sets fastaPath to the file the sequences are read from.
   bool _LoadBackgrounds(ScanBackgrounds& backgrounds, std::string& fastaPath);
@@ -67,7 +72,7 @@ class ScanJob {
                MotifSearch& search, ScanOutput& output);
   bool _Write(MotifSearch& search, const std::string& fastaPath, const ScanBackgrounds& backgrounds,
               const std::vector<std::string>& names, const std::vector<std::string>& notes,
-              long long& written);
+              const GeneAnnotation* genes, long long& written);
 
   Settings _s;
   std::ostream& _out;

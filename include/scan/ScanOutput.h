@@ -9,7 +9,11 @@
 // The table: comment lines beginning with "#", then the header
 // "sequence motif start end strand score pvalue qvalue site" and one row per
 // hit, tab-separated, unescaped. Numbers are written with six significant
-// digits.
+// digits. With an annotation, each hit also names its nearest gene
+// downstream on each strand and the distance to its start
+// (GeneAnnotation): the GFF3 attributes plus_gene, plus_distance,
+// minus_gene and minus_distance (absent where there is no such gene), and
+// the table's last four columns of the same names ("." where none).
 #ifndef VELUMTRIX_SCANOUTPUT_H
 #define VELUMTRIX_SCANOUTPUT_H
 
@@ -20,13 +24,16 @@
 
 #include "velumtrix.h"
 
+class GeneAnnotation;
+
 class ScanOutput {
  public:
   // Writes the headers. table may be null: no table. notes: comment lines
   // (without the "# "), written after the GFF3 header and before the
-  // table's header. The streams and names stay the caller's.
+  // table's header. genes may be null: no gene columns. The streams, names
+  // and genes stay the caller's.
   ScanOutput(std::ostream& gff, std::ostream* table, const std::vector<std::string>& motifNames,
-             const std::vector<std::string>& notes);
+             const std::vector<std::string>& notes, const GeneAnnotation* genes = nullptr);
 
   ScanOutput(const ScanOutput&) = delete;
   ScanOutput& operator=(const ScanOutput&) = delete;
@@ -54,8 +61,13 @@ class ScanOutput {
   static std::string EscapeAttribute(const std::string& value);
 
  private:
+  // The nearest genes of a hit, appended to the GFF3 attributes and the row.
+  void _AppendGenes(std::int64_t first, std::int64_t last, std::string& attributes,
+                    std::string& columns) const;
+
   std::ostream& _gff;
   std::ostream* _table;
+  const GeneAnnotation* _genes;
   const std::vector<std::string>& _names;
   std::vector<std::string> _escapedNames;
   std::string _id;

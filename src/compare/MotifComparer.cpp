@@ -163,13 +163,16 @@ std::vector<CompareMatch> MotifComparer::Compare(const MotifMatrix& query, Works
 }
 
 std::vector<std::vector<CompareMatch>> MotifComparer::CompareAll(
-    const std::vector<MotifMatrix>& queries) const {
+    const std::vector<MotifMatrix>& queries,
+    const std::function<void(std::size_t)>& progress) const {
   std::vector<std::vector<CompareMatch>> results(queries.size());
-  std::atomic<std::size_t> next(0);
-  auto work = [&]() {
+  std::atomic<std::size_t> next(0), done(0);
+  auto work = [&](bool tell) {
     Workspace workspace;
     for (std::size_t k = next++; k < queries.size(); k = next++) {
       results[k] = Compare(queries[k], workspace);
+      const std::size_t finished = ++done;
+      if (tell && progress) progress(finished);
     }
   };
   const int threads = static_cast<int>(
@@ -177,12 +180,12 @@ std::vector<std::vector<CompareMatch>> MotifComparer::CompareAll(
   std::vector<std::thread> pool;
   for (int k = 1; k < threads; ++k) {
     try {
-      pool.emplace_back(work);
+      pool.emplace_back(work, false);
     } catch (const std::system_error&) {
       break;  // the system gives no more threads: fewer do the same work
     }
   }
-  work();
+  work(true);
   for (std::thread& thread : pool) thread.join();
   return results;
 }

@@ -7,9 +7,11 @@
 
 namespace {
 
-const std::int64_t kChunk = 1 << 14;  // windows per chunk: the tables stay in cache
+const std::int64_t kChunk = 1 << 12;  // windows per chunk: the tables stay in cache
 const int kGroupLetters = 4;
 const int kGroupWords = 256;
+const std::int64_t kBlock = 256;  // windows scored before they are counted
+const int kOtherTerms = 8;        // after the words: a letter's term without its context
 
 }  // namespace
 
@@ -38,61 +40,80 @@ MotifScanner::MotifScanner(const PValueTable& table)
       _minusGroups[g * kGroupWords + word] = minus;
     }
   }
+  // A letter without its full context: its single-nucleotide term; one other
+  // than A, C, G, T: none.
+  const std::size_t words = std::size_t(1) << (2 * (table.Order() + 1));
+  _plusTerms.assign(table.WordTerms(), table.WordTerms() + words);
+  _minusTerms.assign(table.WordTermsReverse(), table.WordTermsReverse() + words);
+  _plusTerms.resize(words + kOtherTerms, 0);
+  _minusTerms.resize(words + kOtherTerms, 0);
+  for (int a = 0; a < 4; ++a) {
+    _plusTerms[words + a] = table.SnfTerms()[a];
+    _minusTerms[words + a] = table.SnfTerms()[3 - a];
+  }
+  _plusScores.resize(kBlock);
+  _minusScores.resize(kBlock);
+  _skipped.resize(kBlock);
 }
 
 // One pass over the positions from k before `first` to 3 (or k) past `last`,
-// carrying the 2-bit codes of the last letters and the number of A, C, G, T
-// in a row. Each position gets its plus-strand term when its own letter
-// arrives, its minus-strand term k letters later (its context follows it on
-// the plus strand) and its 4-letter word 3 letters later. Positions past the
-// end of the record read as letters other than A, C, G, T.
+// carrying the 2-bit codes of the last letters, their codes as read (3 bits
+// each, to tell a letter other than A, C, G, T) and the number of A, C, G, T
+// in a row. At position q it stores, without a branch, the running sums up to
+// q of the plus-strand terms, of the minus-strand terms of the positions up
+// to q - k (a context follows its letter on the plus strand) and of the
+// letters other than A, C, G, T, and the word of the 4 letters up to q; the
+// tables are read from the right offsets. A letter without its full context
+// takes its single-nucleotide term, one that is not A, C, G, T the term 0:
+// both sit past the 4^(k+1) words in the term tables. Positions past the end
+// of the record read as letters other than A, C, G, T.
 void MotifScanner::_Prepare(const std::uint8_t* codes, std::int64_t length, std::int64_t first,
                             std::int64_t last) {
-  const PValueTable& table = *_pTable;
-  const int k = table.Order();
-  const std::size_t n = static_cast<std::size_t>(last - first);
-  _plusPrefix.resize(n + 1);
-  _minusPrefix.resize(n + 1);
-  _badPrefix.resize(n + 1);
-  _words.resize(n);
-  _plusPrefix[0] = _minusPrefix[0] = 0;
-  _badPrefix[0] = 0;
-
-  const std::int32_t* wordTerms = table.WordTerms();
-  const std::int32_t* wordTermsReverse = table.WordTermsReverse();
-  const std::array<std::int32_t, 4>& snfTerms = table.SnfTerms();
-  const std::uint32_t wordMask = (std::uint32_t(1) << (2 * (k + 1))) - 1;
+  const int k = _pTable->Order();
   const int lookahead = std::max(k, kGroupLetters - 1);
+  const std::size_t stored = static_cast<std::size_t>(last - first + lookahead);
+  _plusPrefix.resize(stored + 1);
+  _minusPrefix.resize(stored + 1);
+  _badPrefix.resize(stored + 1);
+  _words.resize(stored);
+  std::int64_t* plusPrefix = _plusPrefix.data();
+  std::int64_t* minusPrefix = _minusPrefix.data();
+  std::int32_t* badPrefix = _badPrefix.data();
+  std::uint8_t* words = _words.data();
+  const std::int32_t* plusTerms = _plusTerms.data();
+  const std::int32_t* minusTerms = _minusTerms.data();
+  const std::uint32_t wordMask = (std::uint32_t(1) << (2 * (k + 1))) - 1;
+  const std::uint32_t lastWords = wordMask + 1;  // the single-nucleotide terms start here
 
   std::uint32_t recent = 0;  // 2 bits per letter, the latest lowest
+  std::uint32_t read = 0;    // 3 bits per letter as read, the latest lowest
   int run = 0;               // A, C, G, T in a row up to the current position
-  for (std::int64_t q = std::max<std::int64_t>(0, first - k); q < last + lookahead; ++q) {
-    const std::uint8_t x = q < length ? codes[q] : 4;
+  std::int64_t q = std::max<std::int64_t>(0, first - k);
+  auto advance = [&](std::uint8_t x) {
     const bool acgt = x < 4;
     recent = (recent << 2) | (acgt ? x : 0u);
+    read = (read << 3) | (acgt ? x : 4u);
     run = acgt ? run + 1 : 0;
-    const bool fullContext = run > k;
+  };
+  for (; q < first; ++q) advance(codes[q]);
 
-    if (q >= first && q < last) {
-      const std::size_t i = static_cast<std::size_t>(q - first);
-      const std::int32_t term =
-          fullContext ? wordTerms[recent & wordMask] : (acgt ? snfTerms[x] : 0);
-      _plusPrefix[i + 1] = _plusPrefix[i] + term;
-      _badPrefix[i + 1] = _badPrefix[i] + (acgt ? 0 : 1);
-    }
-    const std::int64_t back = q - k;  // the position whose minus-strand context ends here
-    if (back >= first && back < last) {
-      const std::size_t i = static_cast<std::size_t>(back - first);
-      const std::uint8_t y = codes[back];
-      const std::int32_t term =
-          fullContext ? wordTermsReverse[recent & wordMask] : (y < 4 ? snfTerms[3 - y] : 0);
-      _minusPrefix[i + 1] = _minusPrefix[i] + term;
-    }
-    const std::int64_t wordStart = q - (kGroupLetters - 1);
-    if (wordStart >= first && wordStart < last) {
-      _words[static_cast<std::size_t>(wordStart - first)] =
-          static_cast<std::uint8_t>(recent & 0xff);
-    }
+  std::int64_t plusSum = 0, minusSum = 0;
+  std::int32_t badSum = 0;
+  plusPrefix[0] = minusPrefix[0] = 0;
+  badPrefix[0] = 0;
+  const std::int64_t end = last + lookahead;
+  for (std::size_t i = 0; q < end; ++q, ++i) {
+    const std::uint8_t x = q < length ? codes[q] : 4;
+    advance(x);
+    const bool full = run > k;
+    const std::uint32_t y = (read >> (3 * k)) & 7;  // the letter k positions back
+    plusSum += plusTerms[full ? recent & wordMask : lastWords + x];
+    minusSum += minusTerms[full ? recent & wordMask : lastWords + y];
+    badSum += x < 4 ? 0 : 1;
+    plusPrefix[i + 1] = plusSum;
+    minusPrefix[i + 1] = minusSum;
+    badPrefix[i + 1] = badSum;
+    words[i] = static_cast<std::uint8_t>(recent & 0xff);
   }
 }
 
@@ -104,18 +125,23 @@ std::vector<std::uint64_t> MotifScanner::Tested() const {
 
 void MotifScanner::Scan(const std::uint8_t* codes, std::int64_t length, double maxPValue,
                         strand_modes strands, const std::function<void(const Hit&)>& report) {
+  ScanWindows(codes, length, 0, length - _width + 1, maxPValue, strands, report);
+}
+
+void MotifScanner::ScanWindows(const std::uint8_t* codes, std::int64_t length, std::int64_t from,
+                               std::int64_t to, double maxPValue, strand_modes strands,
+                               const std::function<void(const Hit&)>& report) {
   const int W = _width;
-  if (length < W) return;
+  from = std::max<std::int64_t>(0, from);
+  to = std::min(to, length - W + 1);
+  if (from >= to) return;
   const PValueTable& table = *_pTable;
   if (maxPValue != _floorPValue) {  // found once per threshold, not once per record
     _floor = table.ScoreFloor(maxPValue);
     _floorPValue = maxPValue;
   }
-  const std::int64_t floor = _floor;
-  const std::int64_t minScore = table.MinScore();
-  const std::int64_t top = static_cast<std::int64_t>(_tested.size()) - 1;
   // Each window adds at most 2 to one count: carry before 2^32 could be reached.
-  const std::uint64_t windowCounts = 2 * static_cast<std::uint64_t>(length);
+  const std::uint64_t windowCounts = 2 * static_cast<std::uint64_t>(to - from);
   if (_sinceCarry + windowCounts >= (std::uint64_t(1) << 32)) {
     if (_carried.empty()) _carried.assign(_tested.size(), 0);
     for (std::size_t i = 0; i < _tested.size(); ++i) _carried[i] += _tested[i];
@@ -123,40 +149,77 @@ void MotifScanner::Scan(const std::uint8_t* codes, std::int64_t length, double m
     _sinceCarry = 0;
   }
   _sinceCarry += windowCounts;
+  for (std::int64_t chunk = from; chunk < to; chunk += kChunk) {
+    const std::int64_t count = std::min(kChunk, to - chunk);
+    _Prepare(codes, length, chunk, chunk + count + W - 1);
+    _ScanChunk(chunk, count, maxPValue, strands != plus_strand, report);
+  }
+}
+
+// The scores of a block of windows first, then their counts and hits: two
+// short loops each keep their own state in registers.
+void MotifScanner::_ScanChunk(std::int64_t chunk, std::int64_t count, double maxPValue, bool minus,
+                              const std::function<void(const Hit&)>& report) {
+  const PValueTable& table = *_pTable;
+  const int W = _width;
+  const int groups = _groups;
+  const int k = table.Order();
+  const std::int64_t floor = _floor;
+  const std::int64_t minScore = table.MinScore();
+  const std::int64_t top = static_cast<std::int64_t>(_tested.size()) - 1;
   std::uint32_t* tested = _tested.data();
-  const std::int64_t windows = length - W + 1;
-  const bool minus = strands != plus_strand;
   const std::int32_t* plusGroups = _plusGroups.data();
   const std::int32_t* minusGroups = _minusGroups.data();
+  const std::int64_t* plusPrefix = _plusPrefix.data();
+  const std::int64_t* minusPrefix = _minusPrefix.data() + k;  // sums up to k positions back
+  const std::int32_t* bad = _badPrefix.data();
+  const std::uint8_t* words = _words.data() + (kGroupLetters - 1);  // the 4 letters from each
+  std::int64_t* plusScores = _plusScores.data();
+  std::int64_t* minusScores = _minusScores.data();
+  std::uint8_t* skipped = _skipped.data();
 
-  for (std::int64_t chunk = 0; chunk < windows; chunk += kChunk) {
-    const std::int64_t count = std::min(kChunk, windows - chunk);
-    _Prepare(codes, length, chunk, chunk + count + W - 1);
-    const std::int64_t* plusPrefix = _plusPrefix.data();
-    const std::int64_t* minusPrefix = _minusPrefix.data();
-    const std::int32_t* bad = _badPrefix.data();
-    const std::uint8_t* words = _words.data();
+  // Groups in pairs; an odd one out, or else a table of zeros, comes first.
+  const int paired = groups - groups % 2;
+  const std::int32_t* plusLast = groups % 2 ? plusGroups + paired * kGroupWords : _noGroup.data();
+  const std::int32_t* minusLast = groups % 2 ? minusGroups + paired * kGroupWords : _noGroup.data();
 
-    for (std::int64_t t = 0; t < count; ++t) {
-      if (bad[t + W] != bad[t]) continue;
-      const std::uint8_t* word = words + t;
-      std::int64_t plusMotif = 0, minusMotif = 0;
-      for (int g = 0; g < _groups; ++g) {
-        plusMotif += plusGroups[g * kGroupWords + word[g * kGroupLetters]];
-        minusMotif += minusGroups[g * kGroupWords + word[g * kGroupLetters]];
+  for (std::int64_t block = 0; block < count; block += kBlock) {
+    const std::int64_t size = std::min(kBlock, count - block);
+    // The background terms and an odd last group in one pass, then two
+    // groups per pass: few passes over the scores.
+    const std::uint8_t* lastWord = words + block + paired * kGroupLetters;
+    for (std::int64_t b = 0; b < size; ++b) {
+      const std::int64_t t = block + b;
+      plusScores[b] = std::int64_t{plusLast[lastWord[b]]} + plusPrefix[t] - plusPrefix[t + W];
+      minusScores[b] = std::int64_t{minusLast[lastWord[b]]} + minusPrefix[t] - minusPrefix[t + W];
+      skipped[b] = bad[t + W] != bad[t];
+    }
+    for (int g = 0; g < paired; g += 2) {
+      const std::int32_t* plus0 = plusGroups + g * kGroupWords;
+      const std::int32_t* plus1 = plus0 + kGroupWords;
+      const std::int32_t* minus0 = minusGroups + g * kGroupWords;
+      const std::int32_t* minus1 = minus0 + kGroupWords;
+      const std::uint8_t* word0 = words + block + g * kGroupLetters;
+      const std::uint8_t* word1 = word0 + kGroupLetters;
+      for (std::int64_t b = 0; b < size; ++b) {
+        plusScores[b] += std::int64_t{plus0[word0[b]]} + plus1[word1[b]];
+        minusScores[b] += std::int64_t{minus0[word0[b]]} + minus1[word1[b]];
       }
-      const std::int64_t plusScore = plusMotif - (plusPrefix[t + W] - plusPrefix[t]);
+    }
+    for (std::int64_t b = 0; b < size; ++b) {
+      if (skipped[b]) continue;
+      const std::int64_t plusScore = plusScores[b];
       ++tested[std::min(top, std::max<std::int64_t>(0, plusScore - minScore))];
       if (plusScore >= floor) {
         const double p = table.PValueAt(plusScore);
-        if (p <= maxPValue) report(Hit{chunk + t, plus_strand, plusScore, p});
+        if (p <= maxPValue) report(Hit{chunk + block + b, plus_strand, plusScore, p});
       }
       if (!minus) continue;
-      const std::int64_t minusScore = minusMotif - (minusPrefix[t + W] - minusPrefix[t]);
+      const std::int64_t minusScore = minusScores[b];
       ++tested[std::min(top, std::max<std::int64_t>(0, minusScore - minScore))];
       if (minusScore >= floor) {
         const double p = table.PValueAt(minusScore);
-        if (p <= maxPValue) report(Hit{chunk + t, minus_strand, minusScore, p});
+        if (p <= maxPValue) report(Hit{chunk + block + b, minus_strand, minusScore, p});
       }
     }
   }

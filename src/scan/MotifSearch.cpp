@@ -1,5 +1,6 @@
 #include "MotifSearch.h"
 
+#include "GeneAnnotation.h"
 #include "ScanBackground.h"
 #include "ScanOutput.h"
 
@@ -21,7 +22,7 @@ std::vector<MotifSearch::Pair>& MotifSearch::_PairsFor(const ScanBackground& bac
 }
 
 template <class Report>
-void MotifSearch::_ScanMotifs(const std::vector<std::uint8_t>& codes,
+void MotifSearch::_ScanMotifs(const std::string& id, const std::vector<std::uint8_t>& codes,
                               const ScanBackground& background, Report report) {
   std::vector<Pair>& pairs = _PairsFor(background);
   const std::int64_t length = static_cast<std::int64_t>(codes.size());
@@ -29,8 +30,16 @@ void MotifSearch::_ScanMotifs(const std::vector<std::uint8_t>& codes,
     MotifScanner& scanner = *pairs[m].scanner;
     const PValueTable& table = *pairs[m].table;
     const int width = scanner.Width();
-    scanner.Scan(codes.data(), length, _maxPValue, _strands,
-                 [&](const MotifScanner::Hit& hit) { report(m, width, table, hit); });
+    const auto reportHit = [&](const MotifScanner::Hit& hit) { report(m, width, table, hit); };
+    if (!_upstreamOf) {
+      scanner.Scan(codes.data(), length, _maxPValue, _strands, reportHit);
+    } else {
+      for (const auto& windows : _upstreamOf->UpstreamWindows(id, length, width, _upstream)) {
+        scanner.ScanWindows(codes.data(), length, windows.first, windows.second, _maxPValue,
+                            _strands, reportHit);
+      }
+    }
+    if (_progress) _progress(_letters + length * static_cast<long long>(m + 1) / pairs.size());
   }
 }
 
@@ -38,7 +47,7 @@ void MotifSearch::ScanRecord(const std::string& id, const std::vector<std::uint8
                              const ScanBackground& background) {
   _hits.StartRecord(id);
   _ScanMotifs(
-      codes, background,
+      id, codes, background,
       [&](std::size_t m, int width, const PValueTable& table, const MotifScanner::Hit& hit) {
         _hits.Add(m, codes.data(), hit.start, width, hit.strand, table.Score(hit.score),
                   hit.pValue);
@@ -71,7 +80,7 @@ void MotifSearch::WriteRecord(const std::string& id, const std::vector<std::uint
                               double maxQValue) {
   bool started = false;
   _ScanMotifs(
-      codes, background,
+      id, codes, background,
       [&](std::size_t m, int width, const PValueTable& table, const MotifScanner::Hit& hit) {
         const double q = _qValues.QValue(hit.pValue);
         if (q > maxQValue) return;

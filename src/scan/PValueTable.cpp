@@ -1,8 +1,12 @@
 #include "PValueTable.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <new>
 
 #include "PWM.h"
 #include "ScanBackground.h"
@@ -112,23 +116,18 @@ void PValueTable::_Distribute(const ScanBackground& background) {
   }
 
   const std::size_t B = static_cast<std::size_t>(bins);
-  std::vector<double> current(C * B, 0.0), next(C * B, 0.0);
+  // Every cell a column reads was written by the column before it, and the
+  // last column writes them all: the rows need no clearing.
+  Cells current = _NewCells(C * B), next = _NewCells(C * B);
   for (std::size_t c = 0; c < C; ++c) current[c * B] = start[c];
+  std::vector<Source> sources;
   std::size_t used = 1;  // grid points reached so far
   for (int j = 0; j < W; ++j) {
     const std::size_t reach = used + static_cast<std::size_t>(high[j] - low[j]);
-    for (std::size_t c = 0; c < C; ++c) std::fill_n(&next[c * B], reach, 0.0);
-    for (std::size_t c = 0; c < C; ++c) {
-      const double* from = &current[c * B];
-      for (int a = 0; a < 4; ++a) {
-        const std::size_t w = c * 4 + a;
-        const double p = transition[w];
-        if (p == 0.0) continue;
-        const std::size_t shift =
-            static_cast<std::size_t>(_motifTerms[j * 4 + a] - backgroundTerm[w] - low[j]);
-        double* to = &next[(w % C) * B + shift];
-        for (std::size_t i = 0; i < used; ++i) to[i] += from[i] * p;
-      }
+    for (std::size_t target = 0; target < C; ++target) {
+      _SourcesOf(target, j, transition, backgroundTerm, low[j], sources);
+      for (Source& source : sources) source.from = &current[source.context * B];
+      _Column(sources, used, reach, &next[target * B]);
     }
     current.swap(next);
     used = reach;
@@ -139,6 +138,74 @@ void PValueTable::_Distribute(const ScanBackground& background) {
   for (std::size_t i = B; i-- > 0;) {
     for (std::size_t c = 0; c < C; ++c) sum += current[c * B + i];
     _tail[i] = sum;
+  }
+}
+
+// Room for n cells, uncleared. Large rows are asked for in huge pages where
+// the system gives them on request: the table touches every page once, and
+// thousands of page faults would cost more than filling them.
+PValueTable::Cells PValueTable::_NewCells(std::size_t n) {
+  const std::size_t huge = std::size_t(1) << 21;
+  const std::size_t bytes = (n * sizeof(double) + huge - 1) / huge * huge;
+  void* room = std::aligned_alloc(huge, bytes);
+  if (!room) throw std::bad_alloc();  // as new[] would
+#ifdef MADV_HUGEPAGE
+  madvise(room, bytes, MADV_HUGEPAGE);  // a hint: refused, the pages are small
+#endif
+  return Cells(static_cast<double*>(room));
+}
+
+// The cells of the next column that a context's words lead to, in the
+// order the sum of each cell adds them: by the previous context, then by the
+// letter (the same order as a pass over the previous column would take).
+void PValueTable::_SourcesOf(std::size_t target, int j, const std::vector<double>& transition,
+                             const std::vector<std::int32_t>& backgroundTerm, std::int32_t low,
+                             std::vector<Source>& sources) const {
+  const std::size_t C = std::size_t(1) << (2 * _nullOrder);
+  sources.clear();
+  for (std::size_t c = 0; c < C; ++c) {
+    for (int a = 0; a < 4; ++a) {
+      const std::size_t w = c * 4 + a;
+      if (w % C != target || transition[w] == 0.0) continue;
+      const std::size_t shift =
+          static_cast<std::size_t>(_motifTerms[j * 4 + a] - backgroundTerm[w] - low);
+      sources.push_back(Source{c, nullptr, transition[w], shift});
+    }
+  }
+}
+
+// One context's row of the next column, in blocks that stay in the first
+// level of cache while each source adds to them; every cell still sums its
+// terms in the sources' order. Wider vector registers, where the processor
+// has them, change no result: each cell's products and sums stay the same.
+// (GCC only, and not under the address sanitizer, which the run-time choice
+// can run before.)
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && \
+    !defined(__SANITIZE_ADDRESS__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void PValueTable::_Column(const std::vector<Source>& sources, std::size_t used, std::size_t reach,
+                          double* to) {
+  const std::size_t block = 2048;
+  for (std::size_t first = 0; first < reach; first += block) {
+    const std::size_t last = std::min(reach, first + block);
+    bool written = false;  // the first source writes its cells, 0.0 + x being x
+    for (const Source& source : sources) {
+      // Cells source.shift + i for the previous cells i < used.
+      const std::size_t begin = std::min(last, std::max(first, source.shift));
+      const std::size_t end = std::max(begin, std::min(last, source.shift + used));
+      const double* from = source.from - source.shift;
+      const double p = source.probability;
+      if (!written) {
+        std::fill(to + first, to + begin, 0.0);
+        for (std::size_t t = begin; t < end; ++t) to[t] = from[t] * p;
+        std::fill(to + end, to + last, 0.0);
+        written = true;
+      } else {
+        for (std::size_t t = begin; t < end; ++t) to[t] += from[t] * p;
+      }
+    }
+    if (!written) std::fill(to + first, to + last, 0.0);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -10,9 +11,11 @@
 #include "BackgroundEstimator.h"
 #include "BackgroundModel.h"
 #include "FastaStream.h"
+#include "GeneAnnotation.h"
 #include "InputFile.h"
 #include "MotifSearch.h"
 #include "PValueTable.h"
+#include "ProgressBar.h"
 #include "ScanBackgrounds.h"
 #include "ScanMotifs.h"
 #include "ScanOutput.h"
@@ -43,6 +46,20 @@ ScanJob::~ScanJob() = default;
 bool ScanJob::_Error(const std::string& what) {
   _messages << "--Error-- CorvantisScan: " << what << std::endl;
   return false;
+}
+
+bool ScanJob::_ReadGenes(GeneAnnotation& genes) {
+  InputFile input(_s.genesFile);
+  if (!input.IsOpen()) {
+    return _Error("cannot open the annotation " + _s.genesFile + ": " + input.ErrorText());
+  }
+  if (!genes.Read(input.Stream(), _s.genesFile)) return _Error(genes.Problem());
+  if (input.ReadFailed()) {
+    return _Error("cannot read the annotation " + _s.genesFile + ": " + input.ErrorText());
+  }
+  _messages << "Read " << Plural(static_cast<long long>(genes.Genes()), "gene", "genes") << " from "
+            << _s.genesFile << "." << std::endl;
+  return true;
 }
 
 // Calls visit(id, codes) for every record; false after any error, reported.
@@ -145,12 +162,28 @@ bool ScanJob::_ForEachScanned(const std::string& fastaPath, const ScanBackground
                        });
 }
 
+// The letters a FASTA file may hold, about: its size when it is a plain
+// file that is not gzip-compressed, else 0 (not known).
+static std::uint64_t PlainFileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  if (!file) return 0;
+  const std::streamoff size = file.tellg();
+  file.seekg(0);
+  char magic[2] = {0, 0};
+  file.read(magic, 2);
+  if (size <= 0 || (magic[0] == '\x1f' && magic[1] == '\x8b')) return 0;
+  return static_cast<std::uint64_t>(size);
+}
+
 bool ScanJob::_Scan(const std::string& fastaPath, const ScanBackgrounds& backgrounds,
                     MotifSearch& search) {
+  ProgressBar bar("letters scanned", PlainFileBytes(fastaPath));
+  search.SetProgress([&](long long letters) { bar.Update(static_cast<std::uint64_t>(letters)); });
   const bool scanned = _ForEachScanned(
       fastaPath, backgrounds,
       [&](const std::string& id, const std::vector<std::uint8_t>& codes,
           const ScanBackground& background) { search.ScanRecord(id, codes, background); });
+  search.SetProgress(nullptr);
   if (!scanned) return false;
   if (search.Records() == 0) {
     return _Error("no sequence could be read from the FASTA file " + _s.fastaFile);
@@ -180,14 +213,15 @@ bool ScanJob::_Rescan(const std::string& fastaPath, const ScanBackgrounds& backg
 
 bool ScanJob::_Write(MotifSearch& search, const std::string& fastaPath,
                      const ScanBackgrounds& backgrounds, const std::vector<std::string>& names,
-                     const std::vector<std::string>& notes, long long& written) {
+                     const std::vector<std::string>& notes, const GeneAnnotation* genes,
+                     long long& written) {
   // Everything is known before the first byte is written: the files are
   // written in full, then put in place together.
   AtomicOutputFile gff, tsv;
   if (!_s.gffFile.empty() && !gff.Open(_s.gffFile)) return _Error(gff.Problem());
   if (!_s.tsvFile.empty() && !tsv.Open(_s.tsvFile)) return _Error(tsv.Problem());
   std::ostream& gffOut = _s.gffFile.empty() ? _out : gff.Stream();
-  ScanOutput output(gffOut, _s.tsvFile.empty() ? nullptr : &tsv.Stream(), names, notes);
+  ScanOutput output(gffOut, _s.tsvFile.empty() ? nullptr : &tsv.Stream(), names, notes, genes);
   if (search.KeptEveryHit()) {
     search.WriteKept(output, _s.maxQValue);
   } else if (!_Rescan(fastaPath, backgrounds, search, output)) {
@@ -220,6 +254,9 @@ bool ScanJob::Run() {
   }
   if (!motifs.Select(_s.motifID, _s.rank, MotifScanner::MAX_WIDTH)) return _Error(motifs.Problem());
 
+  GeneAnnotation genes;
+  if (!_s.genesFile.empty() && !_ReadGenes(genes)) return false;
+
   ScanBackgrounds backgrounds;
   std::string fastaPath;
   if (!_LoadBackgrounds(backgrounds, fastaPath)) return false;
@@ -237,12 +274,19 @@ bool ScanJob::Run() {
   // A window can have a q-value at or below Q only if its p-value is.
   const double keep = std::min(_s.maxPValue, _s.maxQValue);
   MotifSearch search(list, keep, _s.strands, _s.maxKeptHitBytes);
+  if (_s.upstream >= 0) {
+    search.RestrictToUpstream(genes, _s.upstream);
+    notes.push_back("windows: those at most " + std::to_string(_s.upstream) +
+                    " bases upstream of a gene start in " + _s.genesFile);
+  }
   if (!_Scan(fastaPath, backgrounds, search)) return false;
   search.Finish();
   notes.push_back("q-values: Benjamini-Hochberg over " + std::to_string(search.WindowsTested()) +
                   " windows tested");
   long long hits = 0;
-  if (!_Write(search, fastaPath, backgrounds, motifs.Names(), notes, hits)) return false;
+  if (!_Write(search, fastaPath, backgrounds, motifs.Names(), notes,
+              _s.genesFile.empty() ? nullptr : &genes, hits))
+    return false;
 
   _messages << "Scanned " << Plural(search.Records(), "sequence", "sequences") << " ("
             << search.Letters() << " letters) for "

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <ostream>
 
+#include "GeneAnnotation.h"
+
 namespace {
 
 std::string Number(double value) {
@@ -23,14 +25,15 @@ std::string PercentCode(unsigned char c) {
 
 ScanOutput::ScanOutput(std::ostream& gff, std::ostream* table,
                        const std::vector<std::string>& motifNames,
-                       const std::vector<std::string>& notes)
-    : _gff(gff), _table(table), _names(motifNames) {
+                       const std::vector<std::string>& notes, const GeneAnnotation* genes)
+    : _gff(gff), _table(table), _genes(genes), _names(motifNames) {
   for (const std::string& name : motifNames) _escapedNames.push_back(EscapeAttribute(name));
   _gff << "##gff-version 3\n";
   for (const std::string& note : notes) _gff << "# " << note << '\n';
   if (_table) {
     for (const std::string& note : notes) *_table << "# " << note << '\n';
-    *_table << "sequence\tmotif\tstart\tend\tstrand\tscore\tpvalue\tqvalue\tsite\n";
+    *_table << "sequence\tmotif\tstart\tend\tstrand\tscore\tpvalue\tqvalue\tsite"
+            << (_genes ? "\tplus_gene\tplus_distance\tminus_gene\tminus_distance\n" : "\n");
   }
 }
 
@@ -46,16 +49,37 @@ void ScanOutput::Write(std::size_t motif, std::int64_t start, int width, strand_
        << '\t' << Number(score) << '\t' << strandSign << "\t.\tName=" << _escapedNames[motif]
        << ";pvalue=" << Number(pValue) << ";qvalue=" << Number(qValue) << ";sequence=";
   _gff.write(site, width);
-  _gff << '\n';
+  std::string attributes, columns;
+  if (_genes) _AppendGenes(start + 1, start + width, attributes, columns);
+  _gff << attributes << '\n';
   if (_table) {
     std::ostream& out = *_table;
     out << _id << '\t' << _names[motif] << '\t' << start + 1 << '\t' << start + width << '\t'
         << strandSign << '\t' << Number(score) << '\t' << Number(pValue) << '\t' << Number(qValue)
         << '\t';
     out.write(site, width);
-    out << '\n';
+    out << columns << '\n';
   }
   ++_written;
+}
+
+void ScanOutput::_AppendGenes(std::int64_t first, std::int64_t last, std::string& attributes,
+                              std::string& columns) const {
+  const GeneAnnotation::Nearest plus = _genes->DownstreamPlus(_id, first, last);
+  const GeneAnnotation::Nearest minus = _genes->DownstreamMinus(_id, first, last);
+  const std::pair<const char*, const GeneAnnotation::Nearest*> strands[] = {{"plus", &plus},
+                                                                            {"minus", &minus}};
+  for (const auto& strand : strands) {
+    const GeneAnnotation::Nearest& nearest = *strand.second;
+    if (!nearest.gene) {
+      columns += "\t.\t.";
+      continue;
+    }
+    const std::string distance = std::to_string(nearest.distance);
+    attributes += std::string(";") + strand.first + "_gene=" + EscapeAttribute(nearest.gene->name) +
+                  ";" + strand.first + "_distance=" + distance;
+    columns += "\t" + nearest.gene->name + "\t" + distance;
+  }
 }
 
 bool ScanOutput::Good() const { return _gff && (!_table || *_table); }

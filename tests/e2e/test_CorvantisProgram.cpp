@@ -1020,6 +1020,44 @@ TEST(Reproducible, QuietKeepsSeedWarningsAndErrorsOnly) {
   EXPECT_GT(Lines(full.err).size(), 20 * kept.size());
 }
 
+// --progress bar off a terminal prints what --quiet prints, and the run's
+// outputs stay those of a run with the progress listings; --progress lines
+// is the default, byte for byte.
+TEST(Reproducible, ProgressBarOffATerminalPrintsWhatQuietPrints) {
+  const std::vector<std::string> args = GoldenArgs({"-b", "last_model_missing.list", "-r", "3"});
+  std::vector<std::string> quietArgs = args, barArgs = args, linesArgs = args;
+  quietArgs.push_back("--quiet");
+  barArgs.insert(barArgs.end(), {"--progress", "bar"});
+  linesArgs.insert(linesArgs.end(), {"--progress", "lines"});
+  const Outcome full = RunProgram(args);
+  const Outcome bar = RunProgram(barArgs);
+  EXPECT_EQ(bar.status, 0);
+  EXPECT_EQ(bar.err, RunProgram(quietArgs).err);
+  EXPECT_EQ(bar.gff, full.gff);
+  EXPECT_EQ(bar.matrix, full.matrix);
+  const Outcome lines = RunProgram(linesArgs);
+  EXPECT_EQ(lines.err, full.err);
+  EXPECT_EQ(lines.gff, full.gff);
+  const Outcome bad = RunProgram(GoldenArgs({"--progress", "dots"}));
+  EXPECT_EQ(bad.status, 255);
+  EXPECT_EQ(bad.err, SeedLine(kClock) + "--Error-- --progress takes lines or bar, not 'dots'.\n");
+  EXPECT_FALSE(bad.gffExists);
+}
+
+// On a terminal, one line drawn in place: the runs done, then erased; the
+// seed line and the warnings, and none of the progress listings.
+TEST(Reproducible, ProgressBarOnATerminalIsOneLineUpdatedInPlace) {
+  const WorkingDirectory here(kFixtures);
+  ASSERT_TRUE(here.entered());
+  const testsupport::RunResult run =
+      testsupport::Run("/usr/bin/python3",
+                       {std::string(CORVANTIS_SOURCE_DIR) + "/tests/tools/check_progress_bar.py",
+                        CORVANTIS_BINARY, "-f", "sequences.fa", "-b", "last_model_missing.list",
+                        "-i", "root", "-w", "6", "-r", "3", "--seed", "42", "--progress", "bar"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("runs 3/3 ["), std::string::npos) << run.out;
+}
+
 TEST(Reproducible, GzipFastaGivesTheSameRun) {
   Outcome plain = RunProgram(GoldenArgs({"-s", "1"}));
   Outcome packed = RunProgram(GoldenArgs({"-s", "1", "-f", "sequences.fa.gz"}));

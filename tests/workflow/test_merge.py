@@ -139,13 +139,14 @@ class Merge(unittest.TestCase):
         self.assertFalse(os.path.exists(path["failed.txt"]))
         with open(path["choices.tsv"]) as text:
             self.assertEqual(text.read().splitlines(), [
-                "group\trank\tregulon\tsupport\tconsensus\tstatus\tshared_dna",
-                "bad\tNA\t.\tNA\tNA\tleft out, failed: cannot read bad.fa: gone\t.",
-                "empty\tNA\t.\tNA\tNA\tno motif; regulons step failed\t.",
-                "ok\t1\t.\tNA\tACGTAC\tok; regulons step failed: rank 1 kept\t."])
+                "group\trank\tregulon\tsupport\tconsensus\tstatus\tshared_dna\texpansion_p",
+                "bad\tNA\t.\tNA\tNA\tleft out, failed: cannot read bad.fa: gone\t.\t.",
+                "empty\tNA\t.\tNA\tNA\tno motif; regulons step failed\t.\t.",
+                "ok\t1\t.\tNA\tACGTAC\tok; regulons step failed: rank 1 kept\t.\t."])
         with open(path["regulons.tsv"]) as text:
             self.assertEqual(text.read(),
-                             "regulon\tgroups\twidth\tsites\tconsensus\tmembers\tshared_dna\n")
+                             "regulon\tgroups\twidth\tsites\tconsensus\tmembers\tshared_dna\t"
+                             "expanded\n")
         subprocess.run(["/usr/bin/python3", os.path.join(SCRIPTS, "merge_groups.py"), "--choices",
                         path["choices.tsv"], "--outcome", path["outcome.txt"],
                         path["summary.tsv"], path["index.html"], table], check=True)

@@ -30,7 +30,10 @@
 #   not read back; a group whose FASTA is gone is left out; and a candidate
 #   compared with a pad merges into its regulon as without one;
 # - on generated groups, two that share a stretch of DNA and a third make no
-#   regulon, while three groups of independent sites do.
+#   regulon, while three groups of independent sites do;
+# - a group whose choice is in no regulon joins one by expansion (its p checked by
+#   hand), in choices.tsv, regulons.tsv, the page and its report's sites, and
+#   leaves it again when a stricter threshold keeps it out.
 #
 #   tests/workflow/test_regulons.sh BUILD_DIR
 set -euo pipefail
@@ -98,7 +101,7 @@ copy_candidates lenient
   > "$work/lenient/compare.tsv"
 finish_in lenient '"evalue": 0.05, "choice_evalue": 0.1' "$work/lenient/compare.tsv" ||
   fail "finish with choice_evalue failed"
-[[ $(grep '^gE' "$work/lenient/choices.tsv") == $'gE\t1\t.\t0.11\tTATATA\tok\t.' ]] ||
+[[ $(grep '^gE' "$work/lenient/choices.tsv") == $'gE\t1\t.\t0.11\tTATATA\tok\t.\t.' ]] ||
   fail "gE: $(grep '^gE' "$work/lenient/choices.tsv")"
 diff "$fixture/expected_regulons.tsv" "$work/lenient/regulons.tsv" ||
   fail "a match above evalue changed the regulons"
@@ -206,11 +209,11 @@ wide="{\"results\": \"$work/wide\", \"top\": 3, \"evalue\": 0.05, \"neighbours\"
   fail "finish with a wide motif failed"
 wide_choice=$'gWide\t1\t.\t0.00\tATATATATATATATATATATATATATATATATATATATATATATATATATATATATATATATATATC\tok; '
 wide_choice+='rank 2 skipped: column 1 of its matrix is not four probabilities; '
-wide_choice+=$'rank 1 not compared: 67 columns, more than CorvantisCompare takes (64)\t.'
+wide_choice+=$'rank 1 not compared: 67 columns, more than CorvantisCompare takes (64)\t.\t.'
 [[ $(grep '^gWide' "$work/wide/choices.tsv") == "$wide_choice" ]] ||
   fail "gWide: $(grep '^gWide' "$work/wide/choices.tsv")"
 grep -q $'^gK\t1\t' "$work/wide/choices.tsv" || fail "gK: $(cat "$work/wide/choices.tsv")"
-grep -q $'^gEmpty\tNA\t.\tNA\tNA\tno motif with sites in the report\t.$' \
+grep -q $'^gEmpty\tNA\t.\tNA\tNA\tno motif with sites in the report\t.\t.$' \
   "$work/wide/choices.tsv" || fail "gEmpty: $(cat "$work/wide/choices.tsv")"
 
 echo "== copies of one stretch of DNA form no regulon and count once"
@@ -245,4 +248,36 @@ $with_groups, "copy_support": false|iD:1,iE:1,iF:1 . |tA . 13.55 tB tB . 13.55 t
 EOF_TABLE
 grep -q "Communities that rest on such copies, and are no regulon: tA, tB, tC." \
   "$work/shared/regulons.html" || fail "regulons.html does not name the copies"
+
+echo "== a group whose choice is in no regulon joins one by expansion"
+# regulons_expansion/: gE's sequences hold TTGACA, R2's merged motif, on either strand. Each
+# sequence's best window scores 7.99 nats (window p 1.685e-4, sequence p 1 - (1 - p)^38 =
+# 0.006385); T = 10.10, the Gamma(2, 1) tail e^-T (1 + T) = 4.53e-4, twice that over the 2
+# regulons. Its hits become its report's R2 sites; a run without expansion takes them away.
+expansion=$source_dir/tests/workflow/regulons_expansion
+copy_candidates expand
+cp -r "$expansion/gE" "$work/expand/"
+expand_settings="\"evalue\": 0.05, \"groups\": \"$expansion/groups\""
+finish_in expand "$expand_settings, \"expansion\": 0.05" "$fixture/compare.tsv" ||
+  fail "finish with expansion failed"
+[[ $(grep '^gE' "$work/expand/choices.tsv") == $'gE\tR2\tR2\tNA\tTTGACA\tok\t.\t0.000906' ]] ||
+  fail "gE by expansion: $(grep '^gE' "$work/expand/choices.tsv")"
+[[ $(grep '^R2' "$work/expand/regulons.tsv" | cut -f8) == "gE:0.000906" ]] ||
+  fail "R2's expanded: $(cat "$work/expand/regulons.tsv")"
+diff <(grep -v '^gE' "$work/expand/choices.tsv" | cut -f1-7) \
+  <(grep -v '^gE' "$fixture/expected_choices.tsv" | cut -f1-7) || fail "expansion moved another group"
+[[ $(grep '^R2' "$work/expand/gE/report/sites.tsv") == \
+  $'R2\tR2\tgE_1\t14\t19\t+\tTTGACA\t7.99\tNA\tNA\t0.0001685\t0.006385\nR2\tR2\tgE_2\t15\t20\t-\tTTGACA\t7.99\tNA\tNA\t0.0001685\t0.006385' ]] ||
+  fail "gE's expansion sites: $(cat "$work/expand/gE/report/sites.tsv")"
+grep -q '<td><a href="gE/report/report.html">gE</a></td><td>0.000906</td><td>gE_1 14..19 +, gE_2 15..20 -</td>' \
+  "$work/expand/regulons.html" || fail "regulons.html does not show gE's expansion"
+grep -q 'nsites= 6 E= 1$' "$work/expand/_regulons/R2.meme" || fail "the merged motif has no E="
+# Stricter than gE's p, or off: gE keeps its own choice and its report its own sites.
+for alpha in 0.0005 0; do
+  finish_in expand "$expand_settings, \"expansion\": $alpha" "$fixture/compare.tsv" ||
+    fail "finish with expansion $alpha failed"
+  diff "$fixture/expected_choices.tsv" "$work/expand/choices.tsv" || fail "choices with $alpha"
+  diff "$expansion/gE/report/sites.tsv" "$work/expand/gE/report/sites.tsv" ||
+    fail "gE's report kept its expansion sites with $alpha"
+done
 echo "PASS"

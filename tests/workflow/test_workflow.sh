@@ -101,7 +101,7 @@ grep -q 'seqA occurs more than once' results/index.html || fail "index lacks the
 if [[ $regulons == true ]]; then
   echo "== the regulons step"
   choices=results/choices.tsv
-  [[ $(head -1 $choices) == $'group\trank\tregulon\tsupport\tconsensus\tstatus\tshared_dna' ]] ||
+  [[ $(head -1 $choices) == $'group\trank\tregulon\tsupport\tconsensus\tstatus\tshared_dna\texpansion_p' ]] ||
     fail "choices header: $(head -1 $choices)"
   # One row per group, in name order; each failed group is left out with its reason.
   [[ $(column group $choices) == "$(column group "$summary" | sort)" ]] ||
@@ -127,7 +127,7 @@ if [[ $regulons == true ]]; then
     grep -q "<td>$rank <span class=\"s\">$consensus</span></td>" results/index.html ||
       fail "the index lacks $group's choice"
   done
-  [[ $(head -1 results/regulons.tsv) == $'regulon\tgroups\twidth\tsites\tconsensus\tmembers\tshared_dna' ]] ||
+  [[ $(head -1 results/regulons.tsv) == $'regulon\tgroups\twidth\tsites\tconsensus\tmembers\tshared_dna\texpanded' ]] ||
     fail "regulons header: $(head -1 results/regulons.tsv)"
   grep -q "<h1>Corvantis: $(($(wc -l < results/regulons.tsv) - 1)) regulons</h1>" \
     results/regulons.html || fail "regulons.html does not count the regulons"
@@ -303,6 +303,7 @@ width=abc|'abc' is not of type 'integer'
 runs=abc|'abc' is not of type 'integer'
 order=9|9 is greater than the maximum of 8
 regulon_evalue=inf|inf is greater than the maximum of 1e+300
+regulon_expansion=2|2 is greater than the maximum of 1
 strands=yes|'yes' is not one of [0, 1]
 SETTINGS
 [[ ! -e refused ]] || fail "a refused run made its results folder"
@@ -379,7 +380,7 @@ if "$bin/CorvantisReport" --help 2>&1 | grep -q -- --control; then
     fail "control_kind=words was accepted"
   fi
   grep -q "control_kind=words is refused" "$work/kind.log" || fail "$(cat "$work/kind.log")"
-  [[ $(cat controls/grp01/controls/gff/control_*.gff.options | grep -c '^width 8$') -eq 3 ]] ||
+  [[ $(cat controls/grp01/controls/gff/control_*.gff.options | grep -c '^width 16$') -eq 3 ]] ||
     fail "control settings"
   [[ ! -e controls/grp01/controls/shuffled ]] || fail "the copies were kept"
   q=$(column q_value controls/summary.tsv)

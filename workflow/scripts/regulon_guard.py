@@ -67,7 +67,7 @@ def kept_choice(row):
     """A group's row of choices.tsv when no regulon evidence could be weighed."""
     status = row.get("status", "")
     unweighed = {"group": row["group"], "rank": "NA", "regulon": ".", "support": "NA",
-                 "consensus": "NA", "shared_dna": "."}
+                 "consensus": "NA", "shared_dna": ".", "expansion_p": "."}
     if status.startswith("failed"):
         return dict(unweighed, status="left out, " + status)
     if status == "ok" and row.get("consensus", "NA") != "NA":

@@ -34,6 +34,10 @@ without any such match the group keeps it. Groups that share DNA (divergent oper
 shared_dna.py finds it in the groups= sequences) hold copies of one stretch, which agree
 whatever they are: copies join no regulon together and count as one group in a regulon and
 once in a choice's support; a copy supports its twin's choice unless copy_support is false.
+With expansion above 0, every group whose choice lies in no regulon is scanned with each
+regulon's merged motif (regulon_expansion.py) and joins the best at p <= expansion: its
+choice is then the regulon (rank: the regulon's name), and its hits are added to its
+report's sites.tsv under that rank, so that the choice's sites are read where they always are.
 It writes results/choices.tsv,
 results/regulons.tsv, results/regulons.html and, in results/_regulons/, each
 regulon's merged motif (MEME) and its page of aligned logos.
@@ -48,11 +52,14 @@ import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import corvantis_groups  # noqa: E402
+import regulon_expansion  # noqa: E402
 import shared_dna  # noqa: E402
 from run_groups import read_table  # noqa: E402
 
-CHOICE_COLUMNS = ["group", "rank", "regulon", "support", "consensus", "status", "shared_dna"]
-REGULON_COLUMNS = ["regulon", "groups", "width", "sites", "consensus", "members", "shared_dna"]
+CHOICE_COLUMNS = ["group", "rank", "regulon", "support", "consensus", "status", "shared_dna",
+                  "expansion_p"]
+REGULON_COLUMNS = ["regulon", "groups", "width", "sites", "consensus", "members", "shared_dna",
+                   "expanded"]
 MOTIF_COLUMNS = ["id", "group", "rank", "width", "consensus", "sites", "pad"]
 SITE_COLUMNS = ["id", "sequence", "first", "last", "strand", "site"]
 GROUP_COLUMNS = ["group", "status", "candidates"]
@@ -133,13 +140,15 @@ def read_meme(path):
     return motifs
 
 
-def meme_text(motifs):
-    """MEME text of [(id, name, rows, nsites)]."""
+def meme_text(motifs, evalue=None):
+    """MEME text of [(id, name, rows, nsites)]; with evalue, every motif's E= field says it
+    (readers such as Biopython's need the field; 1 claims nothing)."""
     out = ["MEME version 4\n\nALPHABET= ACGT\n\nstrands: + -\n\n"
            "Background letter frequencies\nA 0.25 C 0.25 G 0.25 T 0.25\n\n"]
     for identifier, name, rows, nsites in motifs:
-        out.append("MOTIF %s %s\n\nletter-probability matrix: alength= 4 w= %d nsites= %d\n" %
-                   (identifier, name, len(rows), nsites))
+        out.append("MOTIF %s %s\n\nletter-probability matrix: alength= 4 w= %d nsites= %d%s\n" %
+                   (identifier, name, len(rows), nsites,
+                    "" if evalue is None else " E= %s" % evalue))
         out.extend(" ".join("%.6f" % v for v in row) + "\n" for row in rows)
         out.append("\n")
     return "".join(out)
@@ -527,16 +536,14 @@ def find_regulons(graph, found, group_of, order, copies=None, dissolved=None):
     return regulons
 
 
-def find_shared_dna(settings, candidates):
-    """shared_dna.shared_dna of the groups with candidates, read from groups= ({} when the
+def read_groups(settings, wanted):
+    """{group: {identifier: sequence}} of the wanted groups, read from groups= ({} when the
     settings name no groups)."""
     if "groups" not in settings:
         return {}
-    groups = {}
-    for name, path, *_ in corvantis_groups.find_groups(str(settings["groups"])):
-        if name in candidates:
-            groups[name] = corvantis_groups.read_sequences(path)
-    return shared_dna.shared_dna(groups)
+    return {name: corvantis_groups.read_sequences(path)
+            for name, path, *_ in corvantis_groups.find_groups(str(settings["groups"]))
+            if name in wanted}
 
 
 def copy_pairs(members, copies):
@@ -551,6 +558,54 @@ def sites_shared_with(motif, partners, copies):
     partners is shared_dna.partners."""
     return [other for other in partners.get(copies.group_of[motif], [])
             if copies.on_shared(motif, other)]
+
+
+def hit_sites(hits, width):
+    """The expansion's hits as sites: sequence, first, last (1-based), strand."""
+    return [{"sequence": name, "first": start + 1, "last": start + width, "strand": strand}
+            for name, start, strand, *_ in hits]
+
+
+def hits_shared_with(group, sites, partners, shared):
+    """The groups on whose shared DNA with the group at least half the sites lie."""
+    return [other for other in partners.get(group, [])
+            if shared_dna.sites_on(shared[(min(group, other), max(group, other))][group], sites)]
+
+
+def expansion_rows(regulon, hits, width, sequences, columns):
+    """Rows of the report's sites.tsv for the hits of a group that joined a regulon: rank and
+    motif the regulon's name, the site read on its strand, the score in nats, the window p as
+    site_p and the sequence p as sequence_p; NA in any other column."""
+    rows = []
+    for (name, start, strand, score, window, chance), site in zip(hits, hit_sites(hits, width)):
+        values = {"rank": regulon, "motif": regulon, "sequence": name, "first": site["first"],
+                  "last": site["last"], "strand": strand, "score": "%.2f" % score,
+                  "site": site_text(sequences[name], site["first"], site["last"], strand),
+                  "site_p": "%.4g" % window, "sequence_p": "%.4g" % chance}
+        rows.append("\t".join(str(values.get(c, "NA")) for c in columns) + "\n")
+    return rows
+
+
+def write_expansion_sites(results, names, joined, widths, sequences):
+    """Each joined group's hits as sites of its report's sites.tsv, under the regulon's name as
+    their rank, so that the choice's sites are read from one table, whichever way it was made;
+    rows of an earlier run's expansion (a rank that is not a number) go first."""
+    for name in names:
+        path = os.path.join(results, name, "report", "sites.tsv")
+        try:
+            with open(path, encoding="utf-8") as text:
+                lines = text.readlines()
+        except OSError:
+            continue
+        if not lines:
+            continue
+        kept = [lines[0]] + [line for line in lines[1:] if line.split("\t", 1)[0].isdigit()]
+        if name in joined:
+            regulon, _, hits = joined[name]
+            kept += expansion_rows(regulon, hits, widths[regulon], sequences[name],
+                                   lines[0].rstrip("\n").split("\t"))
+        if kept != lines:
+            write_text(path, "".join(kept))
 
 
 def finish(settings, tables):
@@ -576,10 +631,14 @@ def finish(settings, tables):
     # and join no regulon.
     uneven = {m for m, rows in matrices.items() if composition_bits(rows) < UNEVEN_BITS}
     edges = {pair: edge for pair, edge in edges.items() if not uneven.intersection(pair)}
+    alpha = float(settings.get("expansion", 0.0))
+    # Expansion scans the groups that ran, with or without a motif; not those left out.
+    sequences = read_groups(settings, {g["group"] for g in groups if g["group"] in candidates or
+                                       alpha > 0 and not g["status"].startswith("left out")})
     # Two copies of one stretch of DNA agree with each other whatever they are: no regulon.
     # A group's copy still supports its twin's choice, unless copy_support is false: a
     # block that both twins hold lies in their shared intergenic DNA, where sites are.
-    shared = find_shared_dna(settings, candidates)
+    shared = shared_dna.shared_dna({g: sequences[g] for g in candidates if g in sequences})
     copies = shared_dna.Copies(shared, sites, group_of)
     independent = {pair: edge for pair, edge in edges.items() if not copies(*pair)}
     if not settings.get("copy_support", True):
@@ -613,10 +672,27 @@ def finish(settings, tables):
     choices = choose(candidates, best, int(settings["neighbours"]),
                      choice_margin(len(candidates), float(settings.get("margin_base", 0))),
                      matched, copies)
-    choice_rows, partners = [], shared_dna.partners(shared)
+    partners = shared_dna.partners(shared)
+    outside = {g["group"]: sequences[g["group"]] for g in groups
+               if g["group"] in sequences and not g["status"].startswith("left out")
+               and regulon_of.get(choices.get(g["group"], (None,))[0], ".") == "."}
+    joined = regulon_expansion.expand([(p[0], p[1]) for p in pages], outside, alpha) \
+        if alpha > 0 else {}
+    write_expansion_sites(results, [g["group"] for g in groups], joined,
+                          {p[0]: len(p[1]) for p in pages}, outside)
+    choice_rows = []
     for group in groups:
         name = group["group"]
-        if name in choices:
+        if name in joined:
+            regulon, p, hits = joined[name]
+            page = pages[int(regulon[1:]) - 1]
+            choice_rows.append({"group": name, "rank": regulon, "regulon": regulon,
+                                "support": "NA", "consensus": page[2] or ".",
+                                "status": group["status"], "expansion_p": "%.3g" % p,
+                                "shared_dna": ",".join(hits_shared_with(
+                                    name, hit_sites(hits, len(page[1])), partners, shared))
+                                or "."})
+        elif name in choices:
             motif, support = choices[name]
             choice_rows.append({"group": name, "rank": by_id[motif]["rank"],
                                 "regulon": regulon_of.get(motif, "."),
@@ -624,12 +700,15 @@ def finish(settings, tables):
                                 "consensus": by_id[motif]["consensus"],
                                 "status": group["status"],
                                 "shared_dna": ",".join(sites_shared_with(motif, partners, copies))
-                                or "."})
+                                or ".", "expansion_p": "."})
         else:
             choice_rows.append({"group": name, "rank": "NA", "regulon": ".", "support": "NA",
                                 "consensus": "NA", "status": group["status"],
-                                "shared_dna": "."})
-    write_pages(settings, pages, by_id, choices, matrices, (shared, dissolved))
+                                "shared_dna": ".", "expansion_p": "."})
+    for row in regulon_rows:
+        row["expanded"] = ",".join("%s:%.3g" % (g, joined[g][1]) for g in sorted(joined)
+                                   if joined[g][0] == row["regulon"]) or "."
+    write_pages(settings, pages, by_id, choices, matrices, (shared, dissolved), joined)
     write_table(os.path.join(results, "regulons.tsv"), REGULON_COLUMNS, regulon_rows)
     write_table(os.path.join(results, "choices.tsv"), CHOICE_COLUMNS, choice_rows)
 
@@ -661,7 +740,26 @@ def shared_text(shared, dissolved):
     return "".join(out) + "</p>\n"
 
 
-def write_pages(settings, pages, by_id, choices, matrices, shared=({}, [])):
+def expansion_table(name, joined, width):
+    """The page's table of the groups that joined the regulon by expansion, empty when none
+    did."""
+    rows = []
+    for group in sorted(g for g in joined if joined[g][0] == name):
+        _, p, hits = joined[group]
+        link = urllib.parse.quote(group) + "/report/report.html"
+        where = ", ".join("%s %d..%d %s" % (html.escape(s["sequence"]), s["first"], s["last"],
+                                            s["strand"]) for s in hit_sites(hits, width))
+        rows.append("<tr><td><a href=\"%s\">%s</a></td><td>%.3g</td><td>%s</td></tr>\n" %
+                    (link, html.escape(group), p, where))
+    if not rows:
+        return ""
+    return ("<p>Joined by expansion (each sequence's best window of the merged motif; p of the "
+            "group, Bonferroni over the regulons):</p>\n<table>\n<thead><tr><th>group</th>"
+            "<th>p</th><th>sites</th></tr></thead>\n<tbody>\n" + "".join(rows) +
+            "</tbody>\n</table>\n")
+
+
+def write_pages(settings, pages, by_id, choices, matrices, shared=({}, []), joined=None):
     """results/_regulons/<R>.meme (the merged motif), <R>_members.meme (the members'
     motifs) and <R>.html (the merged motif aligned with each member, with logos that
     CorvantisCompare draws with the report's logo code), and results/regulons.html."""
@@ -685,9 +783,10 @@ def write_pages(settings, pages, by_id, choices, matrices, shared=({}, [])):
            shared_text(*shared)]
     for name, rows, text, total, members, pairs in pages:
         meme = os.path.join(folder, name + ".meme")
-        write_text(meme, meme_text([(name, text, rows, total)]))
+        write_text(meme, meme_text([(name, text, rows, total)], 1))
         write_text(os.path.join(folder, name + "_members.meme"), meme_text(
-            [(m, by_id[m]["consensus"], matrices[m], int(by_id[m]["sites"])) for m in members]))
+            [(m, by_id[m]["consensus"], matrices[m], int(by_id[m]["sites"])) for m in members],
+            1))
         logo = ""
         if 0 < len(rows) <= COMPARE_WIDTH:
             # The merged motif against itself: the page's first logo is the motif alone.
@@ -715,6 +814,7 @@ def write_pages(settings, pages, by_id, choices, matrices, shared=({}, [])):
                         html.escape(by_id[m]["consensus"]), by_id[m]["sites"],
                         "yes" if chosen_by.get(m) == group else "no"))
         out.append("</tbody>\n</table>\n")
+        out.append(expansion_table(name, joined or {}, len(rows)))
     out.append("</body>\n</html>\n")
     write_text(os.path.join(results, "regulons.html"), "".join(out))
 
