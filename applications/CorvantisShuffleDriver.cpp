@@ -28,6 +28,7 @@ const char* const kVersion = CORVANTIS_VERSION_TEXT;
 using toolcommandline::kExitFailure;
 using toolcommandline::kExitSuccess;
 const long kMaxCopies = 100000;
+const long kMaxWindow = 1000000000;
 
 // Every setting starts from its default here; parsing overwrites, validation checks.
 struct Settings {
@@ -36,7 +37,10 @@ struct Settings {
   long copies = 0;           // -n
   int wordLength = 2;        // -k
   std::uint64_t seed = 0;    // --seed
+  bool columns = false;      // --columns
+  long window = 0;           // --window
   bool bFasta = false;
+  bool bWordLength = false;
   bool bOutput = false;
   bool bCopies = false;
   bool bSeed = false;
@@ -64,6 +68,17 @@ void Usage(std::ostream& out) {
       << "  -k <1|2>            Length of the words whose counts are kept (default 2).\n"
       << "                      1 keeps the letters; 2 also keeps the dinucleotides\n"
       << "                      and the first and last letter of each stretch.\n"
+      << "  --columns           The FASTA file is an alignment (every record equally\n"
+      << "                      long, gaps as '-' or '.'; mafft writes one): shuffle\n"
+      << "                      its columns, the same way in every record, so that\n"
+      << "                      each column keeps its letters and gaps together, then\n"
+      << "                      write each record without its gaps. The conservation\n"
+      << "                      between the records stays; every conserved block is\n"
+      << "                      broken up. Not with -k.\n"
+      << "  --window <W>        With --columns: each column moves only within its\n"
+      << "                      stretch of W columns (1 to W, W+1 to 2W, ...), so\n"
+      << "                      that a region conserved as a whole (a gene's coding\n"
+      << "                      part) stays so; 1 to " << kMaxWindow << ".\n"
       << "  --seed <S>          Seed, 0 to 18446744073709551615: the same seed gives\n"
       << "                      the same copies. Without it the clock is used and the\n"
       << "                      seed is printed on standard error.\n"
@@ -75,6 +90,8 @@ void Usage(std::ostream& out) {
       << '\n'
       << " Example\n"
       << "  CorvantisShuffle -f seqs.fa -n 20 --seed 7 -o controls\n"
+      << "  mafft --auto seqs.fa > aligned.fa\n"
+      << "  CorvantisShuffle --columns -f aligned.fa -n 10 --seed 7 -o controls\n"
       << '\n'
       << "Version " << kVersion << '\n'
       << '\n';
@@ -96,6 +113,14 @@ bool ParseLong(const char* text, long low, long high, long& value) {
   return true;
 }
 
+// The whole text as an integer from 1 to high; otherwise false after the
+// error line naming `what`.
+bool ParsePositive(const char* text, const std::string& what, long high, long& value) {
+  if (ParseLong(text, 1, high, value)) return true;
+  return Error(what + " should be an integer from 1 to " + std::to_string(high) + ", not '" + text +
+               "'");
+}
+
 // The whole text as an unsigned 64-bit decimal integer; no sign.
 bool ParseSeed(const char* text, std::uint64_t& value) {
   if (*text < '0' || *text > '9') return false;
@@ -108,10 +133,10 @@ bool ParseSeed(const char* text, std::uint64_t& value) {
 }
 
 Action ParseOptions(int argc, char* argv[], Settings& s) {
-  static const struct option kLongOptions[] = {{"seed", required_argument, nullptr, 'S'},
-                                               {"help", no_argument, nullptr, 'h'},
-                                               {"version", no_argument, nullptr, 'v'},
-                                               {nullptr, 0, nullptr, 0}};
+  static const struct option kLongOptions[] = {
+      {"seed", required_argument, nullptr, 'S'},   {"columns", no_argument, nullptr, 'C'},
+      {"window", required_argument, nullptr, 'W'}, {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'v'},      {nullptr, 0, nullptr, 0}};
   optind = 0;  // glibc: a full reset, so the driver can run more than once in a process
   int option;
   while ((option = getopt_long(argc, argv, "f:n:k:o:hv", kLongOptions, nullptr)) != -1) {
@@ -126,9 +151,7 @@ Action ParseOptions(int argc, char* argv[], Settings& s) {
         s.bOutput = true;
         break;
       case 'n':
-        if (!ParseLong(optarg, 1, kMaxCopies, s.copies)) {
-          Error("the number of copies (-n) should be an integer from 1 to " +
-                std::to_string(kMaxCopies) + ", not '" + argument + "'");
+        if (!ParsePositive(optarg, "the number of copies (-n)", kMaxCopies, s.copies)) {
           return Action::kFail;
         }
         s.bCopies = true;
@@ -140,8 +163,17 @@ Action ParseOptions(int argc, char* argv[], Settings& s) {
           return Action::kFail;
         }
         s.wordLength = static_cast<int>(k);
+        s.bWordLength = true;
         break;
       }
+      case 'C':
+        s.columns = true;
+        break;
+      case 'W':
+        if (!ParsePositive(optarg, "the window (--window)", kMaxWindow, s.window)) {
+          return Action::kFail;
+        }
+        break;
       case 'S':
         if (!ParseSeed(optarg, s.seed)) {
           Error("the seed (--seed) should be an integer from 0 to 18446744073709551615, not '" +
@@ -169,6 +201,12 @@ bool Validate(const Settings& s) {
   if (!s.bFasta) return Error("no FASTA file given (-f)");
   if (!s.bCopies) return Error("no number of copies given (-n)");
   if (!s.bOutput || s.outputFolder.empty()) return Error("no output folder given (-o)");
+  if (s.columns && s.bWordLength) {
+    return Error(
+        "-k keeps the words of each stretch, which --columns does not shuffle; give "
+        "one of them");
+  }
+  if (s.window > 0 && !s.columns) return Error("--window needs --columns");
   return true;
 }
 
@@ -222,7 +260,9 @@ bool WriteCopy(const std::string& folder, long index, ShuffledCopies& copies,
 
 bool Run(Settings& s, std::uint64_t clockSeed) {
   if (!s.bSeed) s.seed = clockSeed;
-  ShuffledCopies copies(s.wordLength, s.seed);
+  ShuffledCopies copies(s.wordLength, s.seed,
+                        s.columns ? ShuffledCopies::Kind::kColumns : ShuffledCopies::Kind::kWords);
+  copies.SetColumnWindow(static_cast<std::size_t>(s.window));
   if (!ReadDataSet(s.fastaFile, copies)) return false;
   std::string reason;
   if (!VELUMTRIX::MakeFolders(s.outputFolder, reason)) {
@@ -244,7 +284,7 @@ bool Run(Settings& s, std::uint64_t clockSeed) {
   AtomicFile::RestoreSignals();
   std::cerr << "Wrote " << s.copies
             << (s.copies == 1 ? " shuffled copy of " : " shuffled copies of ")
-            << copies.NumberOfRecords()
+            << (s.columns ? "the columns of an alignment of " : "") << copies.NumberOfRecords()
             << (copies.NumberOfRecords() == 1 ? " sequence" : " sequences") << " to "
             << s.outputFolder << "." << std::endl;
   return true;

@@ -69,9 +69,12 @@ class ReportBuilder {
   // at or after MotifReport::GENE_START_BEFORE_CODON bases before that base.
   static bool AtGeneStart(const RefinedMotif& refined, const RefinementData& data, int startCodon);
   // The largest T over the refined groups of a control's runs (with
-  // orthologs, their second blocks too); 0 without a run.
+  // orthologs, their second blocks too); 0 without a run. With upstream, a
+  // motif at the gene's start (AtGeneStart, from startCodon) does not count:
+  // the real run's rank 1 is such a motif only when every motif is, and
+  // controls that keep the conservation keep that of the gene's start.
   static double LargestT(const std::vector<ReportedRun>& runs, const RefinementData& data,
-                         bool orthologs, bool symmetric);
+                         bool orthologs, bool symmetric, bool upstream, int startCodon);
 
   static constexpr int EXPORT_SITES = 100;  // counts per column when no GFF gives the site count
 };

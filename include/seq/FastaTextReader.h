@@ -51,6 +51,9 @@ class FastaTextReader {
   // Bounds the letters of all records together, for a caller that keeps
   // them all: the record that would pass the bound is refused as it is read.
   void SetTotalLetterLimit(std::size_t letters) { _totalLimit = letters; }
+  // Reads an alignment: its gaps ('-' and '.') do not count in the check
+  // that a record is DNA, so a row mostly of gaps is still read.
+  void SetAlignment() { _alignment = true; }
 
   bool Failed() const { return _failed; }
   const std::string& ErrorText() const { return _error; }
@@ -68,6 +71,7 @@ class FastaTextReader {
   long _records = 0;
   std::size_t _letters = 0;  // of the records read so far
   std::size_t _totalLimit = static_cast<std::size_t>(-1);
+  bool _alignment = false;
 };
 
 #endif

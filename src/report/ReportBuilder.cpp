@@ -199,7 +199,8 @@ bool ReadControls(const ReportSettings& s, const MotifReport& report,
     std::map<std::string, std::string> letters;
     RefinementData data;
     if (!ReadSequences(s.controlFastas[i], runs, path, letters, &data)) return false;
-    maxima.push_back(ReportBuilder::LargestT(runs, data, s.orthologs, s.symmetric));
+    maxima.push_back(ReportBuilder::LargestT(runs, data, s.orthologs, s.symmetric,
+                                             s.upstream || s.startCodon >= 0, s.startCodon));
   }
   return true;
 }
@@ -328,22 +329,23 @@ bool ReportBuilder::AtGeneStart(const RefinedMotif& refined, const RefinementDat
 }
 
 double ReportBuilder::LargestT(const std::vector<ReportedRun>& runs, const RefinementData& data,
-                               bool orthologs, bool symmetric) {
+                               bool orthologs, bool symmetric, bool upstream, int startCodon) {
   // Further sites do not enter T: a control's need not be looked for.
   MotifRefinement::Rules rules =
       orthologs ? MotifRefinement::Rules::ForOrthologs() : MotifRefinement::Rules();
   rules.extraSites = false;
   rules.symmetricTrim = symmetric;
   double largest = 0.0;
+  auto count = [&](const RefinedMotif& motif) {
+    if (!upstream || !AtGeneStart(motif, data, startCodon)) largest = std::max(largest, motif.T);
+  };
   for (const MotifGroup& g : MotifGrouping::GroupAndRank(runs)) {
     const ReportedRun& run = runs[g.Representative()];
     const std::string root = MotifRefinement::RootOf(run.id);
     const RefinedMotif refined = MotifRefinement::Refine(run, root, data, rules);
-    largest = std::max(largest, refined.T);
+    count(refined);
     if (!orthologs) continue;
-    if (auto second = MotifRefinement::SecondBlock(run, refined, root, data)) {
-      largest = std::max(largest, second->T);
-    }
+    if (auto second = MotifRefinement::SecondBlock(run, refined, root, data)) count(*second);
   }
   return largest;
 }

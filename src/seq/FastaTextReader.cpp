@@ -1,5 +1,7 @@
 #include "FastaTextReader.h"
 
+#include <algorithm>
+
 #include "FastaScanner.h"
 #include "NucleotideAlphabet.h"
 #include "SequenceObject.h"
@@ -47,6 +49,12 @@ bool FastaTextReader::Next(FastaRecord& record) {
     if (overTotal) return false;
     record.sequence.append(run, n);
     counts.Add(run, n);
+    if (_alignment) {
+      const auto gaps =
+          static_cast<std::size_t>(std::count(run, run + n, '-') + std::count(run, run + n, '.'));
+      counts.letters -= gaps;
+      counts.foreign -= gaps;
+    }
     return true;
   });
   _letters += record.sequence.size();

@@ -412,6 +412,27 @@ TEST(CorvantisReport, UpstreamRanksTheGenesOwnStartLast) {
             std::string::npos);
 }
 
+// The real run's rank 1 is never at the gene's start while another motif is
+// not, so neither is a control's value: the run as its own control is worth
+// its first block's T (12.29), not the larger T (12.68) of the block at the
+// 3' ends, which then beats it.
+TEST(CorvantisReport, ControlsMotifsAtTheGenesStartDoNotCount) {
+  TempDir dir;
+  WriteTwoBlocks(dir, 90, 100);
+  const RunResult r =
+      Report({"-g", dir.File("two.gff"), "-m", dir.File("two.mat"), "-f", dir.File("two.fa"), "-o",
+              dir.File("out"), "--orthologs", "--upstream", "--control", dir.File("two.gff"),
+              "--control-fasta", dir.File("two.fa")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string summary = ReadFile(dir.File("out/summary.tsv"));
+  EXPECT_NE(Lines(summary, 1, 1).find("\tTACAGCCT\t40.00\t1.00\t1.00\t2\t.\t1\t"),
+            std::string::npos)
+      << summary;
+  EXPECT_NE(Lines(summary, 2, 1).find("\tCCGGAACT\t40.00\t1.00\t1.00\t2\tgene_start\t0.5\t"),
+            std::string::npos)
+      << summary;
+}
+
 // With --start-codon K the sequences run K bases into their genes: a motif
 // whose every site begins at or after 20 bases before the start codon is the
 // gene's own start, wherever the 3' end lies.

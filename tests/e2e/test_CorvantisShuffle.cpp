@@ -137,6 +137,33 @@ TEST(CorvantisShuffle, CopiesKeepHeadersLengthsOtherLettersAndWordCounts) {
   }
 }
 
+// Each record of a column copy keeps its letters, without the gaps; the
+// columns' joint order is checked in the unit tests.
+TEST(CorvantisShuffle, ColumnCopiesDropTheGapsAndKeepEachRecordsLetters) {
+  TempDir dir;
+  const std::string aligned = dir.Write("aligned.fa", ">x one\nACGT--TTGA\n>y\nAC-TAATT.A\n");
+  const RunResult result =
+      Shuffle({"--columns", "-f", aligned, "-n", "2", "--seed", "9", "-o", dir.File("out")});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err,
+            "Wrote 2 shuffled copies of the columns of an alignment of 2 sequences "
+            "to " +
+                dir.File("out") + ".\n");
+  const std::vector<Record> original = ReadRecords(aligned);
+  for (const char* name : {"out/shuffle_1.fa", "out/shuffle_2.fa"}) {
+    const std::vector<Record> copy = ReadRecords(dir.File(name));
+    ASSERT_EQ(copy.size(), 2u);
+    for (std::size_t r = 0; r < copy.size(); ++r) {
+      EXPECT_EQ(copy[r].header, original[r].header);
+      std::string letters = original[r].sequence;
+      letters.erase(std::remove_if(letters.begin(), letters.end(),
+                                   [](char c) { return c == '-' || c == '.'; }),
+                    letters.end());
+      EXPECT_EQ(WordCounts(copy[r].sequence, 1), WordCounts(letters, 1)) << name;
+    }
+  }
+}
+
 TEST(CorvantisShuffle, SeedFixesEveryByte) {
   TempDir dir;
   const RunResult result =
@@ -253,6 +280,15 @@ TEST(CorvantisShuffle, BadInputIsFatalWithOneErrorLine) {
       {{"-f", kMixed, "-n", "2", "-o", aFile + "/sub"},
        "cannot create the output folder " + aFile + "/sub: " + aFile + " is not a folder"},
       {{"-f", kMixed, "-n", "2", "-o", out, "extra"}, "unexpected argument 'extra'"},
+      {{"--columns", "-f", kMixed, "-n", "2", "-o", out},
+       "the FASTA file " + kMixed +
+           " is no alignment: record 2 (masked) has 65 columns, record 1 (plain) 102; align "
+           "the sequences first (for example with mafft)"},
+      {{"--columns", "-k", "1", "-f", kMixed, "-n", "2", "-o", out},
+       "-k keeps the words of each stretch, which --columns does not shuffle; give one of them"},
+      {{"--columns", "--window", "0", "-f", kMixed, "-n", "2", "-o", out},
+       "the window (--window) should be an integer from 1 to 1000000000, not '0'"},
+      {{"--window", "40", "-f", kMixed, "-n", "2", "-o", out}, "--window needs --columns"},
   };
   for (const Case& c : cases) {
     const RunResult result = Shuffle(c.args);

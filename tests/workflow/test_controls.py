@@ -38,6 +38,17 @@ def settings_of(path):
     return dict(line.split(" ", 1) for line in lines[1:])
 
 
+def fasta_rows(path):
+    """(identifier, sequence) of every record."""
+    rows = []
+    for line in read(path).splitlines():
+        if line.startswith(">"):
+            rows.append([line[1:].split()[0], ""])
+        elif rows:
+            rows[-1][1] += line.strip()
+    return [tuple(row) for row in rows]
+
+
 def running(pid):
     try:
         os.kill(pid, 0)
@@ -110,6 +121,29 @@ class Pipeline(Work):
         header = summary[0].split("\t")
         p_values = [row.split("\t")[header.index("p_value")] for row in summary[1:]]
         self.assertTrue(p_values and all(p in ("0.25", "0.5", "0.75", "1") for p in p_values),
+                        p_values)
+
+    def test_column_controls_shuffle_the_mafft_alignment_of_the_group(self):
+        listing = self.pooled_list()
+        folder = self.file("c")
+        result = controls("-n", 2, "--seed", 4, "--kind", "columns", "-d", folder, "-B", self.bin,
+                          "--", *self.real_options(listing, runs=3))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        aligned = fasta_rows(folder + "/aligned.fa")
+        original = fasta_rows(FASTA)
+        self.assertEqual([name for name, _ in aligned], [name for name, _ in original])
+        self.assertEqual(len({len(row) for _, row in aligned}), 1)
+        self.assertGreater(len(aligned[0][1]), max(len(row) for _, row in original) - 1)
+        for i in (1, 2):
+            copy = fasta_rows("%s/shuffled/shuffle_%d.fa" % (folder, i))
+            self.assertEqual([name for name, _ in copy], [name for name, _ in original])
+            for (_, before), (_, after) in zip(original, copy):
+                self.assertEqual(sorted(after.upper()), sorted(before.upper()))
+                self.assertNotEqual(after.upper(), before.upper())
+        summary = read(folder + "/report/summary.tsv").splitlines()
+        p_values = [row.split("\t")[summary[0].split("\t").index("p_value")]
+                    for row in summary[1:]]
+        self.assertTrue(p_values and all(p in ("0.333333", "0.666667", "1") for p in p_values),
                         p_values)
 
     def test_per_sequence_list_gives_per_sequence_models_of_each_copy(self):
@@ -409,6 +443,12 @@ class Arguments(unittest.TestCase):
             "CorvantisReport -g '<gff>' -m '<matrix>' -f '<fasta>' -b '<list>' -o {d}/report "
             "--control {d}/gff/control_1.gff\n".format(d=folder))
         self.assertFalse(os.path.exists(folder))
+        result = controls("-n", 1, "--seed", 5, "--kind", "columns", "-d", folder, "--dry-run",
+                          "--", "-f", "in.fa", "-b", "bg.list", "-i", "r", "-o", "out.gff")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("\nmafft --quiet --auto '<fasta>' > {d}/aligned.fa\n"
+                      "CorvantisShuffle --columns -f {d}/aligned.fa -n 1 --seed 5 -o "
+                      "{d}/shuffled\n".format(d=folder), result.stdout)
 
     def test_without_seed_the_clock_seed_is_printed(self):
         result = controls("-n", 1, "-d", "c", "--dry-run", "--", "-f", "in.fa", "-o", "o.gff")
@@ -443,6 +483,11 @@ class Arguments(unittest.TestCase):
              "the number of jobs (-j) should be an integer from 1 to 64, not '0'"),
             (["-n", "2", "-d", "c", "--seed", "1", "--"], "no Corvantis options given after --"),
             (["-n"], "-n needs a value"),
+            (["-n", "2", "-d", "c", "--kind", "blocks", "--seed", "1"] + tail,
+             "the kind of control (--kind) should be shuffle or columns, not 'blocks'"),
+            (["-n", "2", "-d", "c", "--kind", "columns", "-k", "1", "--seed", "1"] + tail,
+             "-k keeps the words of each sequence, which --kind columns does not shuffle; give "
+             "one of them"),
             (["-n", "2", "-d", "c", "--seed", "1", "--", "-f", "in.fa", "-s", "yes"],
              "the Corvantis option -s should be a whole number, not 'yes'"),
             (["-n", "2", "-d", "c", "--seed", "1", "--", "-w", "abc", "-o", "o.gff"],

@@ -370,6 +370,16 @@ if "$bin/CorvantisReport" --help 2>&1 | grep -q -- --control; then
     "$commands" || fail "no model of copy 3: $(cat "$commands")"
   grep -q -- "-f controls/shuffled/shuffle_3.fa -b controls/background/copy_3.list " "$commands" ||
     fail "control 3 without its own models"
+  # Ortholog groups: the copies shuffle the columns of the group's alignment.
+  grep -q "^$(command -v mafft) --quiet --auto .*grp01.fa > controls/aligned.fa 2> controls/logs/mafft.log$" \
+    "$commands" || fail "no alignment: $(cat "$commands")"
+  grep -q "CorvantisShuffle --columns -f controls/aligned.fa -n 3 " "$commands" ||
+    fail "no column shuffle: $(cat "$commands")"
+  if snakemake -s "$source_dir/workflow/Snakefile" --cores 2 -n --config bin="$bin" \
+    groups=groups results=kind controls=3 control_kind=words > "$work/kind.log" 2>&1; then
+    fail "control_kind=words was accepted"
+  fi
+  grep -q "control_kind=words is refused" "$work/kind.log" || fail "$(cat "$work/kind.log")"
   [[ $(cat controls/grp01/controls/gff/control_*.gff.options | grep -c '^width 16$') -eq 3 ]] ||
     fail "control settings"
   [[ ! -e controls/grp01/controls/shuffled ]] || fail "the copies were kept"

@@ -6,7 +6,9 @@ One pipeline, used by scripts/corvantis-controls and by the workflow
   1. the real run: Corvantis with the user's options, a seed and --settings,
      which writes the run's effective settings once its GFF and matrix files
      are complete;
-  2. CorvantisShuffle: N shuffled copies of the real run's sequences;
+  2. CorvantisShuffle: N shuffled copies of the real run's sequences; for
+     ortholog groups (kind "columns"), mafft aligns them first and the
+     copies shuffle the alignment's columns, keeping the conservation;
   3. for every copy, background models estimated from that copy, paired with
      the sequences as the real run's list pairs them and of the same order,
      then Corvantis on the copy with the real run's settings and seed S + i;
@@ -23,9 +25,11 @@ Needs nothing but the standard library and corvantis_groups.py.
 """
 import concurrent.futures
 import fcntl
+import gzip
 import os
 import re
 import shlex
+import shutil
 import signal
 import socket
 import subprocess
@@ -36,6 +40,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import corvantis_groups  # noqa: E402
 
 PROGRAMS = ("Corvantis", "CorvantisShuffle", "CorvantisBackground", "CorvantisReport")
+# What a control shuffles: each sequence's own words, or the columns of the
+# group's alignment, which keeps the conservation between orthologs that a
+# shuffle of each sequence destroys.
+KINDS = ("shuffle", "columns")
+ALIGNER = "mafft"
+ALIGNER_OPTIONS = ["--quiet", "--auto"]
 SETTINGS_HEADER = "# settings of a complete Corvantis run"
 SETTINGS_KEYS = ("width", "strand", "runs", "prior", "threshold", "seed", "fasta", "list", "root",
                  "gff", "matrix")
@@ -145,24 +155,28 @@ class Runner:
     def check(self):
         check()
 
-    def run(self, tool, args, log=None):
+    def run(self, tool, args, log=None, output=None):
         """Runs one program; its standard error goes to the file log (relative
-        to the folder), or to ours. Raises PipelineError when it fails."""
+        to the folder), or to ours, and its standard output to the file output
+        when given. Raises PipelineError when it fails."""
         check()
         command = [self.tools[tool]] + [str(word) for word in args]
-        self.commands.append(quoted(command) + (" 2> " + log if log else ""))
+        shown = quoted(command) + (" > " + output if output else "")
+        self.commands.append(shown + (" 2> " + log if log else ""))
         if self.dry_run:
-            print(quoted(command), flush=True)
+            print(shown, flush=True)
             return
         err = open(self.path(log), "wb") if log else None
+        out = open(self.path(output), "wb") if output else None
         try:
-            child = subprocess.Popen(command, cwd=self.folder, stdout=subprocess.DEVNULL
-                                     if log else None, stderr=err)
+            child = subprocess.Popen(command, cwd=self.folder, stdout=out or (
+                subprocess.DEVNULL if log else None), stderr=err)
         except OSError as problem:
             raise PipelineError("cannot run %s: %s" % (command[0], problem.strerror or problem))
         finally:
-            if err is not None:
-                err.close()
+            for stream in (err, out):
+                if stream is not None:
+                    stream.close()
         _children.add(child)
         if _stop_signal:
             _stop(child, signal.SIGTERM)
@@ -421,10 +435,11 @@ class Controls:
     settings in gff/control_i.gff.options, and logs/."""
 
     def __init__(self, runner, settings, count, seed, folder, word_length=2, jobs=1,
-                 shuffle_log=None, own_models=True):
+                 shuffle_log=None, own_models=True, kind="shuffle"):
         # own_models False: the copies keep the real run's list, for models
         # that were not fitted to the real sequences (a species' models).
         self.own_models = own_models
+        self.kind = kind
         self.runner = runner
         self.settings = settings
         self.count = count
@@ -448,9 +463,12 @@ class Controls:
             for part in ("gff", "background", "logs"):
                 clear(runner.path(self._file(part)))
                 os.makedirs(runner.path(self._file(part)), exist_ok=True)
-        runner.run("CorvantisShuffle", ["-f", self._value("fasta"), "-n", self.count, "-k",
-                                        self.word_length, "--seed", self.seed, "-o",
-                                        self._file("shuffled")], self.shuffle_log)
+        if self.kind == "columns":
+            shuffle = ["--columns", "-f", self._align(), "-n", self.count]
+        else:
+            shuffle = ["-f", self._value("fasta"), "-n", self.count, "-k", self.word_length]
+        runner.run("CorvantisShuffle", shuffle + ["--seed", self.seed, "-o",
+                                                  self._file("shuffled")], self.shuffle_log)
         plan = ModelPlan(runner, self.settings) if self.settings and self.own_models else None
         if self.jobs == 1 or runner.dry_run:
             for i in range(1, self.count + 1):
@@ -471,6 +489,27 @@ class Controls:
         runner.check()
         if failures:
             raise failures[min(failures)]
+
+    def _align(self):
+        """Aligns the real run's sequences with mafft into FOLDER/aligned.fa,
+        from a plain copy (FOLDER/plain.fa) when they are compressed."""
+        fasta = self._value("fasta")
+        if not self.runner.dry_run and is_gzip(self.runner.path(fasta)):
+            plain = self._file("plain.fa")
+            try:
+                with gzip.open(self.runner.path(fasta), "rb") as data, \
+                        open(self.runner.path(plain), "wb") as out:
+                    shutil.copyfileobj(data, out)
+            except (OSError, EOFError) as problem:
+                raise PipelineError("cannot read %s: %s" % (self.runner.path(fasta), problem))
+            fasta = plain
+        aligned = self._file("aligned.fa")
+        try:
+            self.runner.run(ALIGNER, ALIGNER_OPTIONS + [fasta], self._file("logs", "mafft.log"),
+                            output=aligned)
+        except PipelineError as problem:
+            raise PipelineError("the alignment of the controls failed: %s" % problem)
+        return aligned
 
     def _control(self, plan, i):
         runner = self.runner
@@ -513,6 +552,14 @@ class Controls:
             raise PipelineError("control %d ran with %s" % (i, "; ".join(wrong)))
 
 
+def is_gzip(path):
+    try:
+        with open(path, "rb") as data:
+            return data.read(2) == b"\x1f\x8b"
+    except OSError as problem:
+        raise PipelineError("cannot read %s: %s" % (path, problem.strerror or problem))
+
+
 def clear(path):
     """Removes a file or a folder tree, if there."""
     if os.path.isdir(path) and not os.path.islink(path):
@@ -534,7 +581,7 @@ def clear(path):
 TEMPORARY = r"\.(?P<name>[^/]+)\.[A-Za-z0-9]{6}"
 # Every file the controls pipeline writes in its folder, relative to it.
 OWN_FILES = re.compile(
-    r"(real\.settings|real\.stamp(\.[0-9]+\.part)?"
+    r"(real\.settings|real\.stamp(\.[0-9]+\.part)?|aligned\.fa|plain\.fa|logs/mafft\.log"
     r"|shuffled/shuffle_[0-9]+\.fa"
     r"|background/copy_[0-9]+\.(bg|list)|background/copy_[0-9]+/[^/]+"
     r"|gff/control_[0-9]+\.gff(\.options)?"

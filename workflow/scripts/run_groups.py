@@ -86,12 +86,18 @@ class Group:
         # Stamps written before the start codon could be placed stay valid.
         if self.settings.get("upstream_start", 0):
             shared["upstream_start"] = self.settings["upstream_start"]
+        # So do those of shuffled controls, the only kind there was.
+        if int(self.settings["controls"]) and self.control_kind() != "shuffle":
+            shared["control_kind"] = self.control_kind()
         digest.update(json.dumps([self.name, self.root, self.seed, shared], sort_keys=True)
                       .encode("utf-8"))
         digest.update(corvantis_groups.file_digest(self.fasta).encode("ascii"))
         for path in models:
             digest.update(corvantis_groups.file_digest(path).encode("ascii"))
         return digest.hexdigest()[:16]
+
+    def control_kind(self):
+        return self.settings.get("control_kind", "shuffle")
 
     def background(self, given):
         os.makedirs(os.path.join(self.folder, "background"), exist_ok=True)
@@ -145,7 +151,8 @@ class Group:
                 controls = corvantis_controls.Controls(
                     self.runner, real, count, self.seed, "controls",
                     shuffle_log="logs/shuffle.log",
-                    own_models=self.settings["background"] != "given")
+                    own_models=self.settings["background"] != "given",
+                    kind=self.control_kind())
                 controls.run()
                 report += corvantis_controls.control_arguments(
                     controls, self.settings["report_control_fasta"])
@@ -154,7 +161,7 @@ class Group:
             raise GroupFailed(str(problem))
         # The copies and their models are as large as the input and are made
         # again from the seed.
-        for part in ("shuffled", "background"):
+        for part in ("shuffled", "background", "plain.fa"):
             corvantis_controls.clear(os.path.join(self.folder, "controls", part))
         return top_motif(os.path.join(self.folder, "report"))
 
