@@ -196,9 +196,12 @@ def genes_step(name, fasta, gff, plain, table, proteins, annotation):
 
 
 def search(query, subject, work, threads):
-    """Each query's hits in subject (DIAMOND blastp): [(query, subject, bitscore)]."""
+    """Each query's hits in subject (DIAMOND blastp): [(query, subject, bitscore)].
+    --sensitive finds 9 % more pairs between E. coli and Vibrio than the default
+    mode, for 30 CPU seconds more over three genomes (docs/performance.md)."""
     out = os.path.join(work, "%s-%s.tsv" % (os.path.basename(query), os.path.basename(subject)))
-    command = ["diamond", "blastp", "--quiet", "-q", query, "-d", subject, "-o", out,
+    command = ["diamond", "blastp", "--sensitive", "--quiet", "-q", query, "-d", subject,
+               "-o", out,
                "--threads", str(threads), "--evalue", "1e-5", "--max-target-seqs", "5",
                "--outfmt", "6", "qseqid", "sseqid", "bitscore"]
     try:
