@@ -22,23 +22,19 @@ def genome_table(path):
     base = os.path.dirname(os.path.abspath(path))
     genomes = []
     try:
-        with open(path, encoding="utf-8") as table:
-            for number, line in enumerate(table, 1):
-                fields = line.rstrip("\r\n").split("\t")
-                if not line.strip() or line.startswith("#") or (number == 1 and
-                                                                  fields[0] == "name"):
-                    continue
-                if not 2 <= len(fields) <= 4:
-                    stop("%s line %d: expected name, FASTA, GFF3 (may be empty) and reference "
-                         "(yes or no), separated by tabs" % (path, number))
-                genome = dict(zip(GENOME_FIELDS, fields))
-                for key in ("fasta", "gff"):
-                    if genome.get(key):
-                        genome[key] = os.path.join(base, genome[key])
-                genome["reference"] = genome.get("reference", "") or "no"
-                genomes.append(genome)
-    except OSError as problem:
-        stop("cannot read genomes=%s: %s" % (path, problem.strerror))
+        for number, fields in corvantis_groups.table_rows(path, "name"):
+            if not 2 <= len(fields) <= 4:
+                stop("%s line %d: expected name, FASTA, GFF3 (may be empty) and reference "
+                     "(yes or no), separated by tabs" % (path, number))
+            genome = dict(zip(GENOME_FIELDS, fields))
+            for key in ("fasta", "gff"):
+                if genome.get(key):
+                    genome[key] = os.path.join(base, genome[key])
+            genome["reference"] = genome.get("reference", "") or "no"
+            genomes.append(genome)
+    except (OSError, UnicodeDecodeError) as problem:
+        stop("cannot read genomes=%s: %s" % (path, getattr(problem, "strerror", None) or
+                                                 problem))
     return genomes
 
 

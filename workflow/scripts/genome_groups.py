@@ -278,19 +278,14 @@ def first_genes(path, genes):
         for name in [gene.name] + gene.names:
             by_name.setdefault(name, gene)
     operons, unknown = {}, []
-    with open(path, encoding="utf-8") as table:
-        for number, line in enumerate(table, 1):
-            line = line.rstrip("\r\n")
-            if not line.strip() or line.startswith("#"):
-                continue
-            fields = line.split("\t")
-            if len(fields) != 2:
-                raise StepError("%s line %d: expected operon and gene, separated by a tab" %
-                                (path, number))
-            if fields[1] not in by_name:
-                unknown.append(fields[1])
-                continue
-            operons.setdefault(fields[0], []).append(by_name[fields[1]])
+    for number, fields in corvantis_groups.table_rows(path):
+        if len(fields) != 2:
+            raise StepError("%s line %d: expected operon and gene, separated by a tab" %
+                            (path, number))
+        if fields[1] not in by_name:
+            unknown.append(fields[1])
+            continue
+        operons.setdefault(fields[0], []).append(by_name[fields[1]])
     if unknown:
         sys.stderr.write("genome_groups: warning: %d genes of %s are not among the reference's "
                          "genes (first: %s)\n" % (len(unknown), path, unknown[0]))
