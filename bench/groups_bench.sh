@@ -5,14 +5,16 @@
 # seconds of genomes -> groups on the cores given, then checks the lexA,
 # recA and purR groups against windows cut by hand (bench/check_groups.py).
 #
-#   bench/groups_bench.sh [-o OUT_DIR] [-c CORES]
+#   bench/groups_bench.sh [-b BUILD_DIR] [-o OUT_DIR] [-c CORES]
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=out/groups_bench
 cores=2
-while getopts "o:c:" option; do
+build=$source_dir/build
+while getopts "b:o:c:" option; do
   case $option in
+    b) build=$(cd "$OPTARG" && pwd) ;;
     o) out=$OPTARG ;;
     c) cores=$OPTARG ;;
     *) exit 2 ;;
@@ -28,7 +30,7 @@ printf '%s\t%s\t\t%s\n' \
   kpneu /usr/share/doc/kleborate/examples/data/MGH78578.fna.xz no >> genomes.tsv
 /usr/bin/time -f "genomes -> groups: wall %e s, CPU %U + %S s, peak RSS %M KB" \
   snakemake -s "$source_dir/workflow/Snakefile" --cores "$cores" --quiet \
-  --config genomes=genomes.tsv results=results -- results/_groups/groups.list > snakemake.log 2>&1 ||
+  --config bin="$build" genomes=genomes.tsv results=results -- results/_groups/groups.list > snakemake.log 2>&1 ||
   { tail -20 snakemake.log; exit 1; }
 tail -1 snakemake.log
 echo "groups: $(($(wc -l < results/_groups/groups.list) - 1))," \
