@@ -8,7 +8,7 @@
 # the checkpoint groups cuts the windows and writes, under results/_groups/,
 # groups/<gene>.fa, groups.tsv and groups.list (the groups table the rest of
 # the workflow reads). The groups are known only once the checkpoint ran, so
-# whatever needs them asks groups_known().
+# whatever needs them asks groups_known(). A job that fails shows its log.
 
 GROUP_STEP = os.path.join(os.path.normpath(str(config["results"])), "_groups")
 GROUP_LIST = os.path.join(GROUP_STEP, "groups.list")
@@ -110,7 +110,7 @@ if GENOMES:
         shell:
             "{PYTHON:q} {SCRIPTS:q}/genome_groups.py genes {wildcards.genome:q} {params.fasta:q} "
             "{params.gff:q} {output.plain:q} {output.genes:q} {output.proteins:q} "
-            "{output.annotation:q} 2> {log:q}"
+            "{output.annotation:q} 2> {log:q} || (cat {log:q} >&2; exit 1)"
 
     rule groups_orthologs:
         input:
@@ -129,7 +129,7 @@ if GENOMES:
         shell:
             "{PYTHON:q} {SCRIPTS:q}/genome_groups.py orthologs {input.reference:q} "
             "{input.proteins:q} {output:q} {params.work:q}/{wildcards.genome} {threads} "
-            "2> {log:q}"
+            "2> {log:q} || (cat {log:q} >&2; exit 1)"
 
     checkpoint groups:
         input:
@@ -160,4 +160,5 @@ if GENOMES:
             mem_mb=2000,
             runtime=30,
         shell:
-            "{PYTHON:q} {SCRIPTS:q}/genome_groups.py windows {params.settings:q} 2> {log:q}"
+            "{PYTHON:q} {SCRIPTS:q}/genome_groups.py windows {params.settings:q} 2> {log:q} "
+            "|| (cat {log:q} >&2; exit 1)"

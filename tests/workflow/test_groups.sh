@@ -7,8 +7,8 @@
 # every window lies where the start codons found by tblastn of the E. coli
 # proteins put it, and the workflow then runs on the groups, with the start
 # codon 50 bases before each sequence's end. A dry run before makes nothing,
-# a rerun after has nothing to do.
-# Genome tables that do not fit the schema are refused before anything runs.
+# a rerun after has nothing to do. A genome cut short, and genome tables that
+# do not fit the schema, are refused with messages naming them.
 # Exits 77 (skipped) without the Debian packages.
 #
 #   tests/workflow/test_groups.sh BUILD_DIR
@@ -125,6 +125,16 @@ grep -q "Prodigal" $steps/genes/vibrio.gff || fail "no Prodigal annotation of vi
 echo "== a rerun has nothing to do"
 workflow
 grep -q "Nothing to be done" snakemake.log || fail "the rerun did something: $(cat snakemake.log)"
+
+echo "== a genome cut short stops the step, naming the file"
+head -c 2000 vibrio.fa.gz > cut.fa.gz
+printf 'name\tfasta\tgff\treference\necoli\tecoli.fa\tecoli.gff\tyes\nvibrio\tcut.fa.gz\t\tno\n' > cut.tsv
+if snakemake -s "$source_dir/workflow/Snakefile" --cores 1 --config bin="$bin" genomes=cut.tsv \
+  results=cut > cut.log 2>&1; then
+  fail "a genome cut short was taken"
+fi
+grep -qF "genome_groups: cannot read $work/cut.fa.gz: Compressed file ended before the end-of-stream marker was reached" cut.log ||
+  { cat cut.log >&2; fail "no message naming the genome cut short"; }
 
 echo "== genomes that do not fit the schema are refused"
 refused() {  # refused TABLE MESSAGE

@@ -22,6 +22,7 @@ import os
 import re
 import subprocess
 import sys
+import zlib
 
 from Bio.Seq import Seq
 
@@ -33,6 +34,12 @@ import corvantis_groups  # noqa: E402
 PRODIGAL_SINGLE_MIN = 100000
 # Names in file names, FASTA identifiers and HTML links stay plain.
 UNSAFE = re.compile(r"[^A-Za-z0-9._-]")
+# DIAMOND 2.1.3 now and then stops for good, waiting on a lock (about one run
+# in a hundred here, on any input); such a run is ended and started again.
+# Under heavy load the sensitive search of 5,300 proteins took 90 s.
+SEARCH_SECONDS = 120
+SEARCH_SECONDS_PER_PROTEIN = 0.1
+SEARCH_ATTEMPTS = 3
 GROUPS_TSV_HEADER = ("group", "sequence", "species", "record", "start_codon", "strand",
                      "window_from", "window_to", "upstream_start", "overlaps")
 
@@ -60,7 +67,7 @@ def unpack(source, target):
         with open_compressed(source) as data, open(target + ".part", "wb") as out:
             for block in iter(lambda: data.read(1 << 20), b""):
                 out.write(block)
-    except (OSError, EOFError, lzma.LZMAError) as problem:
+    except (OSError, EOFError, lzma.LZMAError, zlib.error) as problem:
         raise StepError("cannot read %s: %s" % (source, getattr(problem, "strerror", None) or
                                                 problem))
     os.replace(target + ".part", target)
@@ -107,7 +114,7 @@ def read_gff(path, records):
                 if "ID" in tags:
                     parents[tags["ID"]] = tags
                 continue
-            if not (left.isdigit() and right.isdigit()) or strand not in "+-" or not strand:
+            if not (left.isdigit() and right.isdigit()) or strand not in ("+", "-"):
                 raise StepError("%s line %d: a CDS needs whole-number bounds and strand + or -"
                                 % (path, number))
             if seqid not in records:
@@ -204,11 +211,21 @@ def search(query, subject, work, threads):
                "-o", out,
                "--threads", str(threads), "--evalue", "1e-5", "--max-target-seqs", "5",
                "--outfmt", "6", "qseqid", "sseqid", "bitscore"]
-    try:
-        run = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    except OSError as problem:
-        raise StepError("cannot run diamond (Debian package diamond-aligner): %s" %
-                        problem.strerror)
+    with open(query, "rb") as proteins:
+        limit = SEARCH_SECONDS + SEARCH_SECONDS_PER_PROTEIN * proteins.read().count(b">")
+    for attempt in range(SEARCH_ATTEMPTS):
+        try:
+            run = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                 timeout=limit)
+            break
+        except subprocess.TimeoutExpired:
+            run = None
+        except OSError as problem:
+            raise StepError("cannot run diamond (Debian package diamond-aligner): %s" %
+                            problem.strerror)
+    if run is None:
+        raise StepError("diamond on %s and %s did not end within %d s, %d times" %
+                        (query, subject, limit, SEARCH_ATTEMPTS))
     if run.returncode != 0:
         raise StepError("diamond on %s and %s failed: %s" %
                         (query, subject, run.stderr.decode("utf-8", "replace").strip()))
