@@ -71,7 +71,7 @@ def forget_failed_regulons(dry):
 
 
 if REGULONS:
-    REGULON_CHUNKS = max(1, -(-len(GROUPS) // regulon_number("regulon_chunk", 1)))
+    REGULON_CHUNK = regulon_number("regulon_chunk", 1)
     REGULON_SETTINGS = json.dumps(
         {"results": os.path.abspath(RESULTS), "top": regulon_number("regulon_top", 1),
          "evalue": regulon_number("regulon_evalue", 0.0, float),
@@ -82,7 +82,7 @@ if REGULONS:
          "expansion": regulon_number("regulon_expansion", 0.0, float),
          "copy_support": switch("regulon_copy_support", True),
          "groups": os.path.abspath(str(config["groups"])),
-         "seed": config["base_seed"], "chunks": REGULON_CHUNKS,
+         "seed": config["base_seed"],
          "compare": find_compare()}, sort_keys=True)
     REGULON_CHOICES = [os.path.join(RESULTS, "choices.tsv")]
     # The pages' folder too, so that one deleted is made again.
@@ -95,6 +95,14 @@ if REGULONS:
     if workflow.mode == Mode.default:
         forget_failed_regulons(dry_run())
 
+    def regulon_chunks():
+        """The compare jobs' number, once the groups are known."""
+        return max(1, -(-len(groups_known()) // REGULON_CHUNK))
+
+    def regulon_settings(wildcards):
+        return json.dumps(dict(json.loads(REGULON_SETTINGS), chunks=regulon_chunks()),
+                          sort_keys=True)
+
     wildcard_constraints:
         chunk="c[0-9]+",
 
@@ -104,7 +112,7 @@ if REGULONS:
 
     rule regulon_motifs:
         input:
-            expand(os.path.join(RESULTS, ".batches", "{batch}.tsv"), batch=sorted(BATCHES)),
+            batch_tables,
         output:
             motifs=os.path.join(REGULON_FOLDER, "motifs.tsv"),
             meme=os.path.join(REGULON_FOLDER, "motifs.meme"),
@@ -114,7 +122,7 @@ if REGULONS:
         log:
             os.path.join(REGULON_FOLDER, "collect.log"),
         params:
-            settings=REGULON_SETTINGS,
+            settings=regulon_settings,
         threads: 1
         resources:
             mem_mb=1000,
@@ -133,7 +141,7 @@ if REGULONS:
         log:
             os.path.join(REGULON_FOLDER, "compare", "{chunk}.log"),
         params:
-            settings=REGULON_SETTINGS,
+            settings=regulon_settings,
         # Snakemake lowers this to the cores it was given.
         threads: 4
         resources:
@@ -146,10 +154,11 @@ if REGULONS:
 
     rule regulons:
         input:
-            compared=expand(os.path.join(REGULON_FOLDER, "compare", "c{number}.tsv"),
-                            number=range(REGULON_CHUNKS)),
+            compared=lambda wildcards: expand(
+                os.path.join(REGULON_FOLDER, "compare", "c{number}.tsv"),
+                number=range(regulon_chunks())),
             motifs=rules.regulon_motifs.output,
-            tables=rules.regulon_motifs.input,
+            tables=batch_tables,
         output:
             choices=REGULON_CHOICES[0],
             table=os.path.join(RESULTS, "regulons.tsv"),
@@ -159,7 +168,7 @@ if REGULONS:
         log:
             os.path.join(REGULON_FOLDER, "finish.log"),
         params:
-            settings=REGULON_SETTINGS,
+            settings=regulon_settings,
         threads: 1
         resources:
             mem_mb=int(config["mem_mb"]),

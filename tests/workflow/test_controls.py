@@ -492,6 +492,11 @@ class Arguments(unittest.TestCase):
              "the Corvantis option -s should be a whole number, not 'yes'"),
             (["-n", "2", "-d", "c", "--seed", "1", "--", "-w", "abc", "-o", "o.gff"],
              "the Corvantis option -w should be a whole number, not 'abc'"),
+            # Corvantis's getopt reads a value joined to its option, or after switches.
+            (["-n", "2", "-d", "c", "--seed", "1", "--", "-f", "in.fa", "-syes"],
+             "the Corvantis option -s should be a whole number, not 'yes'"),
+            (["-n", "2", "-d", "c", "--seed", "1", "--", "-vw", "8x", "-f", "in.fa"],
+             "the Corvantis option -w should be a whole number, not '8x'"),
         ]
         for args, error in cases:
             result = controls(*args)

@@ -63,6 +63,21 @@ def groups_from_folder(folder):
     return [groups[name] for name in sorted(groups)]
 
 
+def table_rows(path, header=None):
+    """(line number, fields) of each line of a tab-separated table, leaving out
+    empty lines, lines starting with '#' and a first line whose first field is
+    `header`."""
+    with open(path, encoding="utf-8") as lines:
+        for number, line in enumerate(lines, 1):
+            line = line.rstrip("\r\n")
+            if not line.strip() or line.startswith("#"):
+                continue
+            fields = line.split("\t")
+            if number == 1 and fields[0] == header:
+                continue
+            yield number, fields
+
+
 def groups_from_table(table):
     """Reads a table of group, FASTA path, (optional) root and (optional) upstream
     start, tab-separated: the bases from each start codon's first base to its
@@ -73,28 +88,21 @@ def groups_from_table(table):
     """
     base = os.path.dirname(os.path.abspath(table))
     groups = {}
-    with open(table, encoding="utf-8") as lines:
-        for number, line in enumerate(lines, 1):
-            line = line.rstrip("\r\n")
-            if not line.strip() or line.startswith("#"):
-                continue
-            fields = line.split("\t")
-            if number == 1 and fields[0] == "group":
-                continue
-            where = "%s line %d" % (table, number)
-            if len(fields) not in (2, 3, 4) or not fields[1]:
-                raise GroupError("%s: expected group, FASTA path and optionally the root and "
-                                 "the upstream start, separated by tabs" % where)
-            name = fields[0]
-            _check_name(name, where)
-            if name in groups:
-                raise GroupError("%s: the group %s is listed twice" % (where, name))
-            root = fields[2] if len(fields) >= 3 else ""
-            start = fields[3] if len(fields) == 4 else ""
-            if start and not (start.isascii() and start.isdigit()):
-                raise GroupError("%s: the upstream start should be a whole number from 0, not "
-                                 "'%s'" % (where, start))
-            groups[name] = (name, os.path.join(base, fields[1]), root, start)
+    for number, fields in table_rows(table, "group"):
+        where = "%s line %d" % (table, number)
+        if len(fields) not in (2, 3, 4) or not fields[1]:
+            raise GroupError("%s: expected group, FASTA path and optionally the root and "
+                             "the upstream start, separated by tabs" % where)
+        name = fields[0]
+        _check_name(name, where)
+        if name in groups:
+            raise GroupError("%s: the group %s is listed twice" % (where, name))
+        root = fields[2] if len(fields) >= 3 else ""
+        start = fields[3] if len(fields) == 4 else ""
+        if start and not (start.isascii() and start.isdigit()):
+            raise GroupError("%s: the upstream start should be a whole number from 0, not "
+                             "'%s'" % (where, start))
+        groups[name] = (name, os.path.join(base, fields[1]), root, start)
     return [groups[name] for name in sorted(groups)]
 
 
