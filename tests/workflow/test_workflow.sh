@@ -101,7 +101,7 @@ grep -q 'seqA occurs more than once' results/index.html || fail "index lacks the
 if [[ $regulons == true ]]; then
   echo "== the regulons step"
   choices=results/choices.tsv
-  [[ $(head -1 $choices) == $'group\trank\tregulon\tsupport\tconsensus\tstatus\tshared_dna\texpansion_p' ]] ||
+  [[ $(head -1 $choices) == $'group\trank\tregulon\tsupport\tconsensus\tstatus\tshared_dna\texpansion_p\tchosen_by\tposition' ]] ||
     fail "choices header: $(head -1 $choices)"
   # One row per group, in name order; each failed group is left out with its reason.
   [[ $(column group $choices) == "$(column group "$summary" | sort)" ]] ||
