@@ -263,10 +263,11 @@ for n in (1, 2): print('>%s_%d\n%s' % (sys.argv[1], n, ''.join(random.choice('AC
 done
 awk -F'\t' 'BEGIN {OFS = "\t"} $1 == "gD:2" {$3 = 40; $4 = 45} 1' \
   "$fixture/.regulons/sites.tsv" > "$work/position/.regulons/sites.tsv"
-position="\"evalue\": 0.05, \"groups\": \"$work/position/groups\", \"position_weight\": 4,
+position="\"evalue\": 0.05, \"position_weight\": 4,
   \"position_center\": -8, \"position_spread\": 10"
 while IFS='|' read -r extra expected; do
-  finish_in position "$position, $extra" "$fixture/compare.tsv" || fail "finish with $extra failed"
+  finish_in position "$position, \"groups\": \"$work/position/groups\", $extra" \
+    "$fixture/compare.tsv" || fail "finish with $extra failed"
   [[ $(grep '^gD' "$work/position/choices.tsv") == "$expected" ]] ||
     fail "gD with $extra: $(grep '^gD' "$work/position/choices.tsv")"
 done <<EOF
@@ -276,6 +277,17 @@ done <<EOF
 EOF
 diff <(grep -v '^gD' "$work/position/choices.tsv" | cut -f1-8) \
   <(grep -v '^gD' "$fixture/expected_choices.tsv" | cut -f1-8) || fail "the position moved another group"
+# A groups table's own upstream start stands for the setting: gD's 10 moves its choice, gA's
+# 0 leaves its own alone.
+for group in gA gB gC gD gE; do
+  printf '%s\tgroups/%s.fa\t\t%s\n' "$group" "$group" "$([[ $group == gA ]] && echo 0 || echo 10)"
+done > "$work/position/groups.tsv"
+finish_in position "$position, \"choice_rule\": \"position\", \"upstream_start\": 0,
+  \"groups\": \"$work/position/groups.tsv\"" "$fixture/compare.tsv" ||
+  fail "finish with a groups table failed"
+[[ $(awk -F'\t' '$1 ~ /^g[AD]$/ {print $1, $2, $9}' "$work/position/choices.tsv" | tr '\n' ' ') == \
+  "gA 2 support gD 2 support+position " ]] ||
+  fail "starts from the groups table: $(cat "$work/position/choices.tsv")"
 
 echo "== a group whose choice is in no regulon joins one by expansion"
 # regulons_expansion/: gE's sequences hold TTGACA, R2's merged motif, on either strand. Each
