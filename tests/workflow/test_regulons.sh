@@ -31,6 +31,8 @@
 #   compared with a pad merges into its regulon as without one;
 # - on generated groups, two that share a stretch of DNA and a third make no
 #   regulon, while three groups of independent sites do;
+# - the position term (regulon_choice position) moves a choice where the group's start codon
+#   is known, from the setting or the groups table, and nowhere else; the support rule as before;
 # - a group whose choice is in no regulon joins one by expansion (its p checked by
 #   hand), in choices.tsv, regulons.tsv, the page and its report's sites, and
 #   leaves it again when a stricter threshold keeps it out.

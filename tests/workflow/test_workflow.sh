@@ -304,6 +304,8 @@ runs=abc|'abc' is not of type 'integer'
 order=9|9 is greater than the maximum of 8
 regulon_evalue=inf|inf is greater than the maximum of 1e+300
 regulon_expansion=2|2 is greater than the maximum of 1
+regulon_choice=best|'best' is not one of ['position', 'support']
+regulon_position_spread=0|0 is less than or equal to the minimum of 0
 strands=yes|'yes' is not one of [0, 1]
 SETTINGS
 [[ ! -e refused ]] || fail "a refused run made its results folder"
