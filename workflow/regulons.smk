@@ -85,7 +85,7 @@ if REGULONS:
          "position_weight": regulon_number("regulon_position_weight", 0.0, float),
          "position_center": float(config.get("regulon_position_center", 0.0)),
          "position_spread": regulon_number("regulon_position_spread", 0.0, float),
-         "upstream_start": UPSTREAM_START,
+         "upstream": UPSTREAM, "upstream_start": UPSTREAM_START,
          "groups": os.path.abspath(str(config["groups"])),
          "seed": config["base_seed"], "chunks": REGULON_CHUNKS,
          "compare": find_compare()}, sort_keys=True)

@@ -276,6 +276,7 @@ done <<EOF
 "choice_rule": "position", "upstream_start": 10|gD	2	.	0.00	CCCGGG	ok	.	.	support+position	0.00
 "choice_rule": "support", "upstream_start": 10|gD	1	R1	10.34	AGGAGG	ok	.	.	support	.
 "choice_rule": "position", "upstream_start": 0|gD	1	R1	10.34	AGGAGG	ok	.	.	support	.
+"choice_rule": "position", "upstream_start": 10, "upstream": false|gD	1	R1	10.34	AGGAGG	ok	.	.	support	.
 EOF
 diff <(grep -v '^gD' "$work/position/choices.tsv" | cut -f1-8) \
   <(grep -v '^gD' "$fixture/expected_choices.tsv" | cut -f1-8) || fail "the position moved another group"

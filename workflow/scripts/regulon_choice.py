@@ -17,8 +17,9 @@ RULES = ("position", "support")
 
 def start_codons(settings):
     """{group: bases from its start codon's first base to each sequence's 3' end}, for the
-    groups where that is known (above 0): the groups table's own, or upstream_start."""
-    if "groups" not in settings:
+    groups where that is known (above 0): the groups table's own, or upstream_start. None
+    with upstream off, where the reports do not place the start codon either."""
+    if "groups" not in settings or not settings.get("upstream", True):
         return {}
     default = int(settings.get("upstream_start", 0))
     starts = {}
