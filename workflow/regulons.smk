@@ -81,6 +81,11 @@ if REGULONS:
          "width": regulon_number("regulon_width", 0),
          "expansion": regulon_number("regulon_expansion", 0.0, float),
          "copy_support": switch("regulon_copy_support", True),
+         "choice_rule": config.get("regulon_choice", "support"),
+         "position_weight": regulon_number("regulon_position_weight", 0.0, float),
+         "position_center": float(config.get("regulon_position_center", 0.0)),
+         "position_spread": regulon_number("regulon_position_spread", 0.0, float),
+         "upstream": UPSTREAM, "upstream_start": UPSTREAM_START,
          "groups": os.path.abspath(str(config["groups"])),
          "seed": config["base_seed"],
          "compare": find_compare()}, sort_keys=True)

@@ -139,10 +139,12 @@ class Merge(unittest.TestCase):
         self.assertFalse(os.path.exists(path["failed.txt"]))
         with open(path["choices.tsv"]) as text:
             self.assertEqual(text.read().splitlines(), [
-                "group\trank\tregulon\tsupport\tconsensus\tstatus\tshared_dna\texpansion_p",
-                "bad\tNA\t.\tNA\tNA\tleft out, failed: cannot read bad.fa: gone\t.\t.",
-                "empty\tNA\t.\tNA\tNA\tno motif; regulons step failed\t.\t.",
-                "ok\t1\t.\tNA\tACGTAC\tok; regulons step failed: rank 1 kept\t.\t."])
+                "group\trank\tregulon\tsupport\tconsensus\tstatus\tshared_dna\texpansion_p\t"
+                "chosen_by\tposition",
+                "bad\tNA\t.\tNA\tNA\tleft out, failed: cannot read bad.fa: gone\t.\t.\t.\t.",
+                "empty\tNA\t.\tNA\tNA\tno motif; regulons step failed\t.\t.\t.\t.",
+                "ok\t1\t.\tNA\tACGTAC\tok; regulons step failed: rank 1 kept\t.\t.\t"
+                "rank 1\t."])
         with open(path["regulons.tsv"]) as text:
             self.assertEqual(text.read(),
                              "regulon\tgroups\twidth\tsites\tconsensus\tmembers\tshared_dna\t"

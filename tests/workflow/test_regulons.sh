@@ -31,6 +31,8 @@
 #   compared with a pad merges into its regulon as without one;
 # - on generated groups, two that share a stretch of DNA and a third make no
 #   regulon, while three groups of independent sites do;
+# - the position term (regulon_choice position) moves a choice where the group's start codon
+#   is known, from the setting or the groups table, and nowhere else; the support rule as before;
 # - a group whose choice is in no regulon joins one by expansion (its p checked by
 #   hand), in choices.tsv, regulons.tsv, the page and its report's sites, and
 #   leaves it again when a stricter threshold keeps it out.
@@ -101,7 +103,7 @@ copy_candidates lenient
   > "$work/lenient/compare.tsv"
 finish_in lenient '"evalue": 0.05, "choice_evalue": 0.1' "$work/lenient/compare.tsv" ||
   fail "finish with choice_evalue failed"
-[[ $(grep '^gE' "$work/lenient/choices.tsv") == $'gE\t1\t.\t0.11\tTATATA\tok\t.\t.' ]] ||
+[[ $(grep '^gE' "$work/lenient/choices.tsv") == $'gE\t1\t.\t0.11\tTATATA\tok\t.\t.\tsupport\t.' ]] ||
   fail "gE: $(grep '^gE' "$work/lenient/choices.tsv")"
 diff "$fixture/expected_regulons.tsv" "$work/lenient/regulons.tsv" ||
   fail "a match above evalue changed the regulons"
@@ -209,11 +211,11 @@ wide="{\"results\": \"$work/wide\", \"top\": 3, \"evalue\": 0.05, \"neighbours\"
   fail "finish with a wide motif failed"
 wide_choice=$'gWide\t1\t.\t0.00\tATATATATATATATATATATATATATATATATATATATATATATATATATATATATATATATATATC\tok; '
 wide_choice+='rank 2 skipped: column 1 of its matrix is not four probabilities; '
-wide_choice+=$'rank 1 not compared: 67 columns, more than CorvantisCompare takes (64)\t.\t.'
+wide_choice+=$'rank 1 not compared: 67 columns, more than CorvantisCompare takes (64)\t.\t.\tsupport\t.'
 [[ $(grep '^gWide' "$work/wide/choices.tsv") == "$wide_choice" ]] ||
   fail "gWide: $(grep '^gWide' "$work/wide/choices.tsv")"
 grep -q $'^gK\t1\t' "$work/wide/choices.tsv" || fail "gK: $(cat "$work/wide/choices.tsv")"
-grep -q $'^gEmpty\tNA\t.\tNA\tNA\tno motif with sites in the report\t.\t.$' \
+grep -q $'^gEmpty\tNA\t.\tNA\tNA\tno motif with sites in the report\t.\t.\t.\t.$' \
   "$work/wide/choices.tsv" || fail "gEmpty: $(cat "$work/wide/choices.tsv")"
 
 echo "== copies of one stretch of DNA form no regulon and count once"
@@ -249,6 +251,47 @@ EOF_TABLE
 grep -q "Communities that rest on such copies, and are no regulon: tA, tB, tC." \
   "$work/shared/regulons.html" || fail "regulons.html does not name the copies"
 
+echo "== the position term moves a choice only where the start codon is known"
+# 60-base sequences whose start codons lie 10 bases before the 3' end (position 51). gD:2's
+# sites are moved to 40..45, their middle 8 bases before the start codon, on the band's center;
+# gD:1's lie at 10..15, 38 before it: -((-38 + 8) / 10)^2 / 2 = -4.5, times 4 = -18. gD:2, with
+# no support, outscores gD:1's 10.34 - 18; every other group's candidates share one position.
+copy_candidates position
+mkdir "$work/position/groups"
+for group in gA gB gC gD gE; do
+  /usr/bin/python3 -c "import random, sys; random.seed(sys.argv[1])
+for n in (1, 2): print('>%s_%d\n%s' % (sys.argv[1], n, ''.join(random.choice('ACGT') for _ in range(60))))" \
+    "$group" > "$work/position/groups/$group.fa"
+done
+awk -F'\t' 'BEGIN {OFS = "\t"} $1 == "gD:2" {$3 = 40; $4 = 45} 1' \
+  "$fixture/.regulons/sites.tsv" > "$work/position/.regulons/sites.tsv"
+position="\"evalue\": 0.05, \"position_weight\": 4,
+  \"position_center\": -8, \"position_spread\": 10"
+while IFS='|' read -r extra expected; do
+  finish_in position "$position, \"groups\": \"$work/position/groups\", $extra" \
+    "$fixture/compare.tsv" || fail "finish with $extra failed"
+  [[ $(grep '^gD' "$work/position/choices.tsv") == "$expected" ]] ||
+    fail "gD with $extra: $(grep '^gD' "$work/position/choices.tsv")"
+done <<EOF
+"choice_rule": "position", "upstream_start": 10|gD	2	.	0.00	CCCGGG	ok	.	.	support+position	0.00
+"choice_rule": "support", "upstream_start": 10|gD	1	R1	10.34	AGGAGG	ok	.	.	support	.
+"choice_rule": "position", "upstream_start": 0|gD	1	R1	10.34	AGGAGG	ok	.	.	support	.
+"choice_rule": "position", "upstream_start": 10, "upstream": false|gD	1	R1	10.34	AGGAGG	ok	.	.	support	.
+EOF
+diff <(grep -v '^gD' "$work/position/choices.tsv" | cut -f1-8) \
+  <(grep -v '^gD' "$fixture/expected_choices.tsv" | cut -f1-8) || fail "the position moved another group"
+# A groups table's own upstream start stands for the setting: gD's 10 moves its choice, gA's
+# 0 leaves its own alone.
+for group in gA gB gC gD gE; do
+  printf '%s\tgroups/%s.fa\t\t%s\n' "$group" "$group" "$([[ $group == gA ]] && echo 0 || echo 10)"
+done > "$work/position/groups.tsv"
+finish_in position "$position, \"choice_rule\": \"position\", \"upstream_start\": 0,
+  \"groups\": \"$work/position/groups.tsv\"" "$fixture/compare.tsv" ||
+  fail "finish with a groups table failed"
+[[ $(awk -F'\t' '$1 ~ /^g[AD]$/ {print $1, $2, $9}' "$work/position/choices.tsv" | tr '\n' ' ') == \
+  "gA 2 support gD 2 support+position " ]] ||
+  fail "starts from the groups table: $(cat "$work/position/choices.tsv")"
+
 echo "== a group whose choice is in no regulon joins one by expansion"
 # regulons_expansion/: gE's sequences hold TTGACA, R2's merged motif, on either strand. Each
 # sequence's best window scores 7.99 nats (window p 1.685e-4, sequence p 1 - (1 - p)^38 =
@@ -260,7 +303,7 @@ cp -r "$expansion/gE" "$work/expand/"
 expand_settings="\"evalue\": 0.05, \"groups\": \"$expansion/groups\""
 finish_in expand "$expand_settings, \"expansion\": 0.05" "$fixture/compare.tsv" ||
   fail "finish with expansion failed"
-[[ $(grep '^gE' "$work/expand/choices.tsv") == $'gE\tR2\tR2\tNA\tTTGACA\tok\t.\t0.000906' ]] ||
+[[ $(grep '^gE' "$work/expand/choices.tsv") == $'gE\tR2\tR2\tNA\tTTGACA\tok\t.\t0.000906\texpansion\t.' ]] ||
   fail "gE by expansion: $(grep '^gE' "$work/expand/choices.tsv")"
 [[ $(grep '^R2' "$work/expand/regulons.tsv" | cut -f8) == "gE:0.000906" ]] ||
   fail "R2's expanded: $(cat "$work/expand/regulons.tsv")"

@@ -101,7 +101,7 @@ grep -q 'seqA occurs more than once' results/index.html || fail "index lacks the
 if [[ $regulons == true ]]; then
   echo "== the regulons step"
   choices=results/choices.tsv
-  [[ $(head -1 $choices) == $'group\trank\tregulon\tsupport\tconsensus\tstatus\tshared_dna\texpansion_p' ]] ||
+  [[ $(head -1 $choices) == $'group\trank\tregulon\tsupport\tconsensus\tstatus\tshared_dna\texpansion_p\tchosen_by\tposition' ]] ||
     fail "choices header: $(head -1 $choices)"
   # One row per group, in name order; each failed group is left out with its reason.
   [[ $(column group $choices) == "$(column group "$summary" | sort)" ]] ||
@@ -304,6 +304,8 @@ runs=abc|'abc' is not of type 'integer'
 order=9|9 is greater than the maximum of 8
 regulon_evalue=inf|inf is greater than the maximum of 1e+300
 regulon_expansion=2|2 is greater than the maximum of 1
+regulon_choice=best|'best' is not one of ['position', 'support']
+regulon_position_spread=0|0 is less than or equal to the minimum of 0
 strands=yes|'yes' is not one of [0, 1]
 SETTINGS
 [[ ! -e refused ]] || fail "a refused run made its results folder"

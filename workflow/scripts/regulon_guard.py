@@ -67,11 +67,13 @@ def kept_choice(row):
     """A group's row of choices.tsv when no regulon evidence could be weighed."""
     status = row.get("status", "")
     unweighed = {"group": row["group"], "rank": "NA", "regulon": ".", "support": "NA",
-                 "consensus": "NA", "shared_dna": ".", "expansion_p": "."}
+                 "consensus": "NA", "shared_dna": ".", "expansion_p": ".", "chosen_by": ".",
+                 "position": "."}
     if status.startswith("failed"):
         return dict(unweighed, status="left out, " + status)
     if status == "ok" and row.get("consensus", "NA") != "NA":
-        return dict(unweighed, rank="1", consensus=row["consensus"], status="ok; " + KEPT)
+        return dict(unweighed, rank="1", consensus=row["consensus"], status="ok; " + KEPT,
+                    chosen_by="rank 1")
     return dict(unweighed, status="%s; regulons step failed" % status)
 
 

@@ -52,12 +52,13 @@ import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import corvantis_groups  # noqa: E402
+import regulon_choice  # noqa: E402
 import regulon_expansion  # noqa: E402
 import shared_dna  # noqa: E402
 from run_groups import read_table  # noqa: E402
 
 CHOICE_COLUMNS = ["group", "rank", "regulon", "support", "consensus", "status", "shared_dna",
-                  "expansion_p"]
+                  "expansion_p", "chosen_by", "position"]
 REGULON_COLUMNS = ["regulon", "groups", "width", "sites", "consensus", "members", "shared_dna",
                    "expanded"]
 MOTIF_COLUMNS = ["id", "group", "rank", "width", "consensus", "sites", "pad"]
@@ -434,12 +435,14 @@ def support_of(motif, nearest, best, matched=None, copies=None):
     return sum(weights[g] for g in nearest)
 
 
-def choose(candidates, best, neighbours, margin=0.0, matched=None, copies=None):
+def choose(candidates, best, neighbours, margin=0.0, matched=None, copies=None, prior=None):
     """{group: (motif id, support)}: the candidate with the most support from the group's
-    most similar other groups, where another candidate must beat the first by more than
-    `margin`: the first is the report's own rank 1, and a regulator whose sites vary as
-    much as most real ones do finds few matches, so a little chance support elsewhere
-    would outvote it. The first candidate when nothing matched."""
+    most similar other groups, plus its prior (regulon_choice.py) where one is given, where
+    another candidate must beat the first by more than `margin`: the first is the report's
+    own rank 1, and a regulator whose sites vary as much as most real ones do finds few
+    matches, so a little chance support elsewhere would outvote it. The first candidate
+    when nothing matched and no prior tells them apart."""
+    prior = prior or {}
     choices = {}
     for group, own in sorted(candidates.items()):
         similarity = {}
@@ -448,11 +451,11 @@ def choose(candidates, best, neighbours, margin=0.0, matched=None, copies=None):
                 similarity[other] = similarity.get(other, 0.0) + weight
         nearest = sorted(similarity, key=lambda g: (-similarity[g], g))[:neighbours]
         first = support_of(own[0], nearest, best, matched, copies)
-        chosen, bar = (own[0], first), first + margin
+        chosen, bar = (own[0], first), first + prior.get(own[0], 0.0) + margin
         for motif in own[1:]:
             support = support_of(motif, nearest, best, matched, copies)
-            if support > bar:
-                chosen, bar = (motif, support), support
+            if support + prior.get(motif, 0.0) > bar:
+                chosen, bar = (motif, support), support + prior.get(motif, 0.0)
         choices[group] = chosen
     return choices
 
@@ -669,9 +672,10 @@ def finish(settings, tables):
                              "sites": total, "consensus": text or ".",
                              "members": ",".join(members), "shared_dna": pairs or "."})
         pages.append((name, rows, text, total, members, pairs))
+    prior = regulon_choice.position_prior(settings, candidates, sites, sequences)
     choices = choose(candidates, best, int(settings["neighbours"]),
                      choice_margin(len(candidates), float(settings.get("margin_base", 0))),
-                     matched, copies)
+                     matched, copies, prior)
     partners = shared_dna.partners(shared)
     outside = {g["group"]: sequences[g["group"]] for g in groups
                if g["group"] in sequences and not g["status"].startswith("left out")
@@ -689,6 +693,7 @@ def finish(settings, tables):
             choice_rows.append({"group": name, "rank": regulon, "regulon": regulon,
                                 "support": "NA", "consensus": page[2] or ".",
                                 "status": group["status"], "expansion_p": "%.3g" % p,
+                                "chosen_by": "expansion", "position": ".",
                                 "shared_dna": ",".join(hits_shared_with(
                                     name, hit_sites(hits, len(page[1])), partners, shared))
                                 or "."})
@@ -700,11 +705,14 @@ def finish(settings, tables):
                                 "consensus": by_id[motif]["consensus"],
                                 "status": group["status"],
                                 "shared_dna": ",".join(sites_shared_with(motif, partners, copies))
-                                or ".", "expansion_p": "."})
+                                or ".", "expansion_p": ".",
+                                "chosen_by": "support+position" if motif in prior else "support",
+                                "position": "%.2f" % prior[motif] if motif in prior else "."})
         else:
             choice_rows.append({"group": name, "rank": "NA", "regulon": ".", "support": "NA",
                                 "consensus": "NA", "status": group["status"],
-                                "shared_dna": ".", "expansion_p": "."})
+                                "shared_dna": ".", "expansion_p": ".", "chosen_by": ".",
+                                "position": "."})
     for row in regulon_rows:
         row["expanded"] = ",".join("%s:%.3g" % (g, joined[g][1]) for g in sorted(joined)
                                    if joined[g][0] == row["regulon"]) or "."
