@@ -187,7 +187,8 @@ void MotifScanner::_ScanChunk(std::int64_t chunk, std::int64_t count, double max
     const std::int64_t size = std::min(kBlock, count - block);
     // The background terms and an odd last group in one pass, then two
     // groups per pass: few passes over the scores.
-    const std::uint8_t* lastWord = words + block + paired * kGroupLetters;
+    // Without an odd group the table of zeros reads any word of the window.
+    const std::uint8_t* lastWord = words + block + (groups % 2 ? paired * kGroupLetters : 0);
     for (std::int64_t b = 0; b < size; ++b) {
       const std::int64_t t = block + b;
       plusScores[b] = std::int64_t{plusLast[lastWord[b]]} + plusPrefix[t] - plusPrefix[t + W];
