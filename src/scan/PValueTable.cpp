@@ -178,10 +178,10 @@ void PValueTable::_SourcesOf(std::size_t target, int j, const std::vector<double
 // level of cache while each source adds to them; every cell still sums its
 // terms in the sources' order. Wider vector registers, where the processor
 // has them, change no result: each cell's products and sums stay the same.
-// (GCC only, and not under the address sanitizer, which the run-time choice
-// can run before.)
+// (GCC only, and not under the address or thread sanitizer, which the
+// run-time choice can run before.)
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && \
-    !defined(__SANITIZE_ADDRESS__)
+    !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void PValueTable::_Column(const std::vector<Source>& sources, std::size_t used, std::size_t reach,
