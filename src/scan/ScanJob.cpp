@@ -26,6 +26,8 @@ namespace {
 const double kPseudoCount =
     1.0;  // of a model estimated from the scanned file, as CorvantisBackground
 
+const std::uint64_t kReservedLetters = std::uint64_t(1) << 28;
+
 std::string Plural(long long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -62,6 +64,19 @@ bool ScanJob::_ReadGenes(GeneAnnotation& genes) {
   return true;
 }
 
+// The letters a FASTA file may hold, about: its size when it is a plain
+// file that is not gzip-compressed, else 0 (not known).
+static std::uint64_t PlainFileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  if (!file) return 0;
+  const std::streamoff size = file.tellg();
+  file.seekg(0);
+  char magic[2] = {0, 0};
+  file.read(magic, 2);
+  if (size <= 0 || (magic[0] == '\x1f' && magic[1] == '\x8b')) return 0;
+  return static_cast<std::uint64_t>(size);
+}
+
 // Calls visit(id, codes) for every record; false after any error, reported.
 template <class Visit>
 static bool ForEachRecord(const std::string& path, const std::string& name, std::ostream& messages,
@@ -75,6 +90,9 @@ static bool ForEachRecord(const std::string& path, const std::string& name, std:
   FastaStream reader(input.Stream(), name);
   std::string id;
   std::vector<std::uint8_t> codes;
+  // Room for the longest record a plain file can hold, so that a long one
+  // is not copied as it grows; only the pages written are ever mapped.
+  codes.reserve(static_cast<std::size_t>(std::min(PlainFileBytes(path), kReservedLetters)));
   while (reader.NextRecord(id, codes)) {
     if (!visit(id, codes)) return false;
   }
@@ -160,19 +178,6 @@ bool ScanJob::_ForEachScanned(const std::string& fastaPath, const ScanBackground
                          visit(id, codes, *background);
                          return true;
                        });
-}
-
-// The letters a FASTA file may hold, about: its size when it is a plain
-// file that is not gzip-compressed, else 0 (not known).
-static std::uint64_t PlainFileBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary | std::ios::ate);
-  if (!file) return 0;
-  const std::streamoff size = file.tellg();
-  file.seekg(0);
-  char magic[2] = {0, 0};
-  file.read(magic, 2);
-  if (size <= 0 || (magic[0] == '\x1f' && magic[1] == '\x8b')) return 0;
-  return static_cast<std::uint64_t>(size);
 }
 
 bool ScanJob::_Scan(const std::string& fastaPath, const ScanBackgrounds& backgrounds,
