@@ -58,6 +58,8 @@ class ScanJob {
 
  private:
   bool _Error(const std::string& what);
+  template <class Parse>
+  bool _ReadWhole(const std::string& path, const std::string& what, Parse parse);
   bool _ReadGenes(GeneAnnotation& genes);
   bool _SpoolStandardInput(std::string& fastaPath);
   // Sets fastaPath to the file the sequences are read from.

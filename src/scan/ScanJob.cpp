@@ -50,15 +50,24 @@ bool ScanJob::_Error(const std::string& what) {
   return false;
 }
 
-bool ScanJob::_ReadGenes(GeneAnnotation& genes) {
-  InputFile input(_s.genesFile);
-  if (!input.IsOpen()) {
-    return _Error("cannot open the annotation " + _s.genesFile + ": " + input.ErrorText());
-  }
-  if (!genes.Read(input.Stream(), _s.genesFile)) return _Error(genes.Problem());
+// Opens path, lets parse() read it (parse words its own errors) and words
+// the failures to open or read "what".
+template <class Parse>
+bool ScanJob::_ReadWhole(const std::string& path, const std::string& what, Parse parse) {
+  InputFile input(path);
+  if (!input.IsOpen()) return _Error("cannot open " + what + " " + path + ": " + input.ErrorText());
+  if (!parse(input.Stream())) return false;
   if (input.ReadFailed()) {
-    return _Error("cannot read the annotation " + _s.genesFile + ": " + input.ErrorText());
+    return _Error("cannot read " + what + " " + path + ": " + input.ErrorText());
   }
+  return true;
+}
+
+bool ScanJob::_ReadGenes(GeneAnnotation& genes) {
+  const bool read = _ReadWhole(_s.genesFile, "the annotation", [&](std::istream& in) {
+    return genes.Read(in, _s.genesFile) || _Error(genes.Problem());
+  });
+  if (!read) return false;
   _messages << "Read " << Plural(static_cast<long long>(genes.Genes()), "gene", "genes") << " from "
             << _s.genesFile << "." << std::endl;
   return true;
@@ -121,14 +130,10 @@ bool ScanJob::_SpoolStandardInput(std::string& fastaPath) {
 
 bool ScanJob::_LoadBackgrounds(ScanBackgrounds& backgrounds, std::string& fastaPath) {
   if (!_s.listFile.empty()) {
-    InputFile input(_s.listFile);
-    if (!input.IsOpen()) {
-      return _Error("cannot open the background list " + _s.listFile + ": " + input.ErrorText());
-    }
-    if (!backgrounds.ReadList(input.Stream(), _s.listFile)) return _Error(backgrounds.Problem());
-    if (input.ReadFailed()) {
-      return _Error("cannot read the background list " + _s.listFile + ": " + input.ErrorText());
-    }
+    const bool read = _ReadWhole(_s.listFile, "the background list", [&](std::istream& in) {
+      return backgrounds.ReadList(in, _s.listFile) || _Error(backgrounds.Problem());
+    });
+    if (!read) return false;
     _messages << "Read "
               << Plural(static_cast<long long>(backgrounds.Models()), "background model",
                         "background models")
@@ -247,16 +252,10 @@ bool ScanJob::_Write(MotifSearch& search, const std::string& fastaPath,
 
 bool ScanJob::Run() {
   ScanMotifs motifs;
-  {
-    InputFile input(_s.motifFile);
-    if (!input.IsOpen()) {
-      return _Error("cannot open the motif file " + _s.motifFile + ": " + input.ErrorText());
-    }
-    if (!motifs.Read(input.Stream(), _s.motifFile)) return _Error(motifs.Problem());
-    if (input.ReadFailed()) {
-      return _Error("cannot read the motif file " + _s.motifFile + ": " + input.ErrorText());
-    }
-  }
+  const bool read = _ReadWhole(_s.motifFile, "the motif file", [&](std::istream& in) {
+    return motifs.Read(in, _s.motifFile) || _Error(motifs.Problem());
+  });
+  if (!read) return false;
   if (!motifs.Select(_s.motifID, _s.rank, MotifScanner::MAX_WIDTH)) return _Error(motifs.Problem());
 
   GeneAnnotation genes;
