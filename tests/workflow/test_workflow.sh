@@ -182,6 +182,18 @@ kill $holder; wait $holder 2> /dev/null || true
 grep -q "Corvantis workflow: the results folder ../results is in use by another run of the workflow" \
   "$work/second.log" || fail "second run's message: $(cat "$work/second.log")"
 
+# started RESULTS: whether some group's Corvantis has begun to write its log,
+# waiting up to two minutes (the jobs queue behind each other under a
+# sanitizer on a busy machine).
+started() {
+  local _
+  for _ in $(seq 2400); do
+    [[ -n $(find "$1" -path '*/logs/corvantis.log' -size +0 -print -quit 2> /dev/null) ]] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 echo "== Ctrl-C, then the same command goes on"
 command=(snakemake -s "$source_dir/workflow/Snakefile" --profile "$profile" --cores 2
   --config bin="$bin" runs=150 controls=0 batch_size=1 groups=groups results=interrupted)
@@ -191,8 +203,7 @@ setsid /usr/bin/python3 -c 'import os, signal, sys
 signal.signal(signal.SIGINT, signal.SIG_DFL)
 os.execvp(sys.argv[1], sys.argv[1:])' "${command[@]}" > "$work/interrupted.log" 2>&1 &
 leader=$!
-for _ in $(seq 600); do [[ -s interrupted/grp02/logs/corvantis.log ]] && break; sleep 0.05; done
-[[ -s interrupted/grp02/logs/corvantis.log ]] || fail "the run to interrupt did not start"
+started interrupted || fail "the run to interrupt did not start"
 kill -INT -- -$leader
 wait $leader 2> /dev/null && fail "the interrupted run succeeded" || true
 # A child that has exited but whose parent died with the run stays a zombie
@@ -208,8 +219,7 @@ for _ in $(seq 100); do [[ -z $(live) ]] && break; sleep 0.1; done
 echo "== SIGHUP to Snakemake stops its jobs before it ends"
 setsid "${command[@]/interrupted/hangup}" > "$work/hangup.log" 2>&1 &
 leader=$!
-for _ in $(seq 600); do [[ -s hangup/grp02/logs/corvantis.log ]] && break; sleep 0.05; done
-[[ -s hangup/grp02/logs/corvantis.log ]] || fail "the run to hang up did not start"
+started hangup || fail "the run to hang up did not start"
 kill -HUP $leader
 wait $leader 2> /dev/null && fail "the run that hung up succeeded" || true
 [[ -z $(live) ]] || fail "programs of the run that hung up still run: $(live)"
