@@ -10,6 +10,7 @@
 #include "AtomicFile.h"
 #include "InputOutputGuard.h"
 #include "MatrixExport.h"
+#include "NumberText.h"
 #include "ReportBuilder.h"
 #include "ToolCommandLine.h"
 #include "Version.h"
@@ -152,7 +153,7 @@ Action ParseOptions(int argc, char* argv[], Settings& s) {
         s.symmetric = true;
         break;
       case 'K':
-        if (!toolcommandline::ParseInt(optarg, s.startCodon) || s.startCodon < 0) {
+        if (!NumberText::ParseInteger(optarg, 0, NumberText::LARGEST_COUNT, s.startCodon)) {
           Error("--start-codon takes a number of bases from 0, not '" + argument + "'");
           return Action::kFail;
         }

@@ -1,8 +1,6 @@
 #include "ToolCommandLine.h"
 
 #include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <new>
@@ -12,26 +10,10 @@
 
 namespace toolcommandline {
 
-// The whole text as a decimal integer, nothing else.
-bool ParseInt(const char* text, int& value) {
-  errno = 0;
-  char* end = nullptr;
-  const long parsed = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || errno != 0 || parsed < -1000000 || parsed > 1000000) {
-    return false;
-  }
-  value = static_cast<int>(parsed);
-  return true;
-}
-
-// The whole text as a finite real number, nothing else.
-bool ParseReal(const char* text, double& value) {
-  errno = 0;
-  char* end = nullptr;
-  const double parsed = std::strtod(text, &end);
-  if (end == text || *end != '\0' || errno != 0 || !std::isfinite(parsed)) return false;
-  value = parsed;
-  return true;
+std::string IntegerRangeProblem(const std::string& what, long low, long high,
+                                const std::string& text) {
+  return what + " should be an integer from " + std::to_string(low) + " to " +
+         std::to_string(high) + ", not '" + text + "'";
 }
 
 void PrintVersion(const std::string& program) {

@@ -1,5 +1,6 @@
 // What the command lines of the Corvantis tools share: exit statuses, the
-// outcome of reading the options, and the version banner.
+// outcome of reading the options, and the version banner. Their numbers are
+// read by NumberText.
 #ifndef CORVANTIS_TOOLCOMMANDLINE_H
 #define CORVANTIS_TOOLCOMMANDLINE_H
 
@@ -17,10 +18,10 @@ constexpr int kGoOn = -1;
 // What reading the options asks for next.
 enum class Action { kRun, kUsage, kVersion, kBadOption, kFail };
 
-// The whole text as a decimal integer from -1000000 to 1000000, nothing else.
-bool ParseInt(const char* text, int& value);
-// The whole text as a finite real number, nothing else.
-bool ParseReal(const char* text, double& value);
+// "<what> should be an integer from <low> to <high>, not '<text>'": the
+// tools' words for an integer option refused by NumberText::ParseInteger.
+std::string IntegerRangeProblem(const std::string& what, long low, long high,
+                                const std::string& text);
 
 // "Velumtrix -- <program> (stand-alone build)" and the version, on standard output.
 void PrintVersion(const std::string& program);

@@ -1,0 +1,132 @@
+#include "CompareJob.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <functional>
+
+#include "AtomicFile.h"
+#include "CompareTable.h"
+#include "MotifFileReader.h"
+#include "ProgressBar.h"
+#include "TextFormat.h"
+
+namespace {
+
+// Below this many query-target pairs every pair is aligned in full: the
+// prefilter only pays, and only then leaves out weak matches, on large sets.
+const double kPrefilterPairs = 1e6;
+
+// Streams the content into the file's temporary file, so that it is never
+// held whole in memory; false, with the reason in `problem`, when the file
+// cannot be made or written.
+bool WriteWhole(AtomicFile& file, const std::function<void(std::ostream&)>& write,
+                std::string& problem) {
+  if (!file.Create()) {
+    problem = file.ErrorText();
+    return false;
+  }
+  std::ofstream out(file.WritePath(), std::ios::binary | std::ios::trunc);
+  write(out);
+  out.flush();
+  out.close();
+  if (out) return true;
+  problem = std::strerror(errno);
+  return false;
+}
+
+}  // namespace
+
+CompareJob::CompareJob(const Settings& settings, std::ostream& out, std::ostream& messages)
+    : _s(settings), _out(out), _messages(messages) {}
+
+bool CompareJob::_Error(const std::string& what) {
+  _messages << "--Error-- CorvantisCompare: " << what << std::endl;
+  return false;
+}
+
+bool CompareJob::_ReadMotifs(const std::string& path, const char* what,
+                             std::vector<MotifMatrix>& motifs) {
+  std::string error;
+  if (!MotifFileReader::ReadFile(path, motifs, error)) return _Error(error);
+  for (const MotifMatrix& m : motifs) {
+    if (m.Width() > MotifComparer::MAX_WIDTH) {
+      return _Error("motif " + m.id + " of " + path + " is " + std::to_string(m.Width()) +
+                    " positions wide; at most " + std::to_string(MotifComparer::MAX_WIDTH) +
+                    " can be compared");
+    }
+  }
+  _messages << "Read " << motifs.size() << " " << what
+            << (motifs.size() == 1 ? " motif" : " motifs") << " from " << path << "." << std::endl;
+  return true;
+}
+
+// The table and the page are both written before either is put in place.
+bool CompareJob::_WriteOutputs(const std::vector<MotifMatrix>& queries,
+                               const std::vector<MotifMatrix>& targets,
+                               const std::vector<std::vector<CompareMatch>>& matches,
+                               std::size_t& leftOut) {
+  const auto table = [&](std::ostream& out) {
+    CompareTable::Write(out, queries, targets, matches);
+  };
+  const auto page = [&](std::ostream& out) {
+    leftOut = ComparePage::Write(out, _s.queryFile, _s.targetFile, queries, targets, matches,
+                                 static_cast<std::size_t>(_s.htmlQueries));
+  };
+  AtomicFile tableFile(_s.outputFile), pageFile(_s.htmlFile);
+  std::string problem;
+  if (!_s.outputFile.empty() && !WriteWhole(tableFile, table, problem)) {
+    return _Error("cannot write " + _s.outputFile + ": " + problem);
+  }
+  if (!_s.htmlFile.empty() && !WriteWhole(pageFile, page, problem)) {
+    return _Error("cannot write " + _s.htmlFile + ": " + problem);
+  }
+  if (!_s.outputFile.empty() && !tableFile.Commit()) {
+    return _Error("cannot write " + _s.outputFile + ": " + tableFile.ErrorText());
+  }
+  if (!_s.htmlFile.empty() && !pageFile.Commit()) {
+    return _Error("cannot write " + _s.htmlFile + ": " + pageFile.ErrorText());
+  }
+  if (_s.outputFile.empty()) {
+    table(_out);
+    _out.flush();
+    if (!_out) return _Error("cannot write the table to standard output");
+  }
+  return true;
+}
+
+bool CompareJob::Run() {
+  std::vector<MotifMatrix> queries, targets;
+  if (!_ReadMotifs(_s.queryFile, "query", queries)) return false;
+  if (!_ReadMotifs(_s.targetFile, "target", targets)) return false;
+
+  MotifComparer::Options options;
+  options.minOverlap = _s.minOverlap;
+  options.evalue = _s.evalue;
+  options.threads = _s.threads;
+  const double pairs = static_cast<double>(queries.size()) * static_cast<double>(targets.size());
+  options.prefilter = !_s.allPairs && pairs >= kPrefilterPairs;
+  const MotifComparer comparer(targets, options);
+  std::vector<std::vector<CompareMatch>> matches;
+  {
+    ProgressBar bar("queries", queries.size());
+    matches = comparer.CompareAll(queries, [&](std::size_t done) { bar.Update(done); });
+  }
+
+  std::size_t leftOut = 0;
+  if (!_WriteOutputs(queries, targets, matches, leftOut)) return false;
+  std::size_t total = 0;
+  for (const std::vector<CompareMatch>& m : matches) total += m.size();
+  if (options.prefilter) {
+    _messages << "Aligned " << comparer.AlignedPairs() << " of " << VELUMTRIX::FormatG(pairs)
+              << " pairs in full; the others share no seed." << std::endl;
+  }
+  if (leftOut > 0) {
+    _messages << "--Warning-- CorvantisCompare: the page shows the first " << _s.htmlQueries
+              << " of " << queries.size() << " queries (--html-queries); the table holds every "
+              << "match." << std::endl;
+  }
+  _messages << "Wrote " << total << (total == 1 ? " match" : " matches")
+            << " with E <= " << _s.evalue << "." << std::endl;
+  return true;
+}
