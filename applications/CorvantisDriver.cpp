@@ -21,7 +21,6 @@
 #include "Progress.h"
 #include "RandomNumber.h"
 #include "ToolCommandLine.h"
-#include "Version.h"
 
 namespace {
 
@@ -45,8 +44,6 @@ const option kLongOptions[] = {
     {"progress", required_argument, nullptr, kProgressOption},
     {nullptr, 0, nullptr, 0},
 };
-const char kVersion[] = CORVANTIS_VERSION_TEXT;
-const char kContact[] = "<corvantis-maintainers@example.org>";
 
 using toolcommandline::kExitFailure;
 using toolcommandline::kExitSuccess;
@@ -75,30 +72,6 @@ void SeedGenerators(std::time_t clock) {
   RandomNumber::InitRandomNumber(clock);
   srandom(static_cast<unsigned int>(clock));
   std::cerr << "Seed = " << random() << '\n';
-}
-
-// The long options, after the usage text when it is asked for with --help;
-// the short options' usage text stays as it always was.
-void LongOptionInstructions() {
-  static const char* const kLines[] = {
-      " Long options",
-      "  --seed <T>          Seed the sampler as if the run started at clock second T, a",
-      "                      whole number. To reproduce a run, give the same --seed with",
-      "                      the same options and input files: the output is identical.",
-      "  --quiet             Do not print the progress listings; the seed line, warnings",
-      "                      and errors are still printed.",
-      "  --progress <lines|bar>  lines (the default): the progress listings. bar: on a",
-      "                      terminal, one line updated in place with the runs done and",
-      "                      the time left; elsewhere, as --quiet.",
-      "  --help              Print this text.",
-      "  --version           Print the version, as -v does.",
-      "  --settings <FILE>   After every run, once the GFF and matrix files are complete,",
-      "                      write the run's effective settings to FILE, one 'key value'",
-      "                      line each: width, strand, runs, prior, threshold, seed,",
-      "                      fasta, list, root, gff and matrix ('-' when none).",
-      "",
-  };
-  for (const char* line : kLines) std::cout << line << '\n';
 }
 
 // The seed line comes before the options are read, so a --seed is looked for
@@ -195,7 +168,7 @@ int ParseOptions(int argc, char* argv[], Settings& settings) {
         break;
       case kHelpOption:
         instructions();
-        LongOptionInstructions();
+        longInstructions();
         return StandardOutputWritten();
       case 'v':
       case kVersionOption:
@@ -230,13 +203,10 @@ void ReportMissingOptions(const Settings& settings) {
 // No output may replace an input or another output: refused before the
 // first byte is written, as a sound run never meets it.
 bool OutputsSpareInputs(const Settings& settings) {
-  const std::string& listFile = settings.search.listFile;
   InputOutputGuard guard;
   guard.AddInput("-f", settings.search.fastaFile);
-  guard.AddInput("-b", listFile);
-  for (const std::string& model : BackgroundList::ListedModels(listFile)) {
-    guard.AddListedInput("the model " + model + " listed in -b " + listFile, model);
-  }
+  guard.AddInput("-b", settings.search.listFile);
+  BackgroundList::GuardListedModels(guard, settings.search.listFile);
   const bool spared = (!settings.bOut || guard.AddOutput("-o", settings.outputFile)) &&
                       (!settings.bMatrix || guard.AddOutput("-m", settings.matrixFile)) &&
                       (!settings.bSettings || guard.AddOutput("--settings", settings.settingsFile));
@@ -261,44 +231,6 @@ int RunProgram(const Settings& settings, std::time_t seed) {
 }
 
 }  // namespace
-
-void instructions() {
-  static const char* const kUsageLines[] = {
-      "",
-      "Usage: Corvantis <ARGS>",
-      "",
-      " Required Arguments",
-      "  -f <fastaFile>      Sequences in FASTA format",
-      "  -b <bgFile>         File containing a list of sequence ids and background model file "
-      "names.",
-      "  -i <value>          Defines the root sequence of the data set. <value> should be",
-      "                      similar to the identifier of the sequence in the fasta file.",
-      "                      ",  // 22 blanks
-      "",
-      " Optional Arguments",
-      "  -s <0|1>            Select strand. (default plus strand)",
-      "                      0 is only input sequences, 1 include reverse complement.",
-      "  -p <value>          Sets prior probability of 1 motif copy.",
-      "     ",  // 5 blanks
-      "  -w <value>          Sets length of the motif (default 8).",
-      "  -r <runs>           Set number of times the Quenolith should be repeated",
-      "  -t <value>          Sets threshold to extend motif length (default = 1.0).",
-      " Output formatting Arguments",
-      "  -o <outFile>        Output file to write results (default stdout).",
-      "  -m <matrixFile>     Output file to write retrieved motif models.",
-      "",
-  };
-  for (const char* line : kUsageLines) std::cout << line << '\n';
-  std::cout << "Version " << kVersion << '\n'
-            << "Questions and Remarks: " << kContact << '\n'
-            << '\n';
-}
-
-void version() { toolcommandline::PrintVersion("Corvantis"); }
-
-// The paths belong to the settings of each call of CorvantisMain, which
-// release them when it returns: nothing is left to release here.
-void cleanup() {}
 
 int CorvantisMain(int argc, char* argv[], std::time_t clock) {
   const std::time_t seed = ClockOrSeed(argc, argv, clock);

@@ -248,9 +248,7 @@ bool Validate(const Options& o) {
   files.AddInput("-f", s.fastaFile);
   files.AddInput("-b", s.listFile);
   files.AddInput("--genes", s.genesFile);
-  for (const std::string& model : BackgroundList::ListedModels(s.listFile)) {
-    files.AddListedInput("the model " + model + " listed in -b " + s.listFile, model);
-  }
+  BackgroundList::GuardListedModels(files, s.listFile);
   if (!files.AddOutput("-o", s.gffFile) || !files.AddOutput("--tsv", s.tsvFile)) {
     return Error(files.Problem());
   }

@@ -16,6 +16,48 @@ std::string IntegerRangeProblem(const std::string& what, long low, long high,
          std::to_string(high) + ", not '" + text + "'";
 }
 
+std::vector<std::string> SpreadOptionValues(int argc, char* argv[],
+                                            const std::vector<std::string>& options) {
+  std::vector<std::string> words;
+  std::string repeated;  // the option the next plain words belong to
+  for (int i = 0; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (!repeated.empty() && (word.empty() || word[0] != '-')) {
+      words.push_back(repeated);
+      words.push_back(word);
+      continue;
+    }
+    words.push_back(word);
+    repeated.clear();
+    for (const std::string& option : options) {
+      if (word.compare(0, option.size() + 1, option + "=") == 0) {
+        repeated = option;
+      } else if (word == option && i + 1 < argc) {
+        words.push_back(argv[++i]);
+        repeated = option;
+      }
+    }
+  }
+  return words;
+}
+
+std::string ShellLine(int argc, char* argv[]) {
+  std::string line;
+  for (int i = 0; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (i) line += ' ';
+    if (!word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTU"
+                                                "VWXYZ0123456789_-./=:,+@%") == std::string::npos) {
+      line += word;
+      continue;
+    }
+    line += '\'';
+    for (char c : word) line += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    line += '\'';
+  }
+  return line;
+}
+
 void PrintVersion(const std::string& program) {
   std::cout << '\n'
             << "Velumtrix -- " << program << " (stand-alone build)" << '\n'

@@ -7,6 +7,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace toolcommandline {
 
@@ -22,6 +23,16 @@ enum class Action { kRun, kUsage, kVersion, kBadOption, kFail };
 // tools' words for an integer option refused by NumberText::ParseInteger.
 std::string IntegerRangeProblem(const std::string& what, long low, long high,
                                 const std::string& text);
+
+// The words of the command line for getopt, which takes one value per
+// option, where each of `options` takes every following word up to the
+// next option (a word that begins with '-'): each of those words gets its
+// own copy of the option. "--x=a b" reads as "--x a b".
+std::vector<std::string> SpreadOptionValues(int argc, char* argv[],
+                                            const std::vector<std::string>& options);
+
+// The words shell-quoted, so that a page shows a command line one can paste.
+std::string ShellLine(int argc, char* argv[]);
 
 // "Velumtrix -- <program> (stand-alone build)" and the version, on standard output.
 void PrintVersion(const std::string& program);

@@ -21,16 +21,17 @@
 
 class CompareJob {
  public:
-  // Every setting starts from its default here.
+  // Every setting starts from its default here, the comparer's own from
+  // the comparer's.
   struct Settings {
     std::string queryFile;   // -q; "-" is standard input
     std::string targetFile;  // -t
     std::string outputFile;  // -o; empty: the table goes to the output stream
     std::string htmlFile;    // --html; empty: no page
-    double evalue = 10.0;    // --evalue
-    int minOverlap = 5;      // --min-overlap
-    int threads = 1;         // -j
-    bool allPairs = false;   // --all-pairs
+    double evalue = MotifComparer::Options().evalue;               // --evalue
+    int minOverlap = MotifComparer::Options().minOverlap;          // --min-overlap
+    int threads = MotifComparer::Options().threads;                // -j
+    bool allPairs = false;                                         // --all-pairs
     int htmlQueries = static_cast<int>(ComparePage::MAX_QUERIES);  // --html-queries
   };
 
