@@ -164,6 +164,13 @@ void PValueTable::_Distribute(const std::vector<double>& start,
 // thousands of page faults would cost more than filling them.
 PValueTable::Cells PValueTable::_NewCells(std::size_t n) {
   const std::size_t huge = std::size_t(1) << 21;
+  // A table smaller than one huge page is made often (a site's p-value) and
+  // would pay for clearing the whole page.
+  if (n * sizeof(double) < huge) {
+    void* room = std::malloc(n * sizeof(double));
+    if (!room) throw std::bad_alloc();
+    return Cells(static_cast<double*>(room));
+  }
   const std::size_t bytes = (n * sizeof(double) + huge - 1) / huge * huge;
   void* room = std::aligned_alloc(huge, bytes);
   if (!room) throw std::bad_alloc();  // as new[] would
