@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "NucleotideAlphabet.h"
 #include "PWM.h"
-#include "TextFormat.h"
 
 MotifMatrix MotifMatrix::FromPWM(PWM& pM) {
   MotifMatrix m;
@@ -22,7 +22,7 @@ MotifMatrix MotifMatrix::ReverseComplement() const {
   std::reverse(rc.rows.begin(), rc.rows.end());
   for (std::array<double, 4>& row : rc.rows) std::reverse(row.begin(), row.end());  // A<->T, C<->G
   rc.consensus.assign(consensus.rbegin(), consensus.rend());
-  for (char& c : rc.consensus) c = VELUMTRIX::ComplementLetter(c);
+  for (char& c : rc.consensus) c = NucleotideAlphabet::Complement(c);
   return rc;
 }
 
