@@ -368,3 +368,39 @@ TEST(MotifFileReader, AgreesWithBiopythonOnEveryFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+// A caller decides on the kind of ending, never on the words of the message.
+TEST(MotifFileReader, TellsHowTheReadingEnded) {
+  const struct {
+    const char* name;
+    std::string text;
+    MotifFileReader::Status status;
+    MotifFileReader::Format format;
+  } cases[] = {
+      {"read", "#Velumtrix\n#W = 1\n1 0 0 0\n\n", MotifFileReader::Status::kRead,
+       MotifFileReader::Format::kMatrix},
+      {"blank", "\n \n", MotifFileReader::Status::kEmpty, MotifFileReader::Format::kUnknown},
+      {"header_alone", "#Velumtrix Motif Model\n#\n", MotifFileReader::Status::kNoMotif,
+       MotifFileReader::Format::kMatrix},
+      {"meme_without_motifs", "MEME version 4\n", MotifFileReader::Status::kNoMotif,
+       MotifFileReader::Format::kMeme},
+      {"malformed", "MEME version 4\nMOTIF\n", MotifFileReader::Status::kMalformed,
+       MotifFileReader::Format::kMeme},
+      {"unknown", "hello\n", MotifFileReader::Status::kMalformed,
+       MotifFileReader::Format::kUnknown},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in(c.text);
+    MotifFileReader reader(in, "motifs.txt");
+    EXPECT_EQ(reader.LastStatus(), MotifFileReader::Status::kNotRead);
+    std::vector<MotifMatrix> motifs;
+    EXPECT_EQ(reader.Read(motifs), c.status == MotifFileReader::Status::kRead);
+    EXPECT_EQ(reader.LastStatus(), c.status);
+    EXPECT_EQ(reader.DetectedFormat(), c.format);
+  }
+}
+
+}  // namespace
