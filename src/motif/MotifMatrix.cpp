@@ -17,6 +17,11 @@ MotifMatrix MotifMatrix::FromPWM(PWM& pM) {
   return m;
 }
 
+std::unique_ptr<PWM> MotifMatrix::SmoothedPWM() const {
+  const double pseudo[4] = {SMOOTHING, SMOOTHING, SMOOTHING, SMOOTHING};
+  return std::make_unique<PWM>(Width(), rows, pseudo);
+}
+
 MotifMatrix MotifMatrix::ReverseComplement() const {
   MotifMatrix rc = *this;
   std::reverse(rc.rows.begin(), rc.rows.end());
