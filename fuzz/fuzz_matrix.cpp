@@ -1,5 +1,5 @@
-// Matrix files through their parser: every matrix read is a table of
-// probabilities with a consensus of its width, and each, written by the
+// Matrix files through their parser: every matrix read is a motif as
+// MotifChecks.h describes it, and each, written by the
 // matrix writer and parsed again, comes back with the same width,
 // identifier, consensus and score, and its values to the 6 significant
 // digits written.
@@ -16,6 +16,7 @@
 
 #include "CorvantisMatrixParser.h"
 #include "FuzzSupport.h"
+#include "MotifChecks.h"
 #include "MotifFileInput.h"
 #include "MotifMatrix.h"
 #include "PWM.h"
@@ -48,23 +49,6 @@ Parsed Parse(std::istream& in, const std::string& name) {
   return parsed;
 }
 
-void CheckMatrix(const MotifMatrix& m) {
-  FUZZ_CHECK(m.Width() > 0 && m.Width() <= MotifFileInput::MAX_WIDTH,
-             "a width the parser should refuse");
-  FUZZ_CHECK(!m.id.empty(), "a matrix without an identifier");
-  FUZZ_CHECK(static_cast<int>(m.consensus.size()) == m.Width(), "a consensus of another width");
-  for (const std::array<double, 4>& row : m.rows) {
-    double sum = 0.0;
-    for (double value : row) {
-      FUZZ_CHECK(std::isfinite(value) && value >= 0.0 && value <= 1.0 + 1e-3,
-                 "a value outside [0, 1]");
-      sum += value;
-    }
-    FUZZ_CHECK(std::fabs(sum - 1.0) <= MotifFileInput::SUM_TOLERANCE + 1e-12,
-               "a row that does not sum to 1");
-  }
-}
-
 void CheckRoundTrip(const MotifMatrix& motif, double score) {
   const double none[4] = {0.0, 0.0, 0.0, 0.0};
   PWM matrix(motif.Width(), Matrix(motif.rows.begin(), motif.rows.end()), none);
@@ -81,7 +65,7 @@ void CheckRoundTrip(const MotifMatrix& motif, double score) {
   FUZZ_CHECK(back.read, "a written matrix does not read back: " + back.error);
   FUZZ_CHECK(back.motifs.size() == 1, "one matrix written, another number read");
   const MotifMatrix& m = back.motifs[0];
-  CheckMatrix(m);
+  fuzzsupport::CheckMotif(m);
   const int width = matrix.Length();
   FUZZ_CHECK(m.Width() == width, "the width changed");
   FUZZ_CHECK(m.id == motif.id, "the identifier changed");
@@ -119,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(parsed.motifs.size() <= lines, "more matrices than lines");
   FUZZ_CHECK(parsed.scores.size() == parsed.motifs.size(), "a score per matrix");
   for (std::size_t k = 0; k < parsed.motifs.size(); ++k) {
-    CheckMatrix(parsed.motifs[k]);
+    fuzzsupport::CheckMotif(parsed.motifs[k]);
     CheckRoundTrip(parsed.motifs[k], parsed.scores[k]);
   }
   return 0;
