@@ -74,11 +74,9 @@ bool JasparMotifParser::_ReadRow(const std::string& row, int r, const std::strin
 }
 
 bool JasparMotifParser::Read(std::string& line) {
-  bool pendingLine = true;  // `line` holds the first line, not yet handled
   bool first = true;
-  for (;;) {
-    if (!pendingLine && !_input.Next(line)) break;
-    pendingLine = false;
+  _input.Unread(line);  // the first line, not yet handled
+  while (_input.Next(line)) {
     const std::string text = Trimmed(line);
     if (text.empty()) continue;
     MotifMatrix motif;

@@ -31,10 +31,8 @@ bool TransfacMotifParser::Read(std::string& line) {
   MotifMatrix motif;
   std::vector<long> rowLines;
   std::vector<double> values;
-  bool pendingLine = true;
-  for (;;) {
-    if (!pendingLine && !_input.Next(line)) break;
-    pendingLine = false;
+  _input.Unread(line);  // the first line, not yet handled
+  while (_input.Next(line)) {
     const std::string text = Trimmed(line);
     if (text.empty()) continue;
     if (!inRecord) {
