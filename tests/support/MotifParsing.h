@@ -3,6 +3,8 @@
 #ifndef CORVANTIS_TESTS_MOTIFPARSING_H
 #define CORVANTIS_TESTS_MOTIFPARSING_H
 
+#include <gtest/gtest.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,6 +39,32 @@ ParsedMotifs ParseMotifs(const std::string& text, Parse parse,
   parsed.lines = input.Lines();
   parsed.error = input.Error();
   return parsed;
+}
+
+// Row i of m is (a, c, g, t).
+inline void ExpectRow(const MotifMatrix& m, int i, double a, double c, double g, double t) {
+  ASSERT_LT(i, m.Width());
+  EXPECT_NEAR(m.rows[i][0], a, 1e-12);
+  EXPECT_NEAR(m.rows[i][1], c, 1e-12);
+  EXPECT_NEAR(m.rows[i][2], g, 1e-12);
+  EXPECT_NEAR(m.rows[i][3], t, 1e-12);
+}
+
+// A file the parser must refuse, and its message after "motifs.txt, ".
+struct RefusedCase {
+  const char* name;
+  std::string text;
+  const char* error;
+};
+
+template <typename Parse>
+void ExpectRefused(const std::vector<RefusedCase>& cases, Parse parse) {
+  for (const RefusedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ParsedMotifs parsed = ParseMotifs(c.text, parse);
+    EXPECT_FALSE(parsed.read);
+    EXPECT_EQ(parsed.error, std::string("motifs.txt, ") + c.error);
+  }
 }
 
 }  // namespace testsupport

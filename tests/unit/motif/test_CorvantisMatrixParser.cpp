@@ -11,10 +11,12 @@
 
 namespace {
 
+const auto kParse = [](MotifFileInput& input, std::string& line) {
+  return CorvantisMatrixParser(input).Read(line);
+};
+
 testsupport::ParsedMotifs Parse(const std::string& text) {
-  return testsupport::ParseMotifs(text, [](MotifFileInput& input, std::string& line) {
-    return CorvantisMatrixParser(input).Read(line);
-  });
+  return testsupport::ParseMotifs(text, kParse);
 }
 
 const std::string kMagic = "#Velumtrix Motif Model\n#\n";
@@ -89,11 +91,7 @@ TEST(CorvantisMatrixParser, TheHeaderAloneHoldsNoMatrix) {
 
 TEST(CorvantisMatrixParser, RefusesDamagedMatricesNamingTheLine) {
   const std::string block = kMagic + "#ID = m\n#Score = 1\n#W = 2\n";  // rows from line 6
-  const struct {
-    const char* name;
-    std::string text;
-    const char* error;
-  } cases[] = {
+  const std::vector<testsupport::RefusedCase> cases = {
       {"width_word", kMagic + "#W = abc\n", "line 3: #W = abc is not a whole number"},
       {"width_negative", kMagic + "#W = -3\n", "line 3: #W = -3 is not a whole number"},
       {"width_huge", kMagic + "#W = 99999999999\n",
@@ -127,12 +125,7 @@ TEST(CorvantisMatrixParser, RefusesDamagedMatricesNamingTheLine) {
        kMagic + "#ID = m\n#W = 2\n" + std::string(LineReader::kDefaultLimit + 2, '1'),
        "line 5: the line is longer than 1048576 bytes"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const testsupport::ParsedMotifs parsed = Parse(c.text);
-    EXPECT_FALSE(parsed.read);
-    EXPECT_EQ(parsed.error, std::string("motifs.txt, ") + c.error);
-  }
+  testsupport::ExpectRefused(cases, kParse);
 }
 
 }  // namespace

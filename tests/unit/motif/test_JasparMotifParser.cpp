@@ -10,19 +10,12 @@
 
 namespace {
 
-testsupport::ParsedMotifs Parse(const std::string& text, const std::string& name = "motifs.txt") {
-  return testsupport::ParseMotifs(
-      text,
-      [](MotifFileInput& input, std::string& line) { return JasparMotifParser(input).Read(line); },
-      name);
-}
+const auto kParse = [](MotifFileInput& input, std::string& line) {
+  return JasparMotifParser(input).Read(line);
+};
 
-void ExpectRow(const MotifMatrix& m, int i, double a, double c, double g, double t) {
-  ASSERT_LT(i, m.Width());
-  EXPECT_NEAR(m.rows[i][0], a, 1e-12);
-  EXPECT_NEAR(m.rows[i][1], c, 1e-12);
-  EXPECT_NEAR(m.rows[i][2], g, 1e-12);
-  EXPECT_NEAR(m.rows[i][3], t, 1e-12);
+testsupport::ParsedMotifs Parse(const std::string& text, const std::string& name = "motifs.txt") {
+  return testsupport::ParseMotifs(text, kParse, name);
 }
 
 TEST(JasparMotifParser, TellsAJasparFileByItsFirstLine) {
@@ -44,10 +37,10 @@ TEST(JasparMotifParser, ReadsCountsAsProbabilitiesWithIdNameAndSites) {
   EXPECT_EQ(parsed.motifs[0].name, "AGL3");
   EXPECT_EQ(parsed.motifs[0].Width(), 10);
   EXPECT_EQ(parsed.motifs[0].sites, 97);
-  ExpectRow(parsed.motifs[0], 0, 0.0, 94.0 / 97, 1.0 / 97, 2.0 / 97);
+  testsupport::ExpectRow(parsed.motifs[0], 0, 0.0, 94.0 / 97, 1.0 / 97, 2.0 / 97);
   EXPECT_EQ(parsed.motifs[1].id, "MA0004.1");
   EXPECT_EQ(parsed.motifs[1].sites, 20);
-  ExpectRow(parsed.motifs[1], 3, 0.0, 0.0, 1.0, 0.0);
+  testsupport::ExpectRow(parsed.motifs[1], 3, 0.0, 0.0, 1.0, 0.0);
   EXPECT_EQ(parsed.lines, (std::vector<long>{1, 7}));
 }
 
@@ -69,8 +62,8 @@ TEST(JasparMotifParser, ReadsEveryStyleOfRows) {
     ASSERT_TRUE(parsed.read) << parsed.error;
     ASSERT_EQ(parsed.motifs.size(), 1u);
     EXPECT_EQ(parsed.motifs[0].id, c.id);
-    ExpectRow(parsed.motifs[0], 0, 0.75, 0.0, 0.0, 0.25);
-    ExpectRow(parsed.motifs[0], 1, 0.5, 0.5, 0.0, 0.0);
+    testsupport::ExpectRow(parsed.motifs[0], 0, 0.75, 0.0, 0.0, 0.25);
+    testsupport::ExpectRow(parsed.motifs[0], 1, 0.5, 0.5, 0.0, 0.0);
     EXPECT_EQ(parsed.motifs[0].sites, 4);
   }
   // Standard input has no name to give.
@@ -82,11 +75,7 @@ TEST(JasparMotifParser, ReadsEveryStyleOfRows) {
 }
 
 TEST(JasparMotifParser, RefusesMalformedMotifsNamingTheLine) {
-  const struct {
-    const char* name;
-    std::string text;
-    const char* error;
-  } cases[] = {
+  const std::vector<testsupport::RefusedCase> cases = {
       {"no_identifier", ">\nA [ 1 ]\n", "line 1: a '>' line without a motif identifier"},
       {"fifth_row", ">a\nA [ 1 ]\nC [ 1 ]\nG [ 1 ]\nT [ 1 ]\nA [ 1 ]\n",
        "line 6: expected a line \">id name\" beginning the next motif"},
@@ -111,12 +100,7 @@ TEST(JasparMotifParser, RefusesMalformedMotifsNamingTheLine) {
       {"bare_last_row_open", "1 2\n3 4\n5 6\n7 8",
        "line 4: the last row of motif motifs has no line end; the file may be truncated"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const testsupport::ParsedMotifs parsed = Parse(c.text);
-    EXPECT_FALSE(parsed.read);
-    EXPECT_EQ(parsed.error, std::string("motifs.txt, ") + c.error);
-  }
+  testsupport::ExpectRefused(cases, kParse);
 }
 
 }  // namespace

@@ -17,6 +17,11 @@ testsupport::ParsedMotifs Parse(const std::string& text, bool fullText = false) 
   });
 }
 
+// The minimal format.
+const auto kParse = [](MotifFileInput& input, std::string& line) {
+  return MemeMotifParser(input, false).Read(line);
+};
+
 std::string Fixture(const std::string& name) {
   return testsupport::ReadFile(std::string(CORVANTIS_TEST_DATA_DIR) + "/scan/" + name);
 }
@@ -92,11 +97,7 @@ TEST(MemeMotifParser, RefusesMalformedFilesNamingTheLine) {
   const std::string head = "MEME version 4\nMOTIF a\n";
   const std::string w1 = head + "letter-probability matrix: alength= 4 w= 1\n";
   const std::string w3 = head + "letter-probability matrix: w= 3\n";
-  const struct {
-    const char* name;
-    std::string text;
-    const char* error;
-  } cases[] = {
+  const std::vector<testsupport::RefusedCase> cases = {
       {"protein", "MEME version 4\nALPHABET= ACDEFGHIKLMNPQRSTVWY\n",
        "line 2: the alphabet is \"ACDEFGHIKLMNPQRSTVWY\"; only DNA motifs (ACGT) can be read"},
       {"protein_block", "MEME version 4\nALPHABET \"Protein\" PROTEIN-LIKE\n",
@@ -135,12 +136,7 @@ TEST(MemeMotifParser, RefusesMalformedFilesNamingTheLine) {
       {"last_row_open", w1 + "1 0 0 0",
        "line 4: the last row of motif a has no line end; the file may be truncated"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const testsupport::ParsedMotifs parsed = Parse(c.text);
-    EXPECT_FALSE(parsed.read);
-    EXPECT_EQ(parsed.error, std::string("motifs.txt, ") + c.error);
-  }
+  testsupport::ExpectRefused(cases, kParse);
 }
 
 }  // namespace

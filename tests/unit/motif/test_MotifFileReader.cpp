@@ -8,6 +8,7 @@
 
 #include "MatrixExport.h"
 #include "MotifFileReader.h"
+#include "MotifParsing.h"
 #include "TestSupport.h"
 
 namespace {
@@ -35,13 +36,7 @@ std::string FixturePath(const std::string& name) {
   return std::string(CORVANTIS_TEST_DATA_DIR) + "/motifs/" + name;
 }
 
-void ExpectRow(const MotifMatrix& m, int i, double a, double c, double g, double t) {
-  ASSERT_LT(i, m.Width());
-  EXPECT_NEAR(m.rows[i][0], a, 1e-12);
-  EXPECT_NEAR(m.rows[i][1], c, 1e-12);
-  EXPECT_NEAR(m.rows[i][2], g, 1e-12);
-  EXPECT_NEAR(m.rows[i][3], t, 1e-12);
-}
+using testsupport::ExpectRow;
 
 TEST(MotifFileReader, TellsEachFormatFromTheContent) {
   struct Case {

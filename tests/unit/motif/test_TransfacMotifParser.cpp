@@ -10,18 +10,12 @@
 
 namespace {
 
-testsupport::ParsedMotifs Parse(const std::string& text) {
-  return testsupport::ParseMotifs(text, [](MotifFileInput& input, std::string& line) {
-    return TransfacMotifParser(input).Read(line);
-  });
-}
+const auto kParse = [](MotifFileInput& input, std::string& line) {
+  return TransfacMotifParser(input).Read(line);
+};
 
-void ExpectRow(const MotifMatrix& m, int i, double a, double c, double g, double t) {
-  ASSERT_LT(i, m.Width());
-  EXPECT_NEAR(m.rows[i][0], a, 1e-12);
-  EXPECT_NEAR(m.rows[i][1], c, 1e-12);
-  EXPECT_NEAR(m.rows[i][2], g, 1e-12);
-  EXPECT_NEAR(m.rows[i][3], t, 1e-12);
+testsupport::ParsedMotifs Parse(const std::string& text) {
+  return testsupport::ParseMotifs(text, kParse);
 }
 
 TEST(TransfacMotifParser, TellsATransfacFileByItsFirstLine) {
@@ -44,9 +38,9 @@ TEST(TransfacMotifParser, ReadsEachRecordsMatrixAsProbabilities) {
   EXPECT_EQ(parsed.motifs[1].id, "M00002");
   EXPECT_EQ(parsed.motifs[0].Width(), 6);
   EXPECT_EQ(parsed.motifs[0].sites, 5);
-  ExpectRow(parsed.motifs[0], 0, 0.2, 0.4, 0.4, 0.0);
+  testsupport::ExpectRow(parsed.motifs[0], 0, 0.2, 0.4, 0.4, 0.0);
   EXPECT_EQ(parsed.motifs[1].sites, 0);  // probabilities, not counts of sites
-  ExpectRow(parsed.motifs[1], 2, 0.25, 0.25, 0.25, 0.25);
+  testsupport::ExpectRow(parsed.motifs[1], 2, 0.25, 0.25, 0.25, 0.25);
   EXPECT_EQ(parsed.lines, (std::vector<long>{4, 18}));
 }
 
@@ -54,17 +48,13 @@ TEST(TransfacMotifParser, TakesTheColumnsInTheOrderOfTheP0Line) {
   const testsupport::ParsedMotifs parsed = Parse("ID x\nPO T G C A\n01 1 0 0 3 W\n02 0 0 2 2\n//");
   ASSERT_TRUE(parsed.read) << parsed.error;
   ASSERT_EQ(parsed.motifs.size(), 1u);
-  ExpectRow(parsed.motifs[0], 0, 0.75, 0.0, 0.0, 0.25);
-  ExpectRow(parsed.motifs[0], 1, 0.5, 0.5, 0.0, 0.0);
+  testsupport::ExpectRow(parsed.motifs[0], 0, 0.75, 0.0, 0.0, 0.25);
+  testsupport::ExpectRow(parsed.motifs[0], 1, 0.5, 0.5, 0.0, 0.0);
 }
 
 TEST(TransfacMotifParser, RefusesMalformedRecordsNamingTheLine) {
   const std::string p0 = "ID x\nP0 A C G T\n";
-  const struct {
-    const char* name;
-    std::string text;
-    const char* error;
-  } cases[] = {
+  const std::vector<testsupport::RefusedCase> cases = {
       {"unclosed", p0 + "01 1 0 0 0\n",
        "line 1: the file ends inside this motif, before its closing \"//\" (truncated?)"},
       {"rows_skip", p0 + "01 1 0 0 0\n03 1 0 0 0\n//\n",
@@ -82,12 +72,7 @@ TEST(TransfacMotifParser, RefusesMalformedRecordsNamingTheLine) {
       {"five_values", p0 + "01 1 0 0 0 0\n//\n", "line 3: expected 4 values, found 5"},
       {"nan", p0 + "01 1 NaN 0 0\n//\n", "line 3: the value NaN is not a number"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const testsupport::ParsedMotifs parsed = Parse(c.text);
-    EXPECT_FALSE(parsed.read);
-    EXPECT_EQ(parsed.error, std::string("motifs.txt, ") + c.error);
-  }
+  testsupport::ExpectRefused(cases, kParse);
 }
 
 }  // namespace
