@@ -20,6 +20,7 @@
 #include <string>
 
 class MotifFileInput;
+struct MotifMatrix;
 
 class MemeMotifParser {
  public:
@@ -40,6 +41,11 @@ class MemeMotifParser {
   bool Read(std::string& line);
 
  private:
+  // Past a custom alphabet's block, up to its "END ALPHABET" line.
+  bool _SkipAlphabetBlock(std::string& line);
+  // The rows of motif's letter-probability matrix, whose line is `header`.
+  bool _ReadMatrix(const std::string& header, std::string& line, MotifMatrix& motif);
+
   MotifFileInput& _input;
   bool _fullText;
 };

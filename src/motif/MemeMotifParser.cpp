@@ -78,12 +78,7 @@ bool MemeMotifParser::Read(std::string& line) {
       if (text.find("DNA") == std::string::npos) {
         return _input.Fail("only DNA motifs can be read; this alphabet is not DNA: " + text);
       }
-      while (_input.Next(line) && !StartsWith(Trimmed(line), "END ALPHABET")) {
-      }
-      if (_input.Failed()) return false;
-      if (!StartsWith(Trimmed(line), "END ALPHABET")) {
-        return _input.Fail("the file ends inside the alphabet block (no \"END ALPHABET\")");
-      }
+      if (!_SkipAlphabetBlock(line)) return false;
       continue;
     }
     if (StartsWith(text, "Background letter frequencies")) {
@@ -114,55 +109,7 @@ bool MemeMotifParser::Read(std::string& line) {
       if (!inMotif) return _input.Fail("a letter-probability matrix before any MOTIF line");
       if (hasMatrix) return _input.Fail("a second letter-probability matrix in motif " + motif.id);
       hasMatrix = true;
-      const std::vector<std::string> words = Input::Words(text.substr(text.find(':') + 1));
-      const std::string alength = KeyValue(words, "alength");
-      if (!alength.empty() && alength != "4") {
-        return _input.Fail("alength= " + alength + ": a DNA motif has 4 letters");
-      }
-      long width = -1;
-      const std::string w = KeyValue(words, "w");
-      if (!w.empty()) {
-        if (!Input::IsNumberWord(w) || w.find_first_of(".eE") != std::string::npos) {
-          return _input.Fail("w= " + w + " is not a whole number");
-        }
-        width = std::strtol(w.c_str(), nullptr, 10);
-        if (w.size() > 9) width = Input::MAX_WIDTH + 1L;
-        if (!_input.CheckWidth(width)) return false;
-      }
-      const std::string nsites = KeyValue(words, "nsites");
-      if (!nsites.empty() && Input::IsNumberWord(nsites)) {
-        const double n = std::strtod(nsites.c_str(), nullptr);
-        if (n >= 0.0 && n < 1e9) motif.sites = static_cast<int>(std::lround(n));
-      }
-      std::vector<double> values;
-      while (width < 0 || motif.Width() < width) {
-        if (!_input.Next(line)) {
-          if (_input.Failed()) return false;
-          if (width < 0) break;
-          return _input.Fail("the file ends after " + std::to_string(motif.Width()) + " of the " +
-                             std::to_string(width) + " rows of motif " + motif.id +
-                             " (truncated?)");
-        }
-        const std::string row = Trimmed(line);
-        if (!Input::LooksLikeRow(row)) {
-          if (width < 0) {
-            _input.Unread(line);
-            break;
-          }
-          return _input.Fail("motif " + motif.id + " stops after " + std::to_string(motif.Width()) +
-                             " of its " + std::to_string(width) + " rows");
-        }
-        if (motif.Width() >= Input::MAX_WIDTH) return _input.CheckWidth(motif.Width() + 1L);
-        if (!_input.ReadValues(row, 4, values)) return false;
-        const std::array<double, 4> probabilities = {values[0], values[1], values[2], values[3]};
-        if (!_input.CheckProbabilities(probabilities)) return false;
-        motif.rows.push_back(probabilities);
-        if (_input.LastLineOpen()) {
-          return _input.Fail("the last row of motif " + motif.id +
-                             " has no line end; the file may be truncated");
-        }
-      }
-      if (motif.Width() == 0) return _input.Fail("motif " + motif.id + " has no rows");
+      if (!_ReadMatrix(text, line, motif)) return false;
       continue;
     }
     if (StartsWith(text, "log-odds matrix")) {
@@ -184,4 +131,67 @@ bool MemeMotifParser::Read(std::string& line) {
   }
   if (_input.Failed()) return false;
   return finish();
+}
+
+bool MemeMotifParser::_SkipAlphabetBlock(std::string& line) {
+  while (_input.Next(line) && !StartsWith(Trimmed(line), "END ALPHABET")) {
+  }
+  if (_input.Failed()) return false;
+  if (!StartsWith(Trimmed(line), "END ALPHABET")) {
+    return _input.Fail("the file ends inside the alphabet block (no \"END ALPHABET\")");
+  }
+  return true;
+}
+
+// The words after "letter-probability matrix:" are in `header`.
+bool MemeMotifParser::_ReadMatrix(const std::string& header, std::string& line,
+                                  MotifMatrix& motif) {
+  const std::vector<std::string> words = Input::Words(header.substr(header.find(':') + 1));
+  const std::string alength = KeyValue(words, "alength");
+  if (!alength.empty() && alength != "4") {
+    return _input.Fail("alength= " + alength + ": a DNA motif has 4 letters");
+  }
+  long width = -1;
+  const std::string w = KeyValue(words, "w");
+  if (!w.empty()) {
+    if (!Input::IsNumberWord(w) || w.find_first_of(".eE") != std::string::npos) {
+      return _input.Fail("w= " + w + " is not a whole number");
+    }
+    width = std::strtol(w.c_str(), nullptr, 10);
+    if (w.size() > 9) width = Input::MAX_WIDTH + 1L;
+    if (!_input.CheckWidth(width)) return false;
+  }
+  const std::string nsites = KeyValue(words, "nsites");
+  if (!nsites.empty() && Input::IsNumberWord(nsites)) {
+    const double n = std::strtod(nsites.c_str(), nullptr);
+    if (n >= 0.0 && n < 1e9) motif.sites = static_cast<int>(std::lround(n));
+  }
+  std::vector<double> values;
+  while (width < 0 || motif.Width() < width) {
+    if (!_input.Next(line)) {
+      if (_input.Failed()) return false;
+      if (width < 0) break;
+      return _input.Fail("the file ends after " + std::to_string(motif.Width()) + " of the " +
+                         std::to_string(width) + " rows of motif " + motif.id + " (truncated?)");
+    }
+    const std::string row = Trimmed(line);
+    if (!Input::LooksLikeRow(row)) {
+      if (width < 0) {
+        _input.Unread(line);
+        break;
+      }
+      return _input.Fail("motif " + motif.id + " stops after " + std::to_string(motif.Width()) +
+                         " of its " + std::to_string(width) + " rows");
+    }
+    if (motif.Width() >= Input::MAX_WIDTH) return _input.CheckWidth(motif.Width() + 1L);
+    if (!_input.ReadValues(row, 4, values)) return false;
+    const std::array<double, 4> probabilities = {values[0], values[1], values[2], values[3]};
+    if (!_input.CheckProbabilities(probabilities)) return false;
+    motif.rows.push_back(probabilities);
+    if (_input.LastLineOpen()) {
+      return _input.Fail("the last row of motif " + motif.id +
+                         " has no line end; the file may be truncated");
+    }
+  }
+  return motif.Width() > 0 || _input.Fail("motif " + motif.id + " has no rows");
 }

@@ -396,6 +396,13 @@ TEST(MotifFileReader, TellsHowTheReadingEnded) {
     EXPECT_EQ(reader.LastStatus(), c.status);
     EXPECT_EQ(reader.DetectedFormat(), c.format);
   }
+  std::istringstream broken("#Velumtrix\n");
+  broken.setstate(std::ios::badbit);  // as a file whose read failed
+  MotifFileReader reader(broken, "motifs.txt");
+  std::vector<MotifMatrix> motifs;
+  EXPECT_FALSE(reader.Read(motifs));
+  EXPECT_EQ(reader.LastStatus(), MotifFileReader::Status::kReadFailed);
+  EXPECT_EQ(reader.Error(), "motifs.txt: reading failed after line 0");
 }
 
 }  // namespace
