@@ -11,7 +11,10 @@ their code citations:
                                              written qualified somewhere;
   `Function()`, `function(args)`             some source must define or call
                                              it (C++) or define it (Python);
-  `CamelCaseName`, `_PrivateName`            a word of some source.
+  `CamelCaseName`, `_PrivateName`            a word of some source;
+  `src/sampler/GFFWriter.cpp`, `bench/x`     a file or folder of the checkout
+                                             (x may leave out a suffix, as a
+                                             program built from x.cpp does).
 
 The sources are include/, src/, applications/, workflow/, scripts/, fuzz/,
 bench/, tests/support/ and CMakeLists.txt.
@@ -44,6 +47,11 @@ CAMEL = re.compile(r"^(?:_[A-Z][A-Za-z0-9]*|[A-Z][a-z0-9]+(?:[A-Z]+[a-z0-9]*)+|[
 FOREIGN = {"std", "testing", "benchmark", "os", "re", "sys", "csv", "nx", "networkx"}
 # Names of other programs that the documentation quotes (Snakemake's message).
 FOREIGN_WORDS = {"IncompleteFilesException"}
+# A path into the checkout; one followed by a placeholder (tests/unit/<layer>)
+# or a pattern (man/*.5) is no citation of a file.
+PATH = re.compile(r"(?<![\w/.$-])((?:%s)/[A-Za-z0-9_./-]*[A-Za-z0-9_/])(?![A-Za-z0-9_./<*{-])"
+                  % "|".join(["include", "src", "applications", "tests", "bench", "workflow",
+                              "scripts", "fuzz", "man", "examples", "docs", "cmake"]))
 # A consensus such as TwTGTGATnnnCnTCA is no name.
 NUCLEOTIDE_CODES = re.compile(r"^[ACGTUNRYSWKMBDHVacgtunryswkmbdhv]+$")
 
@@ -52,6 +60,7 @@ class Sources:
     """The words of every source file, and where types are declared."""
 
     def __init__(self, root):
+        self.root = root
         self.texts = {}
         for folder in SOURCE_DIRS:
             for base, _, files in os.walk(os.path.join(root, folder)):
@@ -104,6 +113,12 @@ class Sources:
             return None
         return "no source defines or calls %s()" % name
 
+    def path(self, name):
+        where = os.path.join(self.root, name)
+        if os.path.exists(where) or glob.glob(glob.escape(where) + ".*"):
+            return None
+        return "no file or folder %s in the checkout" % name
+
     def word(self, name):
         if name in self.words or name in FOREIGN_WORDS:
             return None
@@ -136,7 +151,7 @@ def citations(span, code_span):
     """(kind, name) of every citation in a piece of text. Calls and bare
     CamelCase names count only in a markdown code span (a manual page's
     chi2_3(0.95) is arithmetic), a bare name only when it is the whole span."""
-    found = []
+    found = [("path", name) for name in PATH.findall(span)]
     for name in QUALIFIED.findall(span):
         found.append(("qualified", name))
     if not code_span:

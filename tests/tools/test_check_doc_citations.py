@@ -22,6 +22,8 @@ CASES = [
     ("`read_fasta()` and `read_fasta(path)`", None),
     ("`Reader`, a single word that is no name: `TwTGTGATnnnCnTCA`", None),
     ("`std::vector`, a library's", None),
+    ("`src/core/Text.cpp`, `src/core/Text` built from it, `tests/unit/<layer>/`, `man/*.5`", None),
+    ("`src/core/Gone.cpp` (in `src/core/Text.cpp`)", "src/core/Gone.cpp"),
     ("`Reader::Gone`", "Reader::Gone"),
     ("`Writer::Write`", "Writer::Write"),
     ("`read_fastq()`", "read_fastq()"),
@@ -48,11 +50,13 @@ def main():
             write(root, path, text)
         lines = [line for line, _ in CASES]
         write(root, "docs/guide.md", "\n".join(lines) + "\n```sh\n`Fenced::Out` is a command\n```\n")
-        write(root, "man/tool.5", ".TH TOOL 5\n\\fBReader::Read\\fR and \\fBReader::Lost\\fR; chi2_3(0.95)\n")
+        write(root, "man/tool.5", ".TH TOOL 5\n\\fBReader::Read\\fR and \\fBReader::Lost\\fR; chi2_3(0.95)\n"
+                                  "see docs/guide.md and docs/lost.md\n")
         status, output = run(root)
         expected = ["docs/guide.md:%d: %s:" % (number, cited)
                     for number, (_, cited) in enumerate(CASES, 1) if cited]
         expected.append("man/tool.5:2: Reader::Lost:")
+        expected.append("man/tool.5:3: docs/lost.md:")
         found = [line for line in output.splitlines() if line.startswith(("docs/", "man/"))]
         if status != 1:
             failures.append("status %d, expected 1" % status)
