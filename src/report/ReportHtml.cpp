@@ -7,6 +7,7 @@
 #include "ControlComparison.h"
 #include "HtmlText.h"
 #include "MotifRefinement.h"
+#include "NucleotideAlphabet.h"
 #include "ReportTables.h"
 #include "SequenceLogo.h"
 #include "TextFormat.h"
@@ -284,7 +285,7 @@ std::string ReportHtml::SiteInContext(const ReportedSite& site, const std::strin
   if (site.strand == '+') return forward;
   std::string reverse(forward.rbegin(), forward.rend());
   for (char& c : reverse) {
-    if (c != '.') c = VELUMTRIX::ComplementLetter(c);
+    if (c != '.') c = NucleotideAlphabet::Complement(c);
   }
   return reverse;
 }

@@ -10,6 +10,7 @@
 
 #include "BackgroundModel.h"
 #include "ModelSupport.h"
+#include "NucleotideAlphabet.h"
 #include "PWM.h"
 #include "SequenceObject.h"
 #include "utilities.h"
@@ -425,11 +426,11 @@ TEST(ComputeNInstancesProbability, NonFiniteWeightsPropagate) {
   EXPECT_TRUE(std::isnan(VELUMTRIX::ComputeNInstancesProbability(&w, 2, 8, 3)));
 }
 
-TEST(ComplementLetter, EveryCodeAndItsPartnerCaseKept) {
+TEST(NucleotideAlphabetComplement, EveryLetterAndItsPartnerCaseKept) {
   const std::string from = "ACGTRYKMBVDHNSWacgtrykmbvdhnsw-.";
   const std::string to = "TGCAYRMKVBHDNSWtgcayrmkvbhdnsw-.";
   for (std::size_t i = 0; i < from.size(); ++i) {
-    EXPECT_EQ(to[i], VELUMTRIX::ComplementLetter(from[i])) << from[i];
-    EXPECT_EQ(from[i], VELUMTRIX::ComplementLetter(VELUMTRIX::ComplementLetter(from[i])));
+    EXPECT_EQ(to[i], NucleotideAlphabet::Complement(from[i])) << from[i];
+    EXPECT_EQ(from[i], NucleotideAlphabet::Complement(NucleotideAlphabet::Complement(from[i])));
   }
 }

@@ -46,6 +46,12 @@ class PValueTable {
   // The motif must hold values above 0, the background be valid; both are
   // only read.
   PValueTable(const PWM& motif, const ScanBackground& background);
+  // The same distribution for grid terms given whole, one row of 4 (A, C,
+  // G, T) per column in units of `resolution`, under independent letters of
+  // frequencies q (above 0 or 0, summing to 1); no background term is
+  // subtracted. Order 0; no word terms.
+  PValueTable(const std::vector<std::array<std::int32_t, 4>>& terms, const std::array<double, 4>& q,
+              double resolution);
 
   PValueTable(const PValueTable&) = delete;
   PValueTable& operator=(const PValueTable&) = delete;
@@ -91,6 +97,10 @@ class PValueTable {
   static Cells _NewCells(std::size_t n);
 
   void _Distribute(const ScanBackground& background);
+  // start: the null's probability of each context before the window;
+  // transition and backgroundTerm: by context and letter.
+  void _Distribute(const std::vector<double>& start, const std::vector<double>& transition,
+                   const std::vector<std::int32_t>& backgroundTerm);
   void _SourcesOf(std::size_t target, int j, const std::vector<double>& transition,
                   const std::vector<std::int32_t>& backgroundTerm, std::int32_t low,
                   std::vector<Source>& sources) const;

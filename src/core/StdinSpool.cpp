@@ -40,10 +40,10 @@ bool StdinSpool::Spool(std::istream& in, const std::string& folder) {
     if (!inRecords) {
       const char* header = std::find(from, to, '>');
       inRecords = header != to;
-      if (_bytes + (header - from) > kMaxTextBeforeFirstRecord) {
+      if (_bytes + (header - from) > _maxTextBeforeFirstRecord) {
         close(fd);
         _file.Remove();
-        _problem = "standard input holds more than " + std::to_string(kMaxTextBeforeFirstRecord) +
+        _problem = "standard input holds more than " + std::to_string(_maxTextBeforeFirstRecord) +
                    " bytes before its first '>': it is not a FASTA file";
         return false;
       }

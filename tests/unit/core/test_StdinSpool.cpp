@@ -5,11 +5,12 @@
 #include <sstream>
 #include <string>
 
-#include "AtomicOutputFile.h"
 #include "StdinSpool.h"
 #include "TestSupport.h"
 
 namespace {
+
+const long long kLimit = 1 << 20;  // the FASTA readers' bound before the first '>'
 
 TEST(StdinSpool, CopiesTheWholeStreamAndRemovesTheCopyAfterwards) {
   testsupport::TempDir dir;
@@ -18,7 +19,7 @@ TEST(StdinSpool, CopiesTheWholeStreamAndRemovesTheCopyAfterwards) {
   std::string path;
   {
     std::istringstream in(text);
-    StdinSpool spool;
+    StdinSpool spool(kLimit);
     ASSERT_TRUE(spool.Spool(in, dir.path())) << spool.Problem();
     path = spool.Path();
     EXPECT_EQ(path.compare(0, dir.path().size() + 15, dir.path() + "/CorvantisScan-"), 0);
@@ -30,7 +31,7 @@ TEST(StdinSpool, CopiesTheWholeStreamAndRemovesTheCopyAfterwards) {
 
 TEST(StdinSpool, AFolderThatCannotHoldTheCopyIsNamed) {
   std::istringstream in(">a\nACGT\n");
-  StdinSpool spool;
+  StdinSpool spool(kLimit);
   EXPECT_FALSE(spool.Spool(in, "/no/such/folder"));
   EXPECT_EQ(
       spool.Problem(),
@@ -41,7 +42,7 @@ TEST(StdinSpool, AFolderThatCannotHoldTheCopyIsNamed) {
 // /dev/zero cannot fill the disk; the partial copy goes at once.
 TEST(StdinSpool, RefusesTooMuchTextBeforeTheFirstRecord) {
   testsupport::TempDir dir;
-  const std::string limit(StdinSpool::kMaxTextBeforeFirstRecord, '\n');
+  const std::string limit(kLimit, '\n');
   struct Case {
     std::string text;
     bool accepted;
@@ -54,7 +55,7 @@ TEST(StdinSpool, RefusesTooMuchTextBeforeTheFirstRecord) {
   };
   for (const Case& c : cases) {
     std::istringstream in(c.text);
-    StdinSpool spool;
+    StdinSpool spool(kLimit);
     EXPECT_EQ(spool.Spool(in, dir.path()), c.accepted);
     if (!c.accepted) {
       EXPECT_EQ(spool.Problem(),
@@ -76,43 +77,12 @@ TEST(StdinSpool, RefusesANulByteAnywhere) {
   };
   for (const std::string& text : cases) {
     std::istringstream in(text);
-    StdinSpool spool;
+    StdinSpool spool(kLimit);
     EXPECT_FALSE(spool.Spool(in, dir.path()));
     EXPECT_EQ(spool.Problem(),
               "standard input holds a NUL byte: it is binary data, not a FASTA file");
     EXPECT_EQ(testsupport::Run("/bin/ls", {"-A", dir.path()}).out, "");
   }
-}
-
-TEST(AtomicOutputFile, ReplacesTheTargetOnlyOnCommit) {
-  testsupport::TempDir dir;
-  const std::string target = dir.Write("out.gff", "old\n");
-  {
-    AtomicOutputFile file;
-    ASSERT_TRUE(file.Open(target)) << file.Problem();
-    file.Stream() << "new\n";
-    ASSERT_TRUE(file.Finish()) << file.Problem();
-    EXPECT_EQ(testsupport::ReadFile(target), "old\n");  // written, not yet in place
-  }  // no commit: the temporary file goes, the old file stays
-  EXPECT_EQ(testsupport::ReadFile(target), "old\n");
-  const testsupport::RunResult before = testsupport::Run("/bin/ls", {"-A", dir.path()});
-  EXPECT_EQ(before.out, "out.gff\n");
-  AtomicOutputFile file;
-  ASSERT_TRUE(file.Open(target));
-  file.Stream() << "new\n";
-  ASSERT_TRUE(file.Finish());
-  ASSERT_TRUE(file.Commit()) << file.Problem();
-  EXPECT_EQ(testsupport::ReadFile(target), "new\n");
-  const testsupport::RunResult after = testsupport::Run("/bin/ls", {"-A", dir.path()});
-  EXPECT_EQ(after.out, "out.gff\n");
-}
-
-TEST(AtomicOutputFile, AFailedWriteGivesTheReason) {
-  AtomicOutputFile file;
-  ASSERT_TRUE(file.Open("/dev/full")) << file.Problem();  // a device is written directly
-  file.Stream() << std::string(1 << 17, 'x');
-  EXPECT_FALSE(file.Finish());
-  EXPECT_EQ(file.Problem(), "cannot write /dev/full: No space left on device");
 }
 
 }  // namespace

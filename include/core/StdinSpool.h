@@ -12,18 +12,16 @@
 #include <istream>
 #include <string>
 
-#include "FastaScanner.h"
 #include "TemporaryFile.h"
 
 class StdinSpool {
  public:
-  // Text a FASTA file may hold before its first '>' (blank lines, notes).
-  // Input with more is no FASTA file, such as /dev/zero, and is refused
-  // before it fills the disk. The FASTA readers' own bound, so that the
-  // spool refuses what they would.
-  static constexpr long long kMaxTextBeforeFirstRecord = FastaScanner::MAX_PRELUDE;
-
-  StdinSpool() = default;
+  // maxTextBeforeFirstRecord: the text a FASTA file may hold before its
+  // first '>' (blank lines, notes). Input with more is no FASTA file, such as
+  // /dev/zero, and is refused before it fills the disk. Give the FASTA
+  // readers' own bound, so that the spool refuses what they would.
+  explicit StdinSpool(long long maxTextBeforeFirstRecord)
+      : _maxTextBeforeFirstRecord(maxTextBeforeFirstRecord) {}
   ~StdinSpool() = default;
 
   StdinSpool(const StdinSpool&) = delete;
@@ -31,7 +29,7 @@ class StdinSpool {
 
   // Copies `in` to the end into a new file in `folder`; false with Problem()
   // set when the file cannot be created or written, or when more than
-  // kMaxTextBeforeFirstRecord bytes come before the first '>'. Whether `in` stopped on
+  // maxTextBeforeFirstRecord bytes come before the first '>'. Whether `in` stopped on
   // a read error is the caller's to ask of its source.
   bool Spool(std::istream& in, const std::string& folder);
   // The folder for temporary files: TMPDIR when set, else /tmp.
@@ -42,6 +40,7 @@ class StdinSpool {
   const std::string& Problem() const { return _problem; }
 
  private:
+  long long _maxTextBeforeFirstRecord;
   TemporaryFile _file;
   std::string _problem;
   long long _bytes = 0;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "ModelSupport.h"
@@ -172,6 +174,59 @@ TEST(PValueTable, ScoreFloorSelectsExactlyThePValuesAtOrBelowTheThreshold) {
     for (std::int64_t s = table.MinScore() - 2; s <= table.MaxScore() + 2; ++s) {
       ASSERT_EQ(s >= floor, table.PValueAt(s) <= threshold) << threshold << " " << s;
     }
+  }
+}
+
+// Terms given whole (as the report gives its sites' grid) and terms the
+// table makes from a motif and a background (as the scan does) are one
+// computation: on the same grid and null every number is the same.
+TEST(PValueTable, GivenTermsGiveTheScansNumbersBitForBit) {
+  const auto motif = testsupport::RandomPWM(7, 21, 0.01);
+  const auto model = SkewedModel(0, 22);
+  ScanBackground background(*model);
+  const PValueTable scan(*motif, background);
+  std::vector<std::array<std::int32_t, 4>> terms(static_cast<std::size_t>(motif->Length()));
+  for (std::size_t j = 0; j < terms.size(); ++j) {
+    for (int a = 0; a < 4; ++a) terms[j][a] = scan.MotifTerms()[j * 4 + a] - scan.WordTerms()[a];
+  }
+  double row = 0.0;
+  for (int a = 0; a < 4; ++a) row += background.Transition(a);
+  std::array<double, 4> q;
+  for (int a = 0; a < 4; ++a) q[a] = background.Transition(a) / row;
+  const PValueTable given(terms, q, scan.Resolution());
+  ASSERT_EQ(given.MinScore(), scan.MinScore());
+  ASSERT_EQ(given.MaxScore(), scan.MaxScore());
+  for (std::int64_t s = scan.MinScore() - 2; s <= scan.MaxScore() + 2; ++s) {
+    ASSERT_EQ(given.PValueAt(s), scan.PValueAt(s)) << s;
+  }
+}
+
+// Given terms, against every window of independent letters.
+TEST(PValueTable, GivenTermsAreExactAgainstEveryWindow) {
+  std::mt19937 random(5);
+  std::uniform_int_distribution<std::int32_t> term(0, 40);
+  const int W = 6;
+  std::vector<std::array<std::int32_t, 4>> terms(W);
+  for (auto& row : terms) {
+    for (std::int32_t& t : row) t = term(random);
+  }
+  const std::array<double, 4> q = {0.1, 0.4, 0.3, 0.2};
+  const PValueTable table(terms, q, 0.01);
+  std::vector<std::pair<std::int64_t, double>> windows;
+  for (long index = 0; index < (1L << (2 * W)); ++index) {
+    std::int64_t score = 0;
+    double probability = 1.0;
+    for (int j = 0; j < W; ++j) {
+      const int letter = (index >> (2 * j)) & 3;
+      score += terms[j][letter];
+      probability *= q[letter];
+    }
+    windows.emplace_back(score, probability);
+  }
+  for (std::int64_t s = table.MinScore(); s <= table.MaxScore(); ++s) {
+    double tail = 0.0;
+    for (const auto& window : windows) tail += window.first >= s ? window.second : 0.0;
+    EXPECT_NEAR(table.PValueAt(s), std::max(tail, std::numeric_limits<double>::min()), 1e-14) << s;
   }
 }
 

@@ -70,13 +70,22 @@ PValueTable::PValueTable(const PWM& motif, const ScanBackground& background)
   _Distribute(background);
 }
 
-// Dynamic programming over (grid score, the last k letters), column by
-// column; the k letters before the window start from the model's k-letter
-// word frequencies.
+PValueTable::PValueTable(const std::vector<std::array<std::int32_t, 4>>& terms,
+                         const std::array<double, 4>& q, double resolution)
+    : _width(static_cast<int>(terms.size())), _order(0), _nullOrder(0), _resolution(resolution) {
+  _motifTerms.reserve(terms.size() * 4);
+  for (const std::array<std::int32_t, 4>& row : terms) {
+    _motifTerms.insert(_motifTerms.end(), row.begin(), row.end());
+  }
+  _wordTerms.assign(4, 0);
+  _wordTermsReverse.assign(4, 0);
+  _Distribute({1.0}, {q.begin(), q.end()}, _wordTerms);
+}
+
+// The k letters before the window start from the model's k-letter word
+// frequencies.
 void PValueTable::_Distribute(const ScanBackground& background) {
-  const int W = _width;
-  const int k = _nullOrder;
-  const std::size_t C = std::size_t(1) << (2 * k);  // contexts
+  const std::size_t C = std::size_t(1) << (2 * _nullOrder);  // contexts
 
   // The null's probabilities and background terms, by context and letter.
   std::vector<double> start(C), transition(C * 4);
@@ -102,7 +111,16 @@ void PValueTable::_Distribute(const ScanBackground& background) {
       }
     }
   }
+  _Distribute(start, transition, backgroundTerm);
+}
 
+// Dynamic programming over (grid score, the last k letters), column by
+// column.
+void PValueTable::_Distribute(const std::vector<double>& start,
+                              const std::vector<double>& transition,
+                              const std::vector<std::int32_t>& backgroundTerm) {
+  const int W = _width;
+  const std::size_t C = start.size();  // contexts
   std::vector<std::int32_t> low(W), high(W);
   std::int64_t bins = 1;
   for (int j = 0; j < W; ++j) {
@@ -146,6 +164,13 @@ void PValueTable::_Distribute(const ScanBackground& background) {
 // thousands of page faults would cost more than filling them.
 PValueTable::Cells PValueTable::_NewCells(std::size_t n) {
   const std::size_t huge = std::size_t(1) << 21;
+  // A table smaller than one huge page is made often (a site's p-value) and
+  // would pay for clearing the whole page.
+  if (n * sizeof(double) < huge) {
+    void* room = std::malloc(n * sizeof(double));
+    if (!room) throw std::bad_alloc();
+    return Cells(static_cast<double*>(room));
+  }
   const std::size_t bytes = (n * sizeof(double) + huge - 1) / huge * huge;
   void* room = std::aligned_alloc(huge, bytes);
   if (!room) throw std::bad_alloc();  // as new[] would
