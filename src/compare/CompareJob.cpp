@@ -1,10 +1,5 @@
 #include "CompareJob.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <functional>
-
 #include "AtomicFile.h"
 #include "CompareTable.h"
 #include "MotifFileReader.h"
@@ -16,24 +11,6 @@ namespace {
 // Below this many query-target pairs every pair is aligned in full: the
 // prefilter only pays, and only then leaves out weak matches, on large sets.
 const double kPrefilterPairs = 1e6;
-
-// Streams the content into the file's temporary file, so that it is never
-// held whole in memory; false, with the reason in `problem`, when the file
-// cannot be made or written.
-bool WriteWhole(AtomicFile& file, const std::function<void(std::ostream&)>& write,
-                std::string& problem) {
-  if (!file.Create()) {
-    problem = file.ErrorText();
-    return false;
-  }
-  std::ofstream out(file.WritePath(), std::ios::binary | std::ios::trunc);
-  write(out);
-  out.flush();
-  out.close();
-  if (out) return true;
-  problem = std::strerror(errno);
-  return false;
-}
 
 }  // namespace
 
@@ -74,12 +51,11 @@ bool CompareJob::_WriteOutputs(const std::vector<MotifMatrix>& queries,
                                  static_cast<std::size_t>(_s.htmlQueries));
   };
   AtomicFile tableFile(_s.outputFile), pageFile(_s.htmlFile);
-  std::string problem;
-  if (!_s.outputFile.empty() && !WriteWhole(tableFile, table, problem)) {
-    return _Error("cannot write " + _s.outputFile + ": " + problem);
+  if (!_s.outputFile.empty() && !tableFile.Write(table)) {
+    return _Error("cannot write " + _s.outputFile + ": " + tableFile.ErrorText());
   }
-  if (!_s.htmlFile.empty() && !WriteWhole(pageFile, page, problem)) {
-    return _Error("cannot write " + _s.htmlFile + ": " + problem);
+  if (!_s.htmlFile.empty() && !pageFile.Write(page)) {
+    return _Error("cannot write " + _s.htmlFile + ": " + pageFile.ErrorText());
   }
   if (!_s.outputFile.empty() && !tableFile.Commit()) {
     return _Error("cannot write " + _s.outputFile + ": " + tableFile.ErrorText());

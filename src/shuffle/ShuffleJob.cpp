@@ -1,9 +1,6 @@
 #include "ShuffleJob.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 
 #include "AtomicFile.h"
 #include "FastaScanner.h"
@@ -55,13 +52,10 @@ bool ShuffleJob::_WriteCopy(long index, ShuffledCopies& copies) {
   const std::string path = CopyPath(_s.outputFolder, index);
   const std::string failed = "cannot write the shuffled copy " + path + ": ";
   AtomicFile file(path);
-  if (!file.Create()) return _Error(failed + file.ErrorText());
-  std::ofstream out(file.WritePath(), std::ios::binary | std::ios::trunc);
-  if (!out) return _Error(failed + std::strerror(errno));
-  copies.WriteCopy(static_cast<std::uint64_t>(index), out);
-  out.close();
-  if (!out) return _Error(failed + std::strerror(errno));
-  if (!file.Commit()) return _Error(failed + file.ErrorText());
+  const auto copy = [&](std::ostream& out) {
+    copies.WriteCopy(static_cast<std::uint64_t>(index), out);
+  };
+  if (!file.Write(copy) || !file.Commit()) return _Error(failed + file.ErrorText());
   _written.push_back(path);
   return true;
 }
