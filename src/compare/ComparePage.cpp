@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "CompareTable.h"
-#include "ReportHtml.h"
+#include "HtmlText.h"
 #include "SequenceLogo.h"
 #include "TextFormat.h"
 
@@ -40,7 +40,7 @@ std::size_t ComparePage::Write(std::ostream& out, const std::string& queryFile,
                                const std::vector<MotifMatrix>& targets,
                                const std::vector<std::vector<CompareMatch>>& matches,
                                std::size_t maxQueries) {
-  using Html = ReportHtml;
+  using Html = HtmlText;
   out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       << "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
          "style-src 'unsafe-inline'\">\n"
