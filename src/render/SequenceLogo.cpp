@@ -45,15 +45,25 @@ std::vector<std::array<double, 4>> SequenceLogo::Heights(const MotifMatrix& m) {
 }
 
 std::string SequenceLogo::Svg(const MotifMatrix& m, const std::string& title) {
+  return Drawing(m, title, "");
+}
+
+std::string SequenceLogo::Document(const MotifMatrix& m, const std::string& title) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" +
+         Drawing(m, title, " xmlns=\"http://www.w3.org/2000/svg\"") + '\n';
+}
+
+std::string SequenceLogo::Drawing(const MotifMatrix& m, const std::string& title,
+                                  const char* rootAttributes) {
   const std::vector<std::array<double, 4>> heights = Heights(m);
   const int width = kMargin + COLUMN_WIDTH * m.Width() + 4;
   const int plot = 2 * BIT_HEIGHT;
   const int height = kTop + plot + kBottom;
   const int base = kTop + plot;  // y of zero bits
-  std::string svg = "<svg class=\"logo\" width=\"" + std::to_string(width) + "\" height=\"" +
-                    std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + ' ' +
-                    std::to_string(height) + "\" role=\"img\"><title>" + HtmlText::Escape(title) +
-                    "</title>";
+  std::string svg = "<svg" + std::string(rootAttributes) + " class=\"logo\" width=\"" +
+                    std::to_string(width) + "\" height=\"" + std::to_string(height) +
+                    "\" viewBox=\"0 0 " + std::to_string(width) + ' ' + std::to_string(height) +
+                    "\" role=\"img\"><title>" + HtmlText::Escape(title) + "</title>";
   // Axis: 0, 1 and 2 bits.
   svg += "<g class=\"axis\" font-size=\"10\" fill=\"#444\">";
   for (int bits = 0; bits <= 2; ++bits) {
