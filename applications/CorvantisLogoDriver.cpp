@@ -2,6 +2,8 @@
 
 #include <getopt.h>
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -115,8 +117,12 @@ bool Run(const Settings& s) {
   LogoExport logo;
   if (!logo.Pick(s.motifFile, s.motifID)) return Error(logo.Problem());
   if (s.outputFile.empty()) {
-    std::cout << logo.Document(s.reverse);
-    if (toolcommandline::StandardOutputStatus("CorvantisLogo") != kExitSuccess) return false;
+    errno = 0;  // the reason a full disk or a closed pipe gives is the first write's
+    std::cout << logo.Document(s.reverse) << std::flush;
+    if (!std::cout) {
+      return Error(std::string("cannot write to standard output: ") +
+                   std::strerror(errno != 0 ? errno : EIO));
+    }
   } else if (!logo.Write(s.outputFile, s.reverse)) {
     return Error(logo.Problem());
   }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
@@ -127,6 +128,17 @@ TEST(CorvantisLogo, RefusesBadInputWithStatus255) {
     EXPECT_EQ(r.err, "--Error-- CorvantisLogo: " + c.err + "\n");
     EXPECT_EQ(ReadFile(out), "kept");
   }
+}
+
+TEST(CorvantisLogo, FullDiskOnStandardOutputIsAnError) {
+  if (!testsupport::FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TempDir dir;
+  const std::string err = dir.File("stderr");
+  const int status = std::system((kBinary + " -m " + kMeme + " > /dev/full 2> " + err).c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 255);
+  EXPECT_EQ(ReadFile(err),
+            "--Error-- CorvantisLogo: cannot write to standard output: No space left on device\n");
 }
 
 TEST(CorvantisLogo, HelpAndVersion) {
