@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "ControlComparison.h"
+#include "HtmlPage.h"
 #include "HtmlText.h"
 #include "MotifRefinement.h"
 #include "ReportTables.h"
@@ -288,13 +289,10 @@ std::string ReportHtml::SiteInContext(const ReportedSite& site, const std::strin
 }
 
 void ReportHtml::Write(std::ostream& out, const MotifReport& report) {
-  out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      << "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-         "style-src 'unsafe-inline'\">\n"
-      << "<title>Corvantis report</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n"
-      << "<h1>Corvantis report</h1>\n";
+  HtmlPage::Begin(out, "Corvantis report", kStyle);
+  out << "<h1>Corvantis report</h1>\n";
   WriteInputs(out, report);
   WriteSummary(out, report);
   for (const MotifGroup& g : report.groups) WriteGroup(out, report, g);
-  out << "</body>\n</html>\n";
+  HtmlPage::End(out);
 }
