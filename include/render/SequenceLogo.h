@@ -1,8 +1,7 @@
-// A sequence logo of a motif matrix as SVG, inline in a page or as a file of
-// its own: per position a stack of the letters A, C, G and T, each as tall as
-// its probability times the position's information content in bits (2 minus
-// the Shannon entropy of the position, against a uniform background), the
-// most probable on top.
+// A sequence logo of a motif matrix as inline SVG: per position a stack of
+// the letters A, C, G and T, each as tall as its probability times the
+// position's information content in bits (2 minus the Shannon entropy of the
+// position, against a uniform background), the most probable on top.
 #ifndef VELUMTRIX_SEQUENCELOGO_H
 #define VELUMTRIX_SEQUENCELOGO_H
 
@@ -20,18 +19,12 @@ class SequenceLogo {
   static std::vector<std::array<double, 4>> Heights(const MotifMatrix& m);
   // One <svg> element (no XML prolog), titled `title`, with class "logo".
   static std::string Svg(const MotifMatrix& m, const std::string& title);
-  // The same drawing as a standalone SVG file: the XML declaration, the
-  // element of Svg() with the SVG namespace declared first on its root, and a
-  // line end. Nothing else differs, so a file and a page show the same logo.
+  // The same logo as an SVG file: the XML declaration, Svg() with the SVG
+  // namespace first on its root, and a line end; nothing else differs.
   static std::string Document(const MotifMatrix& m, const std::string& title);
 
   static constexpr int COLUMN_WIDTH = 24;  // pixels per position
   static constexpr int BIT_HEIGHT = 50;    // pixels per bit
-
- private:
-  // The <svg> element with `rootAttributes` (each after a space) first on its root.
-  static std::string Drawing(const MotifMatrix& m, const std::string& title,
-                             const char* rootAttributes);
 };
 
 #endif
