@@ -27,7 +27,7 @@ import zlib
 from Bio.Seq import Seq
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import corvantis_groups  # noqa: E402
+from corvantis import formats  # noqa: E402
 
 # Prodigal trains on one genome from 20 kb on; its authors advise the
 # metagenome mode below 100 kb.
@@ -177,7 +177,7 @@ def unique_names(genes):
 
 def genes_step(name, fasta, gff, plain, table, proteins, annotation):
     unpack(fasta, plain)
-    records = corvantis_groups.read_sequences(plain)
+    records = formats.read_sequences(plain)
     if not records:
         raise StepError("%s holds no FASTA record" % fasta)
     if gff == "-":
@@ -295,7 +295,7 @@ def first_genes(path, genes):
         for name in [gene.name] + gene.names:
             by_name.setdefault(name, gene)
     operons, unknown = {}, []
-    for number, fields in corvantis_groups.table_rows(path):
+    for number, fields in formats.table_rows(path):
         if len(fields) != 2:
             raise StepError("%s line %d: expected operon and gene, separated by a tab" %
                             (path, number))
@@ -344,7 +344,7 @@ def windows_step(settings):
     reference = next(g for g in genomes if g["reference"])
     others = [g for g in genomes if not g["reference"]]
     genes = {g["name"]: read_genes(g["genes"]) for g in genomes}
-    sequences = {g["name"]: corvantis_groups.read_sequences(g["plain"]) for g in genomes}
+    sequences = {g["name"]: formats.read_sequences(g["plain"]) for g in genomes}
     orthologs = {}
     for genome in others:
         with open(genome["orthologs"], encoding="utf-8") as table:
@@ -418,7 +418,7 @@ def main(arguments):
         else:
             sys.stderr.write(__doc__)
             return 2
-    except StepError as problem:
+    except (StepError, formats.FormatError) as problem:
         sys.stderr.write("genome_groups: %s\n" % problem)
         return 255
     except OSError as problem:

@@ -25,8 +25,10 @@ import sys
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_groups import COLUMNS, read_table, write_rows  # noqa: E402
-import regulon_index  # noqa: E402
+from corvantis import pages as regulon_index  # noqa: E402
+from corvantis.formats import read_table  # noqa: E402
+from corvantis.stats import benjamini_hochberg  # noqa: E402
+from run_groups import COLUMNS, write_rows  # noqa: E402
 
 SUMMARY_COLUMNS = COLUMNS[:COLUMNS.index("p_gumbel") + 1] + ["q_value"] + COLUMNS[
     COLUMNS.index("p_gumbel") + 1:]
@@ -44,18 +46,6 @@ def probability(text):
     """A p-value from a table cell; None for NA, text that is no number, or one outside [0, 1]."""
     value = number(text, None)
     return value if value is not None and 0.0 <= value <= 1.0 else None
-
-
-def benjamini_hochberg(p_values):
-    """q-values for a list of p-values (None where there is none), in the same order."""
-    present = sorted((p, i) for i, p in enumerate(p_values) if p is not None)
-    q_values = [None] * len(p_values)
-    smallest = 1.0
-    for rank in range(len(present), 0, -1):
-        p, i = present[rank - 1]
-        smallest = min(smallest, p * len(present) / rank)
-        q_values[i] = smallest
-    return q_values
 
 
 def add_q_values(rows):

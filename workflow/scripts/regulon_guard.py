@@ -21,8 +21,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from regulons import CHOICE_COLUMNS, REGULON_COLUMNS, write_table, write_text  # noqa: E402
-from run_groups import read_table  # noqa: E402
+from corvantis.formats import read_table, write_table, write_text  # noqa: E402
+from regulons import CHOICE_COLUMNS, REGULON_COLUMNS  # noqa: E402
 
 KEPT = "regulons step failed: rank 1 kept"
 # A part stopped by these was interrupted, not faulty: the job fails as Snakemake expects.

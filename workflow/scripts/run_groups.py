@@ -33,8 +33,10 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import corvantis_controls  # noqa: E402
-import corvantis_groups  # noqa: E402
+from corvantis import controls as corvantis_controls  # noqa: E402
+from corvantis import formats  # noqa: E402
+from corvantis import groups as corvantis_groups  # noqa: E402
+from corvantis.formats import read_table  # noqa: E402
 
 # The report's columns of the top motif, read by name; absent ones are NA.
 TOP_COLUMNS = ["p_value", "z_score", "T", "p_gumbel", "ranked_by", "support", "runs", "consensus",
@@ -49,10 +51,6 @@ OUTPUTS = ["background", "controls", "logs", "report", "motifs.gff", "motifs.gff
 
 class GroupFailed(Exception):
     pass
-
-
-def cell(value):
-    return " ".join(str(value).split()) if value != "" else "NA"
 
 
 class Group:
@@ -166,14 +164,6 @@ class Group:
         return top_motif(os.path.join(self.folder, "report"))
 
 
-def read_table(path):
-    with open(path, encoding="utf-8") as text:
-        rows = [line.rstrip("\n").split("\t") for line in text]
-    if not rows:
-        return [], []
-    return rows[0], rows[1:]
-
-
 def top_motif(report):
     """The rank-1 group of the report: support, p-value (when the report has it), sites."""
     header, rows = read_table(os.path.join(report, "summary.tsv"))
@@ -228,7 +218,7 @@ def process(name, fasta, root, start, settings, results):
     corvantis_controls.sweep_temporaries(group.folder)
     status_file = os.path.join(group.folder, "status.tsv")
     try:
-        identifiers = corvantis_groups.read_identifiers(group.fasta)
+        identifiers = formats.read_identifiers(group.fasta)
         if not identifiers:
             raise GroupFailed("%s holds no FASTA record" % group.fasta)
         if not group.root:
@@ -241,7 +231,7 @@ def process(name, fasta, root, start, settings, results):
         stamp = None
         failure = "cannot read %s: %s" % (problem.filename or group.fasta,
                                            problem.strerror or problem)
-    except (GroupFailed, corvantis_groups.GroupError, re.error) as problem:
+    except (GroupFailed, formats.FormatError, re.error) as problem:
         stamp = None
         failure = str(problem)
     else:
@@ -282,12 +272,8 @@ def read_status(path):
 
 
 def write_rows(path, rows, columns):
-    temporary = path + ".part"
-    with open(temporary, "w", encoding="utf-8") as out:
-        out.write("\t".join(columns) + "\n")
-        for row in rows:
-            out.write("\t".join(cell(row.get(c, "")) for c in columns) + "\n")
-    os.replace(temporary, path)
+    """A table of the rows, NA in every empty or missing cell."""
+    formats.write_table(path, columns, rows, missing="NA")
 
 
 def write_status(path, row):
