@@ -16,16 +16,6 @@
 # failure, so Snakemake runs the whole step again; the groups stay as they are.
 
 
-def regulon_number(key, low, kind=int):
-    try:
-        value = kind(config[key])
-    except (KeyError, TypeError, ValueError):
-        value = None
-    if value is None or not value >= low or value != value:
-        stop("%s should be a number from %s up, not '%s'" % (key, low, config.get(key)))
-    return value
-
-
 def find_compare():
     """CorvantisCompare from where the other programs were found, else the PATH."""
     folder = os.path.dirname(TOOLS["Corvantis"])
@@ -71,20 +61,20 @@ def forget_failed_regulons(dry):
 
 
 if REGULONS:
-    REGULON_CHUNK = regulon_number("regulon_chunk", 1)
+    REGULON_CHUNK = int(config["regulon_chunk"])
     REGULON_SETTINGS = json.dumps(
-        {"results": os.path.abspath(RESULTS), "top": regulon_number("regulon_top", 1),
-         "evalue": regulon_number("regulon_evalue", 0.0, float),
-         "choice_evalue": regulon_number("regulon_choice_evalue", 0.0, float),
-         "neighbours": regulon_number("regulon_neighbours", 1),
-         "margin_base": regulon_number("regulon_margin_base", 0.0, float),
-         "width": regulon_number("regulon_width", 0),
-         "expansion": regulon_number("regulon_expansion", 0.0, float),
+        {"results": os.path.abspath(RESULTS), "top": int(config["regulon_top"]),
+         "evalue": float(config["regulon_evalue"]),
+         "choice_evalue": float(config["regulon_choice_evalue"]),
+         "neighbours": int(config["regulon_neighbours"]),
+         "margin_base": float(config["regulon_margin_base"]),
+         "width": int(config["regulon_width"]),
+         "expansion": float(config["regulon_expansion"]),
          "copy_support": switch("regulon_copy_support", True),
          "choice_rule": config.get("regulon_choice", "support"),
-         "position_weight": regulon_number("regulon_position_weight", 0.0, float),
+         "position_weight": float(config["regulon_position_weight"]),
          "position_center": float(config.get("regulon_position_center", 0.0)),
-         "position_spread": regulon_number("regulon_position_spread", 0.0, float),
+         "position_spread": float(config["regulon_position_spread"]),
          "upstream": UPSTREAM, "upstream_start": UPSTREAM_START,
          "groups": os.path.abspath(str(config["groups"])),
          "seed": config["base_seed"],
