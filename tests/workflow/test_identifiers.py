@@ -55,7 +55,7 @@ def main():
             with open(path, "wb") as out:
                 out.write(text)
             records = [(identifier, sequence.decode("latin-1"))
-                       for identifier, _, sequence in formats.fasta_records(path)]
+                       for identifier, _, sequence, _ in formats.fasta_records(path)]
             got = ([identifier for identifier, _ in records],
                    [sequence for _, sequence in records], formats.read_identifiers(path))
             if got != (expected, letters, expected):

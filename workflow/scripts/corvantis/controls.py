@@ -352,8 +352,9 @@ class ModelPlan:
     def _estimate_shares(self, runner, copy_fasta, prefix, log):
         with reading():
             records = {}
-            for identifier, header, sequence in formats.fasta_records(runner.path(copy_fasta)):
-                records.setdefault(identifier, header + b"\n" + sequence + b"\n")
+            for record in formats.fasta_records(runner.path(copy_fasta), letters=False,
+                                                text=True):
+                records.setdefault(record.identifier, record.text)
         os.makedirs(runner.path(prefix), exist_ok=True)
         model_of = {}
         for number, (order, identifiers) in enumerate(self.shares, 1):

@@ -1,6 +1,7 @@
 """The file formats the workflow shares with the programs, each read or written in one place:
 FASTA (as the programs read it), MEME motifs and the matrices' consensus, the background list,
 a background model's order, the settings file of a complete run, and tab-separated tables."""
+import collections
 import csv
 import gzip
 import os
@@ -59,34 +60,47 @@ def fasta_lines(path):
         raise FormatError("cannot read %s: %s" % (path, why))
 
 
-def fasta_records(path, letters=True):
-    """(identifier, header line, sequence) of every record of a FASTA file, in file order, as
-    the programs read them. A line that begins with '>' is a header; one that ends the file
-    without a line feed holds no record, and a line that begins with a blank is a sequence
-    line whatever follows. Text before the first header is skipped. The sequence is its
-    lines' bytes with every blank, tab, carriage return and form feed taken out, so that the
-    programs' positions index it; case and every other byte stay. The header line is bytes
-    without its line feed; without `letters` the sequence is not read (b"")."""
+class FastaRecord(collections.namedtuple("FastaRecord", "identifier header sequence text")):
+    """A record: its identifier, its header line (bytes, without the line feed), its
+    sequence (bytes) and, when asked for, its lines as they are in the file."""
+
+
+def fasta_records(path, letters=True, text=False):
+    """Every record of a FASTA file (FastaRecord), in file order, as the programs read them.
+    A line that begins with '>' is a header; one that ends the file without a line feed
+    holds no record, and a line that begins with a blank is a sequence line whatever
+    follows. Text before the first header is skipped. The sequence is its lines' bytes with
+    every blank, tab, carriage return and form feed taken out, so that the programs'
+    positions index it; case and every other byte stay. Without `letters` the sequence is
+    not read (b""); with `text`, the record's lines are kept as they are, up to its last
+    line that is not empty."""
     identifier = header = None
-    parts = []
+    parts, lines = [], []
+
+    def record():
+        whole = b"".join(lines).rstrip(b"\n") + b"\n" if text else b""
+        return FastaRecord(identifier, header, b"".join(parts), whole)
+
     for line in fasta_lines(path):
         if line.startswith(b">"):
             if header is not None:
-                yield identifier, header, b"".join(parts)
+                yield record()
             if not line.endswith(b"\n"):
                 return
             header = line[:-1]
-            identifier, parts = fasta_identifier(header), []
+            identifier, parts, lines = fasta_identifier(header), [], []
         elif header is not None and letters:
             parts.append(line.translate(None, SEQUENCE_SPACE))
+        if header is not None and text:
+            lines.append(line)
     if header is not None:
-        yield identifier, header, b"".join(parts)
+        yield record()
 
 
 def read_identifiers(path, limit=100000):
     """The record identifiers of a FASTA file, up to one past `limit`."""
     identifiers = []
-    for identifier, _, _ in fasta_records(path, letters=False):
+    for identifier, *_ in fasta_records(path, letters=False):
         identifiers.append(identifier)
         if len(identifiers) > limit:
             break
@@ -97,7 +111,7 @@ def read_sequences(path):
     """{identifier: sequence} of a FASTA file (fasta_records), the sequences as text; the
     first record of a name wins, as in the background list."""
     sequences = {}
-    for identifier, _, sequence in fasta_records(path):
+    for identifier, _, sequence, _ in fasta_records(path):
         sequences.setdefault(identifier, sequence.decode("latin-1"))
     return sequences
 
