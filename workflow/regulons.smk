@@ -9,8 +9,8 @@
 #
 # A part that fails (CorvantisCompare refusing a motif, a fault on odd data)
 # stops neither the merge nor the page of finished groups: each part runs
-# under scripts/regulon_guard.py, which writes the reason down and lets the
-# job succeed, and the last part then keeps each group's rank 1 as its
+# (scripts/regulons.py, the rules' script) under scripts/regulon_guard.py's
+# guard, which writes the reason down and lets the job succeed, and the last part then keeps each group's rank 1 as its
 # choice. The merge names the failure on the index, and the run ends with an
 # error. The next run (not a dry one) drops the step's files after such a
 # failure, so Snakemake runs the whole step again; the groups stay as they are.
@@ -36,7 +36,6 @@ REGULON_MERGE_OPTION = ""
 REGULON_MERGE_INPUT = []
 REGULON_OUTCOME = os.path.join(REGULON_FOLDER, "outcome.txt")
 REGULON_FAILED = os.path.join(REGULON_FOLDER, "failed.txt")
-GUARD = "{PYTHON:q} {SCRIPTS:q}/regulon_guard.py"
 
 
 def regulons_failure():
@@ -62,8 +61,7 @@ def forget_failed_regulons(dry):
 
 if REGULONS:
     REGULON_CHUNK = int(config["regulon_chunk"])
-    REGULON_SETTINGS = json.dumps(
-        {"results": os.path.abspath(RESULTS), "top": int(config["regulon_top"]),
+    REGULON_SETTINGS = {"results": os.path.abspath(RESULTS), "top": int(config["regulon_top"]),
          "evalue": float(config["regulon_evalue"]),
          "choice_evalue": float(config["regulon_choice_evalue"]),
          "neighbours": int(config["regulon_neighbours"]),
@@ -78,7 +76,7 @@ if REGULONS:
          "upstream": UPSTREAM, "upstream_start": UPSTREAM_START,
          "groups": os.path.abspath(str(config["groups"])),
          "seed": config["base_seed"],
-         "compare": find_compare()}, sort_keys=True)
+         "compare": find_compare()}
     REGULON_CHOICES = [os.path.join(RESULTS, "choices.tsv")]
     # The pages' folder too, so that one deleted is made again.
     REGULON_OUTPUTS = REGULON_CHOICES + [os.path.join(RESULTS, "regulons.tsv"),
@@ -95,8 +93,7 @@ if REGULONS:
         return max(1, -(-len(groups_known()) // REGULON_CHUNK))
 
     def regulon_settings(wildcards):
-        return json.dumps(dict(json.loads(REGULON_SETTINGS), chunks=regulon_chunks()),
-                          sort_keys=True)
+        return dict(REGULON_SETTINGS, chunks=regulon_chunks())
 
     wildcard_constraints:
         chunk="c[0-9]+",
@@ -117,14 +114,15 @@ if REGULONS:
         log:
             os.path.join(REGULON_FOLDER, "collect.log"),
         params:
+            part="collect",
             settings=regulon_settings,
+            failed=REGULON_FAILED,
         threads: 1
         resources:
             mem_mb=1000,
             runtime=10,
-        shell:
-            GUARD + " run {REGULON_FAILED:q} {log:q} collect {output:q} -- "
-            "{PYTHON:q} {SCRIPTS:q}/regulons.py collect {params.settings:q} {input:q}"
+        script:
+            "scripts/regulons.py"
 
     rule regulon_compare:
         input:
@@ -136,16 +134,16 @@ if REGULONS:
         log:
             os.path.join(REGULON_FOLDER, "compare", "{chunk}.log"),
         params:
+            part="compare",
             settings=regulon_settings,
+            failed=REGULON_FAILED,
         # Snakemake lowers this to the cores it was given.
         threads: 4
         resources:
             mem_mb=int(config["mem_mb"]),
             runtime=60,
-        shell:
-            GUARD + " run {REGULON_FAILED:q} {log:q} 'compare {wildcards.chunk}' {output:q} -- "
-            "{PYTHON:q} {SCRIPTS:q}/regulons.py compare {params.settings:q} {wildcards.chunk} "
-            "{output:q} {threads}"
+        script:
+            "scripts/regulons.py"
 
     rule regulons:
         input:
@@ -163,14 +161,12 @@ if REGULONS:
         log:
             os.path.join(REGULON_FOLDER, "finish.log"),
         params:
+            part="finish",
             settings=regulon_settings,
+            failed=REGULON_FAILED,
         threads: 1
         resources:
             mem_mb=int(config["mem_mb"]),
             runtime=30,
-        shell:
-            GUARD + " run {REGULON_FAILED:q} {log:q} finish {output.choices:q} {output.table:q} "
-            "{output.page:q} {output.pages:q}/ -- "
-            "{PYTHON:q} {SCRIPTS:q}/regulons.py finish {params.settings:q} {input.compared:q} && "
-            + GUARD + " outcome {REGULON_FAILED:q} {output.outcome:q} {output.choices:q} "
-            "{output.table:q} {output.page:q} {input.tables:q}"
+        script:
+            "scripts/regulons.py"

@@ -5,6 +5,9 @@
     genome_groups.py orthologs REFERENCE_PROTEINS PROTEINS OUT_TSV WORK_DIR THREADS
     genome_groups.py windows SETTINGS_JSON
 
+(the workflow runs the windows step as its groups checkpoint's script, with the settings as
+the job's params)
+
 genes: the genome's genes, from its GFF3 or else called by Prodigal, and
 their proteins (translated with Biopython, code 11). orthologs: the
 reciprocal best hits between the reference's proteins and one other
@@ -407,17 +410,10 @@ def write_groups(settings, rows, order):
     os.replace(settings["list"] + ".part", settings["list"])
 
 
-def main(arguments):
+def guarded(call):
+    """Runs one step: 0, or 255 once standard error says why."""
     try:
-        if arguments[:1] == ["genes"] and len(arguments) == 8:
-            genes_step(*arguments[1:])
-        elif arguments[:1] == ["orthologs"] and len(arguments) == 6:
-            orthologs_step(*arguments[1:])
-        elif arguments[:1] == ["windows"] and len(arguments) == 2:
-            windows_step(json.loads(arguments[1]))
-        else:
-            sys.stderr.write(__doc__)
-            return 2
+        call()
     except (StepError, formats.FormatError) as problem:
         sys.stderr.write("genome_groups: %s\n" % problem)
         return 255
@@ -427,5 +423,40 @@ def main(arguments):
     return 0
 
 
+def main(arguments):
+    if arguments[:1] == ["genes"] and len(arguments) == 8:
+        return guarded(lambda: genes_step(*arguments[1:]))
+    if arguments[:1] == ["orthologs"] and len(arguments) == 6:
+        return guarded(lambda: orthologs_step(*arguments[1:]))
+    if arguments[:1] == ["windows"] and len(arguments) == 2:
+        return guarded(lambda: windows_step(json.loads(arguments[1])))
+    sys.stderr.write(__doc__)
+    return 2
+
+
+def windows_job(job):
+    """The windows step as the workflow's groups checkpoint runs it (its script directive):
+    the settings are the job's params; standard error goes to its log, which is shown when
+    the step fails."""
+    sys.stderr.flush()
+    saved = os.dup(2)
+    try:
+        with open(job.log[0], "w") as log:
+            os.dup2(log.fileno(), 2)
+            status = guarded(lambda: windows_step(job.params.settings))
+            sys.stderr.flush()
+    finally:
+        os.dup2(saved, 2)
+        os.close(saved)
+    if status != 0:
+        with open(job.log[0], encoding="utf-8", errors="replace") as log:
+            sys.stderr.write(log.read())
+        return 1
+    return 0
+
+
 if __name__ == "__main__":
+    # Snakemake's script directive hands the job over as `snakemake`.
+    if "snakemake" in globals():
+        sys.exit(windows_job(globals()["snakemake"]))
     sys.exit(main(sys.argv[1:]))

@@ -5,6 +5,9 @@ chooses each group's motif with the other groups' evidence.
     regulons.py compare SETTINGS_JSON CHUNK OUT.tsv [THREADS]
     regulons.py finish SETTINGS_JSON COMPARE.tsv [COMPARE.tsv ...]
 
+The workflow runs it as the script of its regulons rules, where each job's params give the
+part and the settings (job_main).
+
 collect reads every group that ran (its report's summary.tsv, sites.tsv and
 MEME export, whose motifs are in rank order) and writes into
 results/.regulons/ the candidates: the first `top` ranks that have sites in
@@ -402,23 +405,52 @@ def finish(settings, tables):
     write_table(os.path.join(results, "choices.tsv"), CHOICE_COLUMNS, choice_rows)
 
 
-def main(argv):
-    if len(argv) < 3 or argv[1] not in ("collect", "compare", "finish"):
-        sys.stderr.write(__doc__)
-        return 2
-    settings = json.loads(argv[2])
+def step(part, settings, arguments):
+    """Runs one part of the step: 0, or 1 once standard error says why."""
     try:
-        if argv[1] == "collect":
-            collect(settings, argv[3:])
-        elif argv[1] == "compare":
-            compare(settings, argv[3], argv[4], argv[5] if len(argv) > 5 else "1")
+        if part == "collect":
+            collect(settings, arguments)
+        elif part == "compare":
+            compare(settings, arguments[0], arguments[1],
+                    arguments[2] if len(arguments) > 2 else "1")
         else:
-            finish(settings, argv[3:])
+            finish(settings, arguments)
     except (StepFailed, OSError, corvantis_groups.GroupError, FormatError) as problem:
         sys.stderr.write("regulons: %s\n" % problem)
         return 1
     return 0
 
 
+def main(argv):
+    if len(argv) < 3 or argv[1] not in ("collect", "compare", "finish"):
+        sys.stderr.write(__doc__)
+        return 2
+    return step(argv[1], json.loads(argv[2]), argv[3:])
+
+
+def job_main(job):
+    """One part as a job of the workflow (its script directive): the part, the settings and
+    the guard's record of failures are the job's params; the part runs under the guard."""
+    import regulon_guard
+    part, settings, failed, log = job.params.part, job.params.settings, job.params.failed, \
+        job.log[0]
+    if part == "collect":
+        return regulon_guard.guarded(failed, log, part, list(job.output),
+                                     lambda: step(part, settings, list(job.input)))
+    if part == "compare":
+        chunk = job.wildcards.chunk
+        return regulon_guard.guarded(
+            failed, log, "compare " + chunk, list(job.output),
+            lambda: step(part, settings, [chunk, job.output[0], str(job.threads)]))
+    out = job.output
+    regulon_guard.guarded(failed, log, part, [out.choices, out.table, out.page, out.pages + "/"],
+                          lambda: step(part, settings, list(job.input.compared)))
+    return regulon_guard.outcome(failed, out.outcome, out.choices, out.table, out.page,
+                                 list(job.input.tables))
+
+
 if __name__ == "__main__":
+    # Snakemake's script directive hands the job over as `snakemake`.
+    if "snakemake" in globals():
+        sys.exit(job_main(globals()["snakemake"]))
     sys.exit(main(sys.argv))

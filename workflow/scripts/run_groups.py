@@ -1,8 +1,8 @@
 """Runs one batch of ortholog groups, one after another, and writes the batch's table.
 
-    run_groups.py SETTINGS_JSON BATCH_TABLE GROUP FASTA ROOT START [GROUP FASTA ROOT START ...]
-
-START, when not empty, is the group's own upstream_start.
+The workflow runs it as the script of its batch rule: the job's params give the settings and
+the batch's groups, each (group, FASTA, root, start), its output the batch table and its log
+the file that takes standard error. START, when not empty, is the group's own upstream_start.
 
 For every group, in results/<group>/: the background models and their list
 (background/), motifs.gff, motifs.mat, the control GFFs (controls/), the
@@ -280,26 +280,23 @@ def write_status(path, row):
     write_rows(path, [row], COLUMNS + [STAMP])
 
 
-def main(argv):
-    if len(argv) < 3 or (len(argv) - 3) % 4 != 0:
-        sys.stderr.write(__doc__)
-        return 2
-    settings = json.loads(argv[1])
-    batch_table = argv[2]
+def run_batch(settings, batch_table, groups):
+    """Runs the groups, each (name, FASTA, root, start), and writes the batch table."""
     results = settings["results"]
-    rows = []
-    words = argv[3:]
-    for i in range(0, len(words), 4):
-        rows.append(process(*words[i:i + 4], settings, results))
+    rows = [process(name, fasta, root, start, settings, results)
+            for name, fasta, root, start in groups]
     os.makedirs(os.path.dirname(batch_table) or ".", exist_ok=True)
     write_rows(batch_table, rows, COLUMNS)
     return 0
 
 
-def interrupted_main(argv):
+def interrupted_main(job):
+    # Standard error goes to the job's log, for this process and every program it runs.
+    with open(job.log[0], "w") as log:
+        os.dup2(log.fileno(), 2)
     corvantis_controls.handle_signals()
     try:
-        return main(argv)
+        return run_batch(job.params.settings, job.output[0], job.params.groups)
     except corvantis_controls.Interrupted as stop:
         corvantis_controls.stop_all()
         sys.stderr.write("run_groups.py: %s; the group under way is computed again next "
@@ -308,4 +305,8 @@ def interrupted_main(argv):
 
 
 if __name__ == "__main__":
-    sys.exit(interrupted_main(sys.argv))
+    # Snakemake's script directive hands the job over as `snakemake`.
+    if "snakemake" not in globals():
+        sys.stderr.write(__doc__)
+        sys.exit(2)
+    sys.exit(interrupted_main(globals()["snakemake"]))
