@@ -43,6 +43,8 @@ UNSAFE = re.compile(r"[^A-Za-z0-9._-]")
 SEARCH_SECONDS = 120
 SEARCH_SECONDS_PER_PROTEIN = 0.1
 SEARCH_ATTEMPTS = 3
+# The columns of a genome's table of genes.
+GENE_COLUMNS = ("gene", "record", "left", "right", "strand", "has_start", "names")
 GROUPS_TSV_HEADER = ("group", "sequence", "species", "record", "start_codon", "strand",
                      "window_from", "window_to", "upstream_start", "overlaps")
 
@@ -193,15 +195,12 @@ def genes_step(name, fasta, gff, plain, table, proteins, annotation):
     if not genes:
         raise StepError("%s holds no CDS of %s" % (gff, fasta))
     unique_names(genes)
-    with open(table + ".part", "w", encoding="utf-8") as out, \
-            open(proteins + ".part", "w", encoding="utf-8") as faa:
-        out.write("gene\trecord\tleft\tright\tstrand\thas_start\tnames\n")
+    with open(proteins + ".part", "w", encoding="utf-8") as faa:
         for gene in genes:
-            out.write("%s\t%s\t%d\t%d\t%s\t%d\t%s\n" % (
-                gene.name, gene.record, gene.left, gene.right, gene.strand, gene.has_start,
-                ",".join(gene.names)))
             faa.write(">%s\n%s\n" % (gene.name, protein(gene, records[gene.record])))
-    os.replace(table + ".part", table)
+    formats.write_fields(table, [GENE_COLUMNS] + [
+        [gene.name, gene.record, gene.left, gene.right, gene.strand, int(gene.has_start),
+         ",".join(gene.names)] for gene in genes])
     os.replace(proteins + ".part", proteins)
 
 
@@ -232,9 +231,7 @@ def search(query, subject, work, threads):
     if run.returncode != 0:
         raise StepError("diamond on %s and %s failed: %s" %
                         (query, subject, run.stderr.decode("utf-8", "replace").strip()))
-    with open(out, encoding="utf-8") as hits:
-        return [(q, s, float(score)) for q, s, score in
-                (line.rstrip("\n").split("\t") for line in hits)]
+    return [(q, s, float(score)) for q, s, score in formats.read_fields(out)]
 
 
 def best_hits(hits):
@@ -255,21 +252,15 @@ def orthologs_step(reference, proteins, out, work, threads):
     os.makedirs(work, exist_ok=True)
     pairs = reciprocal_best_hits(best_hits(search(reference, proteins, work, threads)),
                                  best_hits(search(proteins, reference, work, threads)))
-    with open(out + ".part", "w", encoding="utf-8") as table:
-        table.writelines("%s\t%s\n" % pair for pair in pairs)
-    os.replace(out + ".part", out)
+    formats.write_fields(out, pairs)
 
 
 def read_genes(path):
     genes = {}
-    with open(path, encoding="utf-8") as table:
-        next(table)
-        for line in table:
-            name, record, left, right, strand, has_start, names = line.rstrip("\n").split("\t")
-            gene = Gene(names.split(","), record, int(left), int(right), strand,
-                        has_start == "1")
-            gene.name = name
-            genes[name] = gene
+    for name, record, left, right, strand, has_start, names in formats.read_table(path)[1]:
+        gene = Gene(names.split(","), record, int(left), int(right), strand, has_start == "1")
+        gene.name = name
+        genes[name] = gene
     return genes
 
 
@@ -350,8 +341,7 @@ def windows_step(settings):
     sequences = {g["name"]: formats.read_sequences(g["plain"]) for g in genomes}
     orthologs = {}
     for genome in others:
-        with open(genome["orthologs"], encoding="utf-8") as table:
-            orthologs[genome["name"]] = dict(line.rstrip("\n").split("\t") for line in table)
+        orthologs[genome["name"]] = dict(formats.read_fields(genome["orthologs"]))
     chosen = genes[reference["name"]]
     if settings.get("operons"):
         keep = first_genes(settings["operons"], chosen)
@@ -393,21 +383,14 @@ def write_groups(settings, rows, order):
                 fasta.write(">%s %s:%d-%d(%s)\n%s\n" % (row["sequence"], row["record"],
                                                         row["from"], row["to"], row["strand"],
                                                         row["text"]))
-    with open(settings["table"] + ".part", "w", encoding="utf-8") as out:
-        out.write("\t".join(GROUPS_TSV_HEADER) + "\n")
-        for row in rows:
-            out.write("%s\t%s\t%s\t%s\t%d\t%s\t%d\t%d\t%d\t%s\n" % (
-                row["group"], row["sequence"], row["species"], row["record"], row["start"],
-                row["strand"], row["from"], row["to"], down,
-                ",".join(sorted(set(row["overlaps"]))) or "-"))
-    with open(settings["list"] + ".part", "w", encoding="utf-8") as out:
-        out.write("group\tfasta\troot\tupstream_start\n")
-        relative = os.path.relpath(folder, os.path.dirname(os.path.abspath(settings["list"])))
-        for name in sorted(order):
-            out.write("%s\t%s\t%s\t%d\n" % (name, os.path.join(relative, name + ".fa"),
-                                            by_group[name][0]["sequence"], down))
-    os.replace(settings["table"] + ".part", settings["table"])
-    os.replace(settings["list"] + ".part", settings["list"])
+    formats.write_fields(settings["table"], [GROUPS_TSV_HEADER] + [
+        [row["group"], row["sequence"], row["species"], row["record"], row["start"],
+         row["strand"], row["from"], row["to"], down,
+         ",".join(sorted(set(row["overlaps"]))) or "-"] for row in rows])
+    relative = os.path.relpath(folder, os.path.dirname(os.path.abspath(settings["list"])))
+    formats.write_fields(settings["list"], [["group", "fasta", "root", "upstream_start"]] + [
+        [name, os.path.join(relative, name + ".fa"), by_group[name][0]["sequence"], down]
+        for name in sorted(order)])
 
 
 def guarded(call):

@@ -257,10 +257,16 @@ csv.register_dialect("corvantis-tsv", delimiter="\t", quoting=csv.QUOTE_NONE, qu
                      escapechar=None, lineterminator="\n", strict=False)
 
 
+def read_fields(path):
+    """The fields of every line of a table, every field a string; an empty line is one
+    empty field."""
+    with open(path, encoding="utf-8") as text:
+        return [fields or [""] for fields in csv.reader(_lines(text), "corvantis-tsv")]
+
+
 def read_table(path):
     """(header, rows) of a table, every field a string."""
-    with open(path, encoding="utf-8") as text:
-        rows = [fields or [""] for fields in csv.reader(_lines(text), "corvantis-tsv")]
+    rows = read_fields(path)
     if not rows:
         return [], []
     return rows[0], rows[1:]
@@ -287,12 +293,15 @@ def write_table(path, columns, rows, missing=None):
     """Writes the rows ({column: value}) under a header of the columns, whole or not at all
     (path.part, then renamed). A value that is empty, or a missing column, is written as
     `missing` when given."""
+    write_fields(path, [columns] + [[_field(row, column, missing) for column in columns]
+                                    for row in rows])
+
+
+def write_fields(path, rows):
+    """Writes rows of fields, each a line, whole or not at all (path.part, then renamed)."""
     temporary = path + ".part"
     with open(temporary, "w", encoding="utf-8", newline="") as out:
-        writer = csv.writer(out, "corvantis-tsv")
-        writer.writerow(columns)
-        for row in rows:
-            writer.writerow(_field(row, column, missing) for column in columns)
+        csv.writer(out, "corvantis-tsv").writerows(rows)
     os.replace(temporary, path)
 
 
