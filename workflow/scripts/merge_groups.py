@@ -25,7 +25,7 @@ import sys
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from corvantis import pages as regulon_index  # noqa: E402
+from corvantis import pages  # noqa: E402
 from corvantis.formats import read_table  # noqa: E402
 from corvantis.stats import benjamini_hochberg  # noqa: E402
 from run_groups import COLUMNS, write_rows  # noqa: E402
@@ -90,7 +90,7 @@ def write_index(path, rows, choices=None, failure=None):
         "<th>support</th><th>consensus</th><th>flag</th>%s"
         "</tr></thead>\n<tbody>\n" % (len(rows), len(rows), len(rows) - failed, failed,
                                       failure_note(failure),
-                                      regulon_index.HEADER if choices is not None else "")
+                                      pages.HEADER if choices is not None else "")
     ]
     for rank, row in enumerate(rows, 1):
         name = html.escape(row["group"])
@@ -108,7 +108,7 @@ def write_index(path, rows, choices=None, failure=None):
                    "<td class=\"n\">%s</td><td class=\"s\">%s</td><td>%s</td>%s</tr>\n" %
                    (rank, group, status, numbers, html.escape(support),
                     html.escape(row.get("consensus", "NA")), html.escape(row.get("flag", "NA")),
-                    regulon_index.cells(choices, row["group"]) if choices is not None else ""))
+                    pages.cells(choices, row["group"]) if choices is not None else ""))
     out.append("</tbody>\n</table>\n</body>\n</html>\n")
     temporary = path + ".part"
     with open(temporary, "w", encoding="utf-8") as page:
@@ -119,7 +119,7 @@ def write_index(path, rows, choices=None, failure=None):
 def main(argv):
     choices = failure = None
     if len(argv) > 2 and argv[1] == "--choices":
-        choices = regulon_index.read_choices(argv[2])
+        choices = pages.read_choices(argv[2])
         argv = argv[:1] + argv[3:]
     if len(argv) > 2 and argv[1] == "--outcome":
         with open(argv[2], encoding="utf-8") as outcome:

@@ -17,7 +17,7 @@ redoing the batch's other groups. status.tsv is written last, so a group cut
 short leaves none and is computed again.
 
 The real run, the controls and the report are those of corvantis-controls
-(corvantis_controls.py). SIGTERM, SIGINT or SIGHUP stops the running program,
+(corvantis/controls.py). SIGTERM, SIGINT or SIGHUP stops the running program,
 and the script ends by the same signal without writing the batch table. The
 hidden temporaries that a program killed outright left in a group's folder
 are removed before the group runs.
