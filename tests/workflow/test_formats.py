@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The formats the workflow shares with the programs (workflow/scripts/corvantis/formats.py):
-MEME and table round trips, the consensus rule, the background list, a model's order and a
-run's settings. FASTA has its own table, shared with the C++ readers (test_identifiers.py).
+MEME and table round trips, the consensus rule, the background list, the table of species'
+models, a model's order and a run's settings. FASTA has its own table, shared with the C++ readers (test_identifiers.py).
 
     /usr/bin/python3 tests/workflow/test_formats.py
 """
@@ -64,6 +64,11 @@ class Runs(Files):
     def test_the_list_pairs_at_the_first_blank_or_tab_and_the_first_line_counts(self):
         path = self.path("l.list", "s1\tm 1.bg\ns2 m2.bg\nlonely\ns1\tother.bg\n")
         self.assertEqual(formats.read_list(path), [("s1", "m 1.bg"), ("s2", "m2.bg")])
+
+    def test_species_models_skip_comments_and_empty_lines(self):
+        path = self.path("m.tsv", "# species\tmodel\nhsa\thsa.bg\n\n  \nmmu\tm\tx.bg\r\nalone\n")
+        self.assertEqual(formats.species_models(path),
+                         [("hsa", "hsa.bg"), ("mmu", "m\tx.bg"), ("alone", "")])
 
     def test_a_models_order(self):
         self.assertEqual(formats.model_order(self.path("m.bg", "#Comment\n#Order = 3\n")), 3)

@@ -186,13 +186,8 @@ def given_models(settings, identifiers, name):
     """(identifier, model path) per sequence, each sequence's species found by the pattern."""
     table = settings["background_models"]
     base = os.path.dirname(os.path.abspath(table))
-    models = {}
-    with open(table, encoding="utf-8") as lines:
-        for line in lines:
-            line = line.rstrip("\r\n")
-            if line.strip() and not line.startswith("#"):
-                species, _, path = line.partition("\t")
-                models[species] = os.path.join(base, path)
+    models = {species: os.path.join(base, path)
+              for species, path in formats.species_models(table)}
     pattern = re.compile(settings["species_pattern"])
     pairs = []
     for identifier in identifiers:

@@ -333,3 +333,9 @@ def table_rows(path, header=None):
             if number == 1 and fields[0] == header:
                 continue
             yield number, fields
+
+
+def species_models(path):
+    """(species, model path as written) of each line of a table of species' background models,
+    tab-separated; the path is the rest of the line after the first tab."""
+    return [(fields[0], "\t".join(fields[1:])) for _, fields in table_rows(path)]
