@@ -58,10 +58,9 @@ from corvantis.choice import (UNEVEN_BITS, choice_evalue, choice_margin, choice_
 from corvantis.clustering import (alignment_maps, communities, copy_pairs,  # noqa: E402
                                   find_regulons, merged_motif, read_edges, similarity_graph)
 from corvantis.compare import COMPARE_HEADER, COMPARE_WIDTH, StepFailed, run_compare  # noqa: E402
-from corvantis.expansion import hit_sites  # noqa: E402
-from corvantis.formats import (FormatError, consensus, meme_text, read_meme,  # noqa: E402
-                               read_rows, read_sequences, site_text, write_table,
-                               write_text)
+from corvantis.formats import (FormatError, consensus, hit_sites, meme_text,  # noqa: E402
+                               read_meme, read_rows, read_sequences, site_text,
+                               write_table, write_text)
 from corvantis.pages import write_pages  # noqa: E402
 
 CHOICE_COLUMNS = ["group", "rank", "regulon", "support", "consensus", "status", "shared_dna",

@@ -1,9 +1,8 @@
-"""The regulons step's clustering: the graph of significant similarities between candidates of
+"""The regulons step's clustering (networkx is imported where it is used, so that the
+pages' readers need not load it): the graph of significant similarities between candidates of
 different groups, its Louvain communities, the regulons among them, and each regulon's merged
 motif from its members' aligned sites."""
 import math
-
-import networkx
 
 from corvantis import shared_dna
 from corvantis.choice import SMALLEST_P
@@ -34,6 +33,7 @@ def read_edges(tables, group_of, order, evalue):
 
 
 def similarity_graph(motifs, edges):
+    import networkx
     graph = networkx.Graph()
     graph.add_nodes_from(m["id"] for m in motifs)
     for (a, b), (weight, query, target, offset, orientation, _) in sorted(edges.items()):
@@ -43,6 +43,7 @@ def similarity_graph(motifs, edges):
 
 
 def communities(graph, seed):
+    import networkx
     if graph.number_of_edges() == 0:
         return [{m} for m in graph]
     return networkx.community.louvain_communities(graph, weight="weight", seed=seed)
@@ -52,6 +53,7 @@ def alignment_maps(graph, members, reference, widths, order):
     """{motif: (a, s)}: column x of the motif lies on column a + s * x of the reference,
     read on the other strand when s is -1; found along the significant alignments,
     breadth first from the reference."""
+    import networkx
     maps = {reference: (0, 1)}
     walk = networkx.bfs_edges(graph.subgraph(members), reference,
                               sort_neighbors=lambda nodes: sorted(nodes, key=order.get))

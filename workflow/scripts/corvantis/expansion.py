@@ -224,9 +224,3 @@ def expand(motifs, groups, alpha):
             if found is not None and min(1.0, found[1] * len(motifs)) <= alpha:
                 joined[group] = (found[0], min(1.0, found[1] * len(motifs)), found[2])
     return joined
-
-
-def hit_sites(hits, width):
-    """The expansion's hits as sites: sequence, first, last (1-based), strand."""
-    return [{"sequence": name, "first": start + 1, "last": start + width, "strand": strand}
-            for name, start, strand, *_ in hits]

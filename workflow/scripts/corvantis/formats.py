@@ -124,6 +124,13 @@ def site_text(sequence, first, last, strand):
     return text.translate(COMPLEMENT)[::-1] if strand == "-" else text
 
 
+def hit_sites(hits, width):
+    """A scan's hits (sequence, start from 0, strand, ...) of a motif `width` wide as sites:
+    sequence, first, last (1-based), strand."""
+    return [{"sequence": name, "first": start + 1, "last": start + width, "strand": strand}
+            for name, start, strand, *_ in hits]
+
+
 # -- MEME motifs -------------------------------------------------------------
 
 def read_meme(path):

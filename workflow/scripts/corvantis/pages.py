@@ -6,8 +6,7 @@ import urllib.parse
 
 from corvantis.clustering import MIN_GROUPS
 from corvantis.compare import COMPARE_WIDTH, run_compare
-from corvantis.expansion import hit_sites
-from corvantis.formats import meme_text, read_table, write_text
+from corvantis.formats import hit_sites, meme_text, read_table, write_text
 
 # Group names start with a letter or digit, so no group's folder can be this one.
 PAGES = "_regulons"
