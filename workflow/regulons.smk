@@ -16,15 +16,15 @@
 # failure, so Snakemake runs the whole step again; the groups stay as they are.
 
 
-def find_compare():
-    """CorvantisCompare from where the other programs were found, else the PATH."""
+def find_tool(name):
+    """A program from where the other programs were found, else the PATH."""
     folder = os.path.dirname(TOOLS["Corvantis"])
-    path = os.path.join(folder, "CorvantisCompare")
+    path = os.path.join(folder, name)
     if not os.access(path, os.X_OK):
-        path = shutil.which("CorvantisCompare")
+        path = shutil.which(name)
     if path is None:
-        stop("the regulons step needs CorvantisCompare, which is neither beside %s nor on the "
-             "PATH; build it, or give regulons=false" % TOOLS["Corvantis"])
+        stop("the regulons step needs %s, which is neither beside %s nor on the "
+             "PATH; build it, or give regulons=false" % (name, TOOLS["Corvantis"]))
     return os.path.abspath(path)
 
 
@@ -76,7 +76,8 @@ if REGULONS:
          "upstream": UPSTREAM, "upstream_start": UPSTREAM_START,
          "groups": os.path.abspath(str(config["groups"])),
          "seed": config["base_seed"],
-         "compare": find_compare()}
+         "compare": find_tool("CorvantisCompare"),
+         "logo": find_tool("CorvantisLogo")}
     REGULON_CHOICES = [os.path.join(RESULTS, "choices.tsv")]
     # The pages' folder too, so that one deleted is made again.
     REGULON_OUTPUTS = REGULON_CHOICES + [os.path.join(RESULTS, "regulons.tsv"),

@@ -2,10 +2,11 @@
 the index page's columns of each group's chosen motif and its regulon."""
 import html
 import os
+import subprocess
 import urllib.parse
 
 from corvantis.clustering import MIN_GROUPS
-from corvantis.compare import COMPARE_WIDTH, run_compare
+from corvantis.compare import COMPARE_WIDTH, StepFailed, run_compare
 from corvantis.formats import hit_sites, meme_text, read_table, write_text
 
 # Group names start with a letter or digit, so no group's folder can be this one.
@@ -35,16 +36,19 @@ def cells(choices, group):
     return "<td>%s</td><td>%s</td>" % (chosen, regulon)
 
 
-def first_svg(page):
-    """The first <svg> element of a page CorvantisCompare wrote: the query's logo."""
-    try:
-        with open(page, encoding="utf-8") as text:
-            content = text.read()
-    except OSError:
-        return ""
-    start = content.find("<svg")
-    end = content.find("</svg>", start)
-    return content[start:end + len("</svg>")] if start >= 0 and end > start else ""
+def inline_logo(settings, meme):
+    """The first motif's logo from CorvantisLogo, as an element to put inside a page."""
+    result = subprocess.run([settings["logo"], "-m", meme], stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE)
+    if result.returncode != 0:
+        message = result.stderr.decode("utf-8", "replace").strip().splitlines()
+        raise StepFailed("%s -m %s failed (status %d): %s" % (settings["logo"], meme,
+                                                             result.returncode,
+                                                             (message or [""])[-1]))
+    # A file's SVG opens with an XML declaration and names its namespace; inside HTML
+    # neither belongs.
+    document = result.stdout.decode("utf-8").split("\n", 1)[1].rstrip("\n")
+    return document.replace(' xmlns="http://www.w3.org/2000/svg"', "", 1)
 
 
 def shared_text(shared, dissolved):
@@ -111,11 +115,7 @@ def write_pages(settings, pages, by_id, choices, matrices, shared=({}, []), join
             1))
         logo = ""
         if 0 < len(rows) <= COMPARE_WIDTH:
-            # The merged motif against itself: the page's first logo is the motif alone.
-            scratch = os.path.join(folder, name + ".logo.html")
-            run_compare(settings, meme, meme, os.devnull, ["--evalue", "1e9", "--html", scratch])
-            logo = first_svg(scratch)
-            os.remove(scratch)
+            logo = inline_logo(settings, meme)
             run_compare(settings, meme, os.path.join(folder, name + "_members.meme"), os.devnull,
                         ["--evalue", "1e9", "--html", os.path.join(folder, name + ".html")])
         out.append("<h2 id=\"%s\">%s: %d groups</h2>\n<p><span class=\"s\">%s</span>, %d sites "
