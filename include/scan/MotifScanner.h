@@ -82,12 +82,11 @@ class MotifScanner {
   // from it), then those of a letter without its full context, by its code.
   std::vector<std::int32_t> _plusTerms;
   std::vector<std::int32_t> _minusTerms;
-  // The counts, 32 bits each to halve the cache they take in the scan's
-  // inner loop, carried into _carried before any of them could overflow.
-  std::vector<std::uint32_t> _tested;
-  std::vector<std::uint64_t> _carried;
-  std::uint64_t _sinceCarry = 0;  // windows counted in _tested
-  double _floorPValue = -1.0;     // the threshold _floor was found for
+  // The counts, 16 bits each so that the scan's inner loop finds more of them
+  // in the first-level cache; each time one wraps to 0, _wrapped counts it.
+  std::vector<std::uint16_t> _tested;
+  std::vector<std::uint64_t> _wrapped;
+  double _floorPValue = -1.0;  // the threshold _floor was found for
   std::int64_t _floor = 0;
   // Chunk tables, by position from the chunk's first; the sums up to it.
   std::vector<std::int64_t> _plusPrefix;   // of the plus-strand background terms

@@ -19,7 +19,8 @@ MotifScanner::MotifScanner(const PValueTable& table)
     : _pTable(&table),
       _width(table.Width()),
       _groups((table.Width() + kGroupLetters - 1) / kGroupLetters),
-      _tested(static_cast<std::size_t>(table.MaxScore() - table.MinScore() + 1), 0) {
+      _tested(static_cast<std::size_t>(table.MaxScore() - table.MinScore() + 1), 0),
+      _wrapped(_tested.size(), 0) {
   const int W = _width;
   const std::int32_t* motifTerms = table.MotifTerms();
   // Minus strand: position p of the window, read on the plus strand, meets
@@ -124,7 +125,7 @@ void MotifScanner::_Prepare(const std::uint8_t* codes, std::int64_t length, std:
 
 std::vector<std::uint64_t> MotifScanner::Tested() const {
   std::vector<std::uint64_t> counts(_tested.begin(), _tested.end());
-  for (std::size_t i = 0; i < _carried.size(); ++i) counts[i] += _carried[i];
+  for (std::size_t i = 0; i < counts.size(); ++i) counts[i] += _wrapped[i] << 16;
   return counts;
 }
 
@@ -145,15 +146,6 @@ void MotifScanner::ScanWindows(const std::uint8_t* codes, std::int64_t length, s
     _floor = table.ScoreFloor(maxPValue);
     _floorPValue = maxPValue;
   }
-  // Each window adds at most 2 to one count: carry before 2^32 could be reached.
-  const std::uint64_t windowCounts = 2 * static_cast<std::uint64_t>(to - from);
-  if (_sinceCarry + windowCounts >= (std::uint64_t(1) << 32)) {
-    if (_carried.empty()) _carried.assign(_tested.size(), 0);
-    for (std::size_t i = 0; i < _tested.size(); ++i) _carried[i] += _tested[i];
-    std::fill(_tested.begin(), _tested.end(), 0);
-    _sinceCarry = 0;
-  }
-  _sinceCarry += windowCounts;
   for (std::int64_t chunk = from; chunk < to; chunk += kChunk) {
     const std::int64_t count = std::min(kChunk, to - chunk);
     _Prepare(codes, length, chunk, chunk + count + W - 1);
@@ -173,7 +165,12 @@ void MotifScanner::_ScanChunk(std::int64_t chunk, std::int64_t count, double max
   const std::int64_t minScore = table.MinScore();
   const std::int64_t top = static_cast<std::int64_t>(_tested.size()) - 1;
   const std::int64_t plusTop = _plusTop, minusTop = _minusTop;
-  std::uint32_t* tested = _tested.data();
+  std::uint16_t* tested = _tested.data();
+  std::uint64_t* wrapped = _wrapped.data();
+  const auto countScore = [&](std::int64_t score) {
+    const std::int64_t i = std::min(top, std::max<std::int64_t>(0, score - minScore));
+    if (++tested[i] == 0) ++wrapped[i];
+  };
   const std::uint64_t* groupsBelowTop = _groupsBelowTop.data();
   const std::int64_t* plusPrefix = _plusPrefix.data();
   const std::int64_t* minusPrefix = _minusPrefix.data() + k;  // sums up to k positions back
@@ -202,7 +199,7 @@ void MotifScanner::_ScanChunk(std::int64_t chunk, std::int64_t count, double max
       if (bad[t + W] != bad[t]) continue;
       const std::int64_t plusScore =
           plusTop - std::int64_t(belowTop[b] & 0xffffffffu) + plusPrefix[t] - plusPrefix[t + W];
-      ++tested[std::min(top, std::max<std::int64_t>(0, plusScore - minScore))];
+      countScore(plusScore);
       if (plusScore >= floor) {
         const double p = table.PValueAt(plusScore);
         if (p <= maxPValue) report(Hit{chunk + block + b, plus_strand, plusScore, p});
@@ -210,7 +207,7 @@ void MotifScanner::_ScanChunk(std::int64_t chunk, std::int64_t count, double max
       if (!minus) continue;
       const std::int64_t minusScore =
           minusTop - std::int64_t(belowTop[b] >> 32) + minusPrefix[t] - minusPrefix[t + W];
-      ++tested[std::min(top, std::max<std::int64_t>(0, minusScore - minScore))];
+      countScore(minusScore);
       if (minusScore >= floor) {
         const double p = table.PValueAt(minusScore);
         if (p <= maxPValue) report(Hit{chunk + block + b, minus_strand, minusScore, p});

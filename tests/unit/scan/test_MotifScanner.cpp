@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -155,6 +156,30 @@ TEST(MotifScanner, LongRecordAgreesWithTheFindersSegmentScores) {
           << "strand " << strand << " position " << p;
     }
   }
+}
+
+// The counts by grid score against a histogram of every window's score,
+// with one score taken by far more windows than a 16-bit count holds.
+TEST(MotifScanner, CountsEveryWindowByItsGridScore) {
+  const std::string text = TextWithNs(3000, 11) + std::string(150000, 'A') + RandomText(5000, 12);
+  const auto motif = RandomPWM(9, 13, 0.01);
+  const auto model = RandomModel(2, 14, {0.3, 0.2, 0.2, 0.3});
+  const std::vector<std::uint8_t> codes = Codes(text);
+  ScanBackground background(*model);
+  PValueTable table(*motif, background);
+  MotifScanner scanner(table);
+  std::vector<std::uint64_t> histogram(table.MaxScore() - table.MinScore() + 1, 0);
+  // Two scans: the counts add up across calls.
+  for (int scan = 0; scan < 2; ++scan) {
+    scanner.Scan(
+        codes.data(), static_cast<std::int64_t>(codes.size()), 1.0, both,
+        [&](const MotifScanner::Hit& hit) {
+          const std::int64_t top = table.MaxScore() - table.MinScore();
+          ++histogram[std::min(top, std::max<std::int64_t>(0, hit.score - table.MinScore()))];
+        });
+  }
+  EXPECT_EQ(scanner.Tested(), histogram);
+  EXPECT_GT(*std::max_element(histogram.begin(), histogram.end()), 4u * 65536u);
 }
 
 TEST(MotifScanner, ReportsOnlyThePlusStrandWhenAsked) {
