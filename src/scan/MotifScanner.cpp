@@ -178,7 +178,8 @@ void MotifScanner::_ScanChunk(std::int64_t chunk, std::int64_t count, double max
   const std::uint8_t* words = _words.data() + (kGroupLetters - 1);  // the 4 letters from each
   std::uint64_t* belowTop = _belowTop.data();
 
-  // Groups in pairs; an odd one out, or else a table of zeros, comes first.
+  // Groups four or two at a time; an odd one out, or else a table of zeros,
+  // comes first.
   const int paired = groups - groups % 2;
   const std::uint64_t* last = groups % 2 ? groupsBelowTop + paired * kGroupWords : _noGroup.data();
 
@@ -187,12 +188,21 @@ void MotifScanner::_ScanChunk(std::int64_t chunk, std::int64_t count, double max
     // Without an odd group the table of zeros reads any word of the window.
     const std::uint8_t* lastWord = words + block + (groups % 2 ? paired * kGroupLetters : 0);
     for (std::int64_t b = 0; b < size; ++b) belowTop[b] = last[lastWord[b]];
-    for (int g = 0; g < paired; g += 2) {
-      const std::uint64_t* group0 = groupsBelowTop + g * kGroupWords;
-      const std::uint64_t* group1 = group0 + kGroupWords;
-      const std::uint8_t* word0 = words + block + g * kGroupLetters;
-      const std::uint8_t* word1 = word0 + kGroupLetters;
-      for (std::int64_t b = 0; b < size; ++b) belowTop[b] += group0[word0[b]] + group1[word1[b]];
+    int g = 0;
+    for (; g + 4 <= paired; g += 4) {
+      const std::uint64_t* group = groupsBelowTop + g * kGroupWords;
+      const std::uint8_t* word = words + block + g * kGroupLetters;
+      for (std::int64_t b = 0; b < size; ++b) {
+        belowTop[b] += group[word[b]] + group[kGroupWords + word[b + kGroupLetters]] +
+                       group[2 * kGroupWords + word[b + 2 * kGroupLetters]] +
+                       group[3 * kGroupWords + word[b + 3 * kGroupLetters]];
+      }
+    }
+    if (g < paired) {
+      const std::uint64_t* group = groupsBelowTop + g * kGroupWords;
+      const std::uint8_t* word = words + block + g * kGroupLetters;
+      for (std::int64_t b = 0; b < size; ++b)
+        belowTop[b] += group[word[b]] + group[kGroupWords + word[b + kGroupLetters]];
     }
     for (std::int64_t b = 0; b < size; ++b) {
       const std::int64_t t = block + b;

@@ -104,7 +104,7 @@ class ScanScores : public testing::TestWithParam<int> {};
 
 TEST_P(ScanScores, EqualBruteForceOnBothStrandsAndSkipWindowsWithN) {
   const int order = GetParam();
-  for (const int W : {1, 5, 8, 13}) {
+  for (const int W : {1, 5, 8, 13, 25}) {
     const std::string text = TextWithNs(1500, 7 + W);
     const auto motif = RandomPWM(W, 100 + W, 0.01);
     const auto model = RandomModel(order, 200 + order, {0.3, 0.2, 0.2, 0.3});
