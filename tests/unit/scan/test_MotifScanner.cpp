@@ -68,6 +68,15 @@ double BruteForceScore(const std::string& strand, int start, const PWM& motif,
   return score;
 }
 
+// A scanner with its background and table, which it borrows.
+struct Scanning {
+  Scanning(const PWM& motif, const BackgroundModel& model)
+      : background(model), table(motif, background), scanner(table) {}
+  ScanBackground background;
+  PValueTable table;
+  MotifScanner scanner;
+};
+
 // (start, strand) -> grid score
 typedef std::map<std::tuple<std::int64_t, int>, std::int64_t> ScoreMap;
 
@@ -165,9 +174,9 @@ TEST(MotifScanner, CountsEveryWindowByItsGridScore) {
   const auto motif = RandomPWM(9, 13, 0.01);
   const auto model = RandomModel(2, 14, {0.3, 0.2, 0.2, 0.3});
   const std::vector<std::uint8_t> codes = Codes(text);
-  ScanBackground background(*model);
-  PValueTable table(*motif, background);
-  MotifScanner scanner(table);
+  Scanning scanning(*motif, *model);
+  const PValueTable& table = scanning.table;
+  MotifScanner& scanner = scanning.scanner;
   std::vector<std::uint64_t> histogram(table.MaxScore() - table.MinScore() + 1, 0);
   // Two scans: the counts add up across calls.
   for (int scan = 0; scan < 2; ++scan) {
@@ -187,11 +196,9 @@ TEST(MotifScanner, ReportsOnlyThePlusStrandWhenAsked) {
   const auto motif = RandomPWM(6, 4, 0.01);
   const auto model = RandomModel(1, 5, {0.25, 0.25, 0.25, 0.25});
   const std::vector<std::uint8_t> codes = Codes(text);
-  ScanBackground background(*model);
-  PValueTable table(*motif, background);
-  MotifScanner scanner(table);
+  Scanning scanning(*motif, *model);
   int hits = 0;
-  scanner.Scan(codes.data(), 300, 1.0, plus_strand, [&](const MotifScanner::Hit& hit) {
+  scanning.scanner.Scan(codes.data(), 300, 1.0, plus_strand, [&](const MotifScanner::Hit& hit) {
     EXPECT_EQ(hit.strand, plus_strand);
     ++hits;
   });
