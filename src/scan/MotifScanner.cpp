@@ -13,6 +13,12 @@ const int kGroupWords = 256;
 const std::int64_t kBlock = 256;  // windows scored before they are counted
 const int kOtherTerms = 8;        // after the words: a letter's term without its context
 
+// One more window at count i. (A function, not a lambda: captured by
+// reference, the loop's locals would be read from memory at every window.)
+inline void CountAt(std::uint16_t* tested, std::uint64_t* wrapped, std::int64_t i) {
+  if (++tested[i] == 0) ++wrapped[i];
+}
+
 }  // namespace
 
 MotifScanner::MotifScanner(const PValueTable& table)
@@ -167,10 +173,6 @@ void MotifScanner::_ScanChunk(std::int64_t chunk, std::int64_t count, double max
   const std::int64_t plusTop = _plusTop, minusTop = _minusTop;
   std::uint16_t* tested = _tested.data();
   std::uint64_t* wrapped = _wrapped.data();
-  const auto countScore = [&](std::int64_t score) {
-    const std::int64_t i = std::min(top, std::max<std::int64_t>(0, score - minScore));
-    if (++tested[i] == 0) ++wrapped[i];
-  };
   const std::uint64_t* groupsBelowTop = _groupsBelowTop.data();
   const std::int64_t* plusPrefix = _plusPrefix.data();
   const std::int64_t* minusPrefix = _minusPrefix.data() + k;  // sums up to k positions back
@@ -209,7 +211,7 @@ void MotifScanner::_ScanChunk(std::int64_t chunk, std::int64_t count, double max
       if (bad[t + W] != bad[t]) continue;
       const std::int64_t plusScore =
           plusTop - std::int64_t(belowTop[b] & 0xffffffffu) + plusPrefix[t] - plusPrefix[t + W];
-      countScore(plusScore);
+      CountAt(tested, wrapped, std::min(top, std::max<std::int64_t>(0, plusScore - minScore)));
       if (plusScore >= floor) {
         const double p = table.PValueAt(plusScore);
         if (p <= maxPValue) report(Hit{chunk + block + b, plus_strand, plusScore, p});
@@ -217,7 +219,7 @@ void MotifScanner::_ScanChunk(std::int64_t chunk, std::int64_t count, double max
       if (!minus) continue;
       const std::int64_t minusScore =
           minusTop - std::int64_t(belowTop[b] >> 32) + minusPrefix[t] - minusPrefix[t + W];
-      countScore(minusScore);
+      CountAt(tested, wrapped, std::min(top, std::max<std::int64_t>(0, minusScore - minScore)));
       if (minusScore >= floor) {
         const double p = table.PValueAt(minusScore);
         if (p <= maxPValue) report(Hit{chunk + block + b, minus_strand, minusScore, p});
