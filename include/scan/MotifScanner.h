@@ -82,8 +82,8 @@ class MotifScanner {
   // from it), then those of a letter without its full context, by its code.
   std::vector<std::int32_t> _plusTerms;
   std::vector<std::int32_t> _minusTerms;
-  // The counts, 16 bits each so that the scan's inner loop finds more of them
-  // in the first-level cache; each time one wraps to 0, _wrapped counts it.
+  // The counts, 16 bits each to halve the cache they take in the scan's
+  // inner loop; each time one wraps to 0, _wrapped counts it.
   std::vector<std::uint16_t> _tested;
   std::vector<std::uint64_t> _wrapped;
   double _floorPValue = -1.0;  // the threshold _floor was found for
