@@ -59,7 +59,8 @@ TEST(ComparePage, AlignedPadsBothMotifsToOneWidthAsTheMatchAlignsThem) {
   m.reverse = true;
   MotifMatrix alignedQuery, alignedTarget;
   ComparePage::Aligned(query, reversed, m, alignedQuery, alignedTarget);
-  EXPECT_EQ(std::vector<std::array<double, 4>>({A, G, G, T}), alignedTarget.rows);
+  const std::vector<std::array<double, 4>> agg = {A, G, G, T};
+  EXPECT_EQ(agg, alignedTarget.rows);
 }
 
 TEST(ComparePage, EscapesNamesAndCapsTheQueriesShown) {
