@@ -56,7 +56,7 @@ TEST_F(InstanceMapTest, IgnoresNullAndRepeatedInstance) {
   EXPECT_EQ(1, map.end() - map.begin());
 }
 
-TEST_F(InstanceTest, ClearedMapIsEmptyAndUsable) {
+TEST_F(InstanceMapTest, ClearedMapIsEmptyAndUsable) {
   InstanceMap map;
   map.AddInstance(new Instance(_pSeq.get(), plus_strand, 1, 2));
   map.AddInstance(new Instance(_pSeq.get(), plus_strand, 3, 2));

@@ -13,7 +13,7 @@ MotifMatrix Motif() {
   m.id = "run 1\tx";
   m.consensus = "AcN";
   m.sites = 4;
-  m.rows = {{0.5, 0.25, 0.25, 0.0}, {0.1, 0.6, 0.2, 0.1}, {0.25, 0.25, 0.25, 0.25}};
+  m.rows = {{0.5, 0.25, 0.25, 0.0}, {0.125, 0.625, 0.125, 0.125}, {0.25, 0.25, 0.25, 0.25}};
   return m;
 }
 
@@ -34,27 +34,28 @@ TEST(MatrixExport, MemeHoldsProbabilitiesAndAnEValuePerMotif) {
             "MOTIF run_1_x AcN\n\n"
             "letter-probability matrix: alength= 4 w= 3 nsites= 4 E= 2.5e-07\n"
             " 0.500000  0.250000  0.250000  0.000000\n"
-            " 0.100000  0.600000  0.200000  0.100000\n"
+            " 0.125000  0.625000  0.125000  0.125000\n"
             " 0.250000  0.250000  0.250000  0.250000\n\n"
             "MOTIF plain ACA\n\n"
             "letter-probability matrix: alength= 4 w= 3 nsites= 4 E= 1\n"
             " 0.500000  0.250000  0.250000  0.000000\n"
-            " 0.100000  0.600000  0.200000  0.100000\n"
+            " 0.125000  0.625000  0.125000  0.125000\n"
             " 0.250000  0.250000  0.250000  0.250000\n\n");
 }
 
+// Counts of equal remainders go to the earlier letters (row 2: 0.5 2.5 0.5 0.5).
 TEST(MatrixExport, JasparAndTransfacHoldCountsThatSumToTheSites) {
   EXPECT_EQ(Written(MatrixExport::Format::kJaspar, {Motif()}),
             ">run_1_x AcN\n"
             "A  [ 2 1 1 ]\n"
-            "C  [ 1 2 1 ]\n"
-            "G  [ 1 1 1 ]\n"
+            "C  [ 1 3 1 ]\n"
+            "G  [ 1 0 1 ]\n"
             "T  [ 0 0 1 ]\n");
   EXPECT_EQ(Written(MatrixExport::Format::kTransfac, {Motif()}),
             "AC  run_1_x\nXX\nID  run_1_x\nXX\nDE  AcN\n"
             "P0      A      C      G      T\n"
             "01      2      1      1      0      A\n"
-            "02      1      2      1      0      C\n"
+            "02      1      3      0      0      C\n"
             "03      1      1      1      1      N\n"
             "XX\n//\n");
 }

@@ -60,7 +60,9 @@ TEST(MotifMatrix, CountsKeepEveryRowsSumAndFollowTheExactShares) {
         const double exact = m.rows[i][j] / total * n;
         EXPECT_LT(std::fabs(counts[i][j] - exact), 1.0) << sites << " " << i << " " << j;
         for (int k = 0; k < 4; ++k) {
-          if (m.rows[i][j] > m.rows[i][k]) EXPECT_GE(counts[i][j], counts[i][k]);
+          if (m.rows[i][j] > m.rows[i][k]) {
+            EXPECT_GE(counts[i][j], counts[i][k]);
+          }
         }
       }
     }
@@ -71,8 +73,8 @@ TEST(MotifMatrix, CountsOfEqualSharesGoToTheEarlierLettersAndEmptyRowsSpreadEven
   MotifMatrix m;
   m.sites = 2;
   m.rows = {{0.25, 0.25, 0.25, 0.25}, {0.0, 0.0, 0.0, 0.0}, {0.0, 0.5, 0.0, 0.5}};
-  EXPECT_EQ(std::vector<std::array<int, 4>>({{1, 1, 0, 0}, {1, 1, 0, 0}, {0, 1, 0, 1}}),
-            m.Counts());
+  const std::vector<std::array<int, 4>> counts = {{1, 1, 0, 0}, {1, 1, 0, 0}, {0, 1, 0, 1}};
+  EXPECT_EQ(counts, m.Counts());
 }
 
 TEST(MotifMatrix, FromPwmTakesIdentifierConsensusAndValues) {
