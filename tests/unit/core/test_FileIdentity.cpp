@@ -2,49 +2,55 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "FileIdentity.h"
+#include "LinkedFolder.h"
 #include "TestSupport.h"
 
 namespace {
 
 using testsupport::TempDir;
-using testsupport::WorkingDirectory;
 
-TEST(FileIdentity, EverySpellingOfOneFileIsOneFile) {
+TEST(FileIdentity, AbsoluteLinksAndChainsOfLinksLeadToTheFile) {
   TempDir dir;
   const std::string file = dir.Write("in.fa", ">a\nACGT\n");
-  ASSERT_EQ(0, symlink("in.fa", dir.File("relative.fa").c_str()));
   ASSERT_EQ(0, symlink(file.c_str(), dir.File("absolute.fa").c_str()));
-  ASSERT_EQ(0, symlink("relative.fa", dir.File("chain.fa").c_str()));
-  ASSERT_EQ(0, link(file.c_str(), dir.File("hard.fa").c_str()));
+  ASSERT_EQ(0, symlink("absolute.fa", dir.File("chain.fa").c_str()));
   const FileIdentity identity = FileIdentity::Of(file);
   EXPECT_TRUE(identity.Exists());
   EXPECT_FALSE(identity.IsSpecial());
-  for (const char* name : {"./in.fa", "relative.fa", "absolute.fa", "chain.fa", "hard.fa"}) {
-    EXPECT_EQ(identity, FileIdentity::Of(dir.File(name))) << name;
-  }
-  WorkingDirectory inside(dir.path());
-  ASSERT_TRUE(inside.entered());
-  EXPECT_EQ(identity, FileIdentity::Of("in.fa"));
+  EXPECT_EQ(identity, FileIdentity::Of(dir.File("absolute.fa")));
+  EXPECT_EQ(identity, FileIdentity::Of(dir.File("chain.fa")));
+  EXPECT_EQ(file, FileIdentity::LinkTarget(dir.File("chain.fa")));
   EXPECT_FALSE(identity == FileIdentity::Of(dir.Write("other.fa", ">a\nACGT\n")));
 }
 
-// A path to nothing yet is told by its folder and name, so that two outputs
-// to be made at one place are seen to collide before either exists.
-TEST(FileIdentity, FilesYetToBeMadeAreToldByFolderAndName) {
-  TempDir dir;
-  ASSERT_EQ(0, symlink("new.gff", dir.File("dangling").c_str()));
-  const FileIdentity identity = FileIdentity::Of(dir.File("new.gff"));
-  EXPECT_FALSE(identity.Exists());
-  EXPECT_FALSE(identity.IsSpecial());
-  EXPECT_EQ(identity, FileIdentity::Of(dir.path() + "/./new.gff"));
-  EXPECT_EQ(identity, FileIdentity::Of(dir.File("dangling")));
-  EXPECT_EQ(dir.File("new.gff"), FileIdentity::LinkTarget(dir.File("dangling")));
-  EXPECT_FALSE(identity == FileIdentity::Of(dir.File("new.gff2")));
-  // In a folder that does not exist either, only the spelling is known.
-  EXPECT_EQ(FileIdentity::Of(dir.File("no/x")), FileIdentity::Of(dir.File("no/x")));
-  EXPECT_FALSE(FileIdentity::Of(dir.File("no/x")) == FileIdentity::Of(dir.File("no/./x")));
+TEST(FileIdentity, TellsOneFileByEverySpelling) {
+  const testsupport::LinkedFolder folder;
+  struct Case {
+    std::string a, b;
+    bool same;
+  };
+  const std::vector<Case> cases = {
+      {"in.fa", "./in.fa", true},
+      {"in.fa", "link.fa", true},
+      {"in.fa", "hard.fa", true},
+      {"in.fa", "sub/../in.fa", true},
+      {"sub/model.bg", "sublink/model.bg", true},
+      {"new.gff", "./new.gff", true},         // neither exists yet
+      {"sub/new.gff", "dangling.gff", true},  // a dangling link leads where it would write
+      {"sub/new.gff", "sublink/new.gff", true},
+      {"in.fa", "sub/model.bg", false},
+      {"new.gff", "sub/new.gff", false},
+      {"no/such/a.gff", "no/such/a.gff", true},  // a folder yet to be made: by spelling
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a + " and " + c.b);
+    EXPECT_EQ(FileIdentity::Of(c.a) == FileIdentity::Of(c.b), c.same);
+  }
+  EXPECT_EQ(FileIdentity::LinkTarget("dangling.gff"), "sub/new.gff");
+  EXPECT_EQ(FileIdentity::LinkTarget("in.fa"), "in.fa");
 }
 
 TEST(FileIdentity, DevicesAreSpecialAndLinkLoopsEnd) {

@@ -36,16 +36,17 @@ TEST(PrintableErrorStream, EscapesControlBytesAndPassesSoundMessages) {
       captured.Text());
 }
 
-TEST(PrintableErrorStream, GivesStandardErrorBackWhenDestroyed) {
-  CapturedError captured;
-  std::streambuf* before = std::cerr.rdbuf();
+TEST(PrintableErrorStream, EscapesStandardErrorWhileItLives) {
+  std::ostringstream captured;
+  std::streambuf* original = std::cerr.rdbuf(captured.rdbuf());
   {
-    PrintableErrorStream printable;
-    EXPECT_NE(before, std::cerr.rdbuf());
+    PrintableErrorStream escaped;
+    std::cerr << "--Error-- record 1 (" << std::string("x\x01y\xff", 4) << ")" << '\n';
+    std::cerr << "--Error-- next" << std::endl;
   }
-  EXPECT_EQ(before, std::cerr.rdbuf());
-  std::cerr << "\x01";
-  EXPECT_EQ("\x01", captured.Text());
+  std::cerr << "after\x01\n";
+  std::cerr.rdbuf(original);
+  EXPECT_EQ(captured.str(), "--Error-- record 1 (x\\x01y\\xff)\n--Error-- next\nafter\x01\n");
 }
 
 }  // namespace

@@ -60,14 +60,14 @@ TEST(ScanOutput, SiteLettersAreReadOnTheSitesOwnStrand) {
   EXPECT_EQ("CGTAAC", letters);
 }
 
-TEST(ScanOutput, EscapesFollowGff3) {
-  EXPECT_EQ("seq.1:a^b*c$d@e!f+g_h?i-j|k",
-            ScanOutput::EscapeSequenceId("seq.1:a^b*c$d@e!f+g_h?i-j|k"));
-  EXPECT_EQ("a%20b%09c%3Bd%3De%25f%2Fg%3E%C3%A9",
-            ScanOutput::EscapeSequenceId("a b\tc;d=e%f/g>\xC3\xA9"));
-  EXPECT_EQ("a b/c%3Bd%3De%26f%2Cg%25h%09i%0Aj%7F\xC3\xA9",
-            ScanOutput::EscapeAttribute("a b/c;d=e&f,g%h\ti\nj\x7F\xC3\xA9"));
-  EXPECT_EQ("", ScanOutput::EscapeAttribute(""));
+TEST(ScanOutput, EscapesWhatGff3Reserves) {
+  EXPECT_EQ(ScanOutput::EscapeSequenceId("chr1.2:a^*$@!+_?-|"), "chr1.2:a^*$@!+_?-|");
+  EXPECT_EQ(ScanOutput::EscapeSequenceId("a;b=c,d%e f>g"), "a%3Bb%3Dc%2Cd%25e%20f%3Eg");
+  EXPECT_EQ(ScanOutput::EscapeSequenceId("\xc3\xa9"), "%C3%A9");
+  EXPECT_EQ(ScanOutput::EscapeAttribute("m;1=x,y&z%"), "m%3B1%3Dx%2Cy%26z%25");
+  EXPECT_EQ(ScanOutput::EscapeAttribute("two words\tand\ttabs\n"), "two words%09and%09tabs%0A");
+  EXPECT_EQ(ScanOutput::EscapeSequenceId("a\tb/c\x7F"), "a%09b%2Fc%7F");
+  EXPECT_EQ(ScanOutput::EscapeAttribute("a b/c\x7F\xC3\xA9"), "a b/c%7F\xC3\xA9");
 }
 
 }  // namespace
