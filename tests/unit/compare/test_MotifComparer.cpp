@@ -88,23 +88,27 @@ TEST(MotifComparer, FindsReverseComplementAndShiftedCopyAmongFiveHundredRandomMo
 TEST(MotifComparer, OutputIsTheSameForAnyNumberOfThreads) {
   const std::vector<MotifMatrix> targets = RandomDatabase(120, 5);
   const std::vector<MotifMatrix> queries = RandomDatabase(40, 6);
-  MotifComparer::Options options;
-  options.threads = 1;
-  const auto one = MotifComparer(targets, options).CompareAll(queries);
-  options.threads = 3;
-  const auto three = MotifComparer(targets, options).CompareAll(queries);
-  ASSERT_EQ(one.size(), three.size());
-  std::size_t total = 0;
-  for (std::size_t k = 0; k < one.size(); ++k) {
-    ASSERT_EQ(one[k].size(), three[k].size());
-    total += one[k].size();
-    for (std::size_t m = 0; m < one[k].size(); ++m) {
-      EXPECT_EQ(one[k][m].target, three[k][m].target);
-      EXPECT_EQ(one[k][m].p, three[k][m].p);
-      EXPECT_EQ(one[k][m].q, three[k][m].q);
+  for (double prefilterPairs : {0.0, MotifComparer::Options().prefilterPairs}) {
+    SCOPED_TRACE(prefilterPairs == 0.0 ? "with the prefilter" : "every pair");
+    MotifComparer::Options options;
+    options.prefilterPairs = prefilterPairs;
+    options.threads = 1;
+    const auto one = MotifComparer(targets, options).CompareAll(queries);
+    options.threads = 3;
+    const auto three = MotifComparer(targets, options).CompareAll(queries);
+    ASSERT_EQ(one.size(), three.size());
+    std::size_t total = 0;
+    for (std::size_t k = 0; k < one.size(); ++k) {
+      ASSERT_EQ(one[k].size(), three[k].size());
+      total += one[k].size();
+      for (std::size_t m = 0; m < one[k].size(); ++m) {
+        EXPECT_EQ(one[k][m].target, three[k][m].target);
+        EXPECT_EQ(one[k][m].p, three[k][m].p);
+        EXPECT_EQ(one[k][m].q, three[k][m].q);
+      }
     }
+    EXPECT_GT(total, 0u);
   }
-  EXPECT_GT(total, 0u);
 }
 
 TEST(MotifComparer, ShortMotifsNeedOverlapOnlyTheirWidth) {
