@@ -1,17 +1,24 @@
-// Matrix files: every matrix read is a probability table with a consensus of
-// its width, and each, written and read again, comes back with the same
-// width, identifier, consensus and score, and its values as the reader's
-// smoothing of the 6 significant digits written.
+// Matrix files through their parser: every matrix read is a motif as
+// MotifChecks.h describes it, and each, written by the
+// matrix writer and parsed again, comes back with the same width,
+// identifier, consensus and score, and its values to the 6 significant
+// digits written.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <fstream>
+#include <istream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "CorvantisMatrixParser.h"
 #include "FuzzSupport.h"
+#include "MotifChecks.h"
+#include "MotifFileInput.h"
+#include "MotifMatrix.h"
 #include "PWM.h"
 #include "PWMIO.h"
 
@@ -19,58 +26,57 @@ namespace {
 
 fuzzsupport::ScratchFile* scratch = nullptr;
 
-// The reader adds this to every value read before normalising each row.
-const double kPseudoCount = 0.0001;
-// Longest #ID or #Consensus value the reader keeps.
+// Longest #Consensus value the parser keeps.
 const std::size_t kValueLimit = 511;
 
-void CheckMatrix(PWM& matrix) {
-  const int width = matrix.Length();
-  FUZZ_CHECK(width > 0, "a matrix without rows");
-  FUZZ_CHECK(matrix.GetConsensus() != nullptr &&
-                 matrix.GetConsensus()->size() == static_cast<std::size_t>(width),
-             "the consensus length differs from the width");
-  for (int i = 0; i < width; ++i) {
-    double sum = 0.0;
-    for (int j = 0; j < 4; ++j) {
-      const double value = matrix.GetValueAt(i, j);
-      FUZZ_CHECK(value >= 0.0 && value <= 1.0, "a value outside [0, 1]");
-      sum += value;
-    }
-    FUZZ_CHECK(std::fabs(sum - 1.0) <= 1e-9, "a row does not sum to 1");
-  }
+struct Parsed {
+  bool read = false;
+  std::vector<MotifMatrix> motifs;
+  std::vector<double> scores;
+  std::string error;
+};
+
+// As MotifFileReader hands a matrix file to its parser: with the first line read.
+Parsed Parse(std::istream& in, const std::string& name) {
+  MotifFileInput input(in, name);
+  std::string line;
+  input.Next(line);
+  Parsed parsed;
+  parsed.read = CorvantisMatrixParser(input).Read(line);
+  parsed.motifs = input.Motifs();
+  parsed.scores = input.Scores();
+  parsed.error = input.Error();
+  return parsed;
 }
 
-std::string IdOf(const PWM& matrix) {
-  return matrix.GetID() ? *matrix.GetID() : std::string("box");
-}
-
-void CheckRoundTrip(PWM& matrix) {
+void CheckRoundTrip(const MotifMatrix& motif, double score) {
+  const double none[4] = {0.0, 0.0, 0.0, 0.0};
+  PWM matrix(motif.Width(), Matrix(motif.rows.begin(), motif.rows.end()), none);
+  matrix.SetID(&motif.id);
+  matrix.SetConsensus(&motif.consensus);
+  matrix.SetScore(score);
   const std::string path = scratch->Path();
   {
     PWMIO writer(&path, 1);
     FUZZ_CHECK(writer.WriteMatrix(&matrix) == 1, "a matrix could not be written");
   }
-  PWMIO reader(&path, 0);
-  const std::unique_ptr<PWM> back(reader.ReadMatrix());
-  FUZZ_CHECK(back != nullptr, "a written matrix does not read back");
-  FUZZ_CHECK(!reader.ReadFailed(), "reading a written matrix failed");
-  const std::unique_ptr<PWM> extra(reader.ReadMatrix());
-  FUZZ_CHECK(extra == nullptr, "one matrix written, two read");
-  CheckMatrix(*back);
-
+  std::ifstream in(path, std::ios::binary);
+  const Parsed back = Parse(in, path);
+  FUZZ_CHECK(back.read, "a written matrix does not read back: " + back.error);
+  FUZZ_CHECK(back.motifs.size() == 1, "one matrix written, another number read");
+  const MotifMatrix& m = back.motifs[0];
+  fuzzsupport::CheckMotif(m);
   const int width = matrix.Length();
-  FUZZ_CHECK(back->Length() == width, "the width changed");
-  FUZZ_CHECK(IdOf(*back) == IdOf(matrix), "the identifier changed");
+  FUZZ_CHECK(m.Width() == width, "the width changed");
+  FUZZ_CHECK(m.id == motif.id, "the identifier changed");
   if (static_cast<std::size_t>(width) <= kValueLimit) {
-    FUZZ_CHECK(*back->GetConsensus() == *matrix.GetConsensus(), "the consensus changed");
+    FUZZ_CHECK(m.consensus == *matrix.GetConsensus(), "the consensus changed");
   }
-  FUZZ_CHECK(fuzzsupport::CloseAfterWriting(back->Score(), matrix.Score()), "the score changed");
+  FUZZ_CHECK(fuzzsupport::CloseAfterWriting(back.scores[0], score), "the score changed");
   for (int i = 0; i < width; ++i) {
     for (int j = 0; j < 4; ++j) {
-      const double expected = (matrix.GetValueAt(i, j) + kPseudoCount) / (1.0 + 4 * kPseudoCount);
-      FUZZ_CHECK(std::fabs(back->GetValueAt(i, j) - expected) <= 5e-5,
-                 "a value moved beyond rounding and smoothing");
+      FUZZ_CHECK(std::fabs(m.rows[i][j] - matrix.GetValueAt(i, j)) <= 5e-6,
+                 "a value moved beyond the digits written");
     }
   }
 }
@@ -85,16 +91,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text = fuzzsupport::AsString(data, size);
-  // Every matrix takes at least one line, which bounds the loop.
+  // Every matrix takes at least one line, which bounds the count.
   const std::size_t lines =
       static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
   std::istringstream in(text);
-  PWMIO reader(in, "fuzz.mat");
-  std::size_t count = 0;
-  while (std::unique_ptr<PWM> matrix{reader.ReadMatrix()}) {
-    FUZZ_CHECK(++count <= lines, "more matrices than lines");
-    CheckMatrix(*matrix);
-    CheckRoundTrip(*matrix);
+  const Parsed parsed = Parse(in, "fuzz.mat");
+  if (!parsed.read) {
+    FUZZ_CHECK(parsed.error.rfind("fuzz.mat", 0) == 0, "a message without the file's name");
+    return 0;
+  }
+  FUZZ_CHECK(parsed.motifs.size() <= lines, "more matrices than lines");
+  FUZZ_CHECK(parsed.scores.size() == parsed.motifs.size(), "a score per matrix");
+  for (std::size_t k = 0; k < parsed.motifs.size(); ++k) {
+    fuzzsupport::CheckMotif(parsed.motifs[k]);
+    CheckRoundTrip(parsed.motifs[k], parsed.scores[k]);
   }
   return 0;
 }

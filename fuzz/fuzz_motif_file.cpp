@@ -14,27 +14,11 @@
 
 #include "FuzzSupport.h"
 #include "MatrixExport.h"
+#include "MotifChecks.h"
 #include "MotifFileReader.h"
 #include "MotifMatrix.h"
 
 namespace {
-
-void CheckMotif(const MotifMatrix& m) {
-  FUZZ_CHECK(m.Width() > 0 && m.Width() <= MotifFileReader::MAX_WIDTH,
-             "a width the reader should refuse");
-  FUZZ_CHECK(!m.id.empty(), "a motif without an identifier");
-  FUZZ_CHECK(static_cast<int>(m.consensus.size()) == m.Width(), "a consensus of another width");
-  for (const std::array<double, 4>& row : m.rows) {
-    double sum = 0.0;
-    for (double value : row) {
-      FUZZ_CHECK(std::isfinite(value) && value >= 0.0 && value <= 1.0 + 1e-3,
-                 "a probability outside [0, 1]");
-      sum += value;
-    }
-    FUZZ_CHECK(std::fabs(sum - 1.0) <= MotifFileReader::SUM_TOLERANCE + 1e-12,
-               "a position that does not sum to 1");
-  }
-}
 
 void CheckRoundTrip(const std::vector<MotifMatrix>& motifs) {
   std::ostringstream out;
@@ -80,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
              "a score or line per motif");
   bool wellInside = true;  // rounding to six decimals cannot push a sum past the tolerance
   for (const MotifMatrix& m : motifs) {
-    CheckMotif(m);
+    fuzzsupport::CheckMotif(m);
     for (const std::array<double, 4>& row : m.rows) {
       wellInside = wellInside && std::fabs(row[0] + row[1] + row[2] + row[3] - 1.0) <= 5e-4;
     }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Renders manual pages as man(1) and groff show them and fails on any warning,
 # so a page with a broken macro or an unknown escape cannot reach a user.
-# Usage: man/check.sh [page.1 ...]   (default: every man/*.1)
+# Usage: man/check.sh [page.1 page.5 ...]   (default: every man/*.1 and man/*.5)
 # Exit status: 0 when every page renders cleanly, 1 when one warns or fails,
 # 2 when the tools are missing or there is no page to check.
 set -euo pipefail
@@ -17,7 +17,7 @@ if (($# > 0)); then
   pages=("$@")
 else
   shopt -s nullglob
-  pages=("$(dirname "${BASH_SOURCE[0]}")"/*.1)
+  pages=("$(dirname "${BASH_SOURCE[0]}")"/*.[15])
 fi
 if ((${#pages[@]} == 0)); then
   echo "check.sh: no manual page to check" >&2
@@ -37,7 +37,7 @@ diagnostics() {
 # The .TH title is what man shows in the page's corners; it should name the file.
 title_matches() {
   local page=$1 expected title
-  expected=$(basename "$page" .1 | tr '[:lower:]' '[:upper:]')
+  expected=$(basename "${page%.[15]}" | tr '[:lower:]' '[:upper:]')
   title=$(awk '$1 == ".TH" { print $2; exit }' "$page")
   [[ "$title" == "$expected" ]]
 }

@@ -12,9 +12,16 @@
 // or /dev/stdout, a pipe) cannot be replaced by a rename: it is written in
 // place, and Commit() has nothing to do. A symbolic link stays a link: the
 // file it points at is replaced, or made when it does not exist yet.
+//
+// Writers that take a path write WritePath(); writers that take a stream
+// write Stream(), whose every write is checked: Finish() is false after any
+// failed write or close, and ErrorText() gives the system's reason.
 #ifndef VELUMTRIX_ATOMICFILE_H
 #define VELUMTRIX_ATOMICFILE_H
 
+#include <functional>
+#include <memory>
+#include <ostream>
 #include <string>
 
 #include "TemporaryFile.h"
@@ -34,8 +41,21 @@ class AtomicFile {
   // written in place.
   const std::string& WritePath() const { return _writePath; }
   const std::string& Path() const { return _path; }
-  // Moves the written temporary file into place. False, with ErrorText(),
-  // when the rename fails (the temporary file is removed).
+  // Opens Stream() on the file Create() made; false, with ErrorText() the
+  // system's reason, when it cannot be opened.
+  bool OpenStream();
+  // Where a stream writer writes, between OpenStream() and Finish().
+  std::ostream& Stream() { return _stream; }
+  // Writes out what Stream() holds and closes it; false, with ErrorText()
+  // the system's reason, when any write or the close failed.
+  bool Finish();
+  // Create(), OpenStream(), `write` into Stream() and Finish(): the whole
+  // file under its temporary name, ready for Commit(). False at the first
+  // step that fails, with ErrorText().
+  bool Write(const std::function<void(std::ostream&)>& write);
+  // Moves the written temporary file into place (after Finish() when a
+  // stream is still open). False, with ErrorText(), when that fails or the
+  // stream failed (the temporary file is removed).
   bool Commit();
   // Removes the temporary file; the final path is left as it was.
   void Discard();
@@ -54,6 +74,10 @@ class AtomicFile {
   std::string _writePath;
   std::string _error;
   TemporaryFile _temporary;  // made by Create(), kept once renamed into place
+  class Buffer;
+  std::unique_ptr<Buffer> _buffer;  // Stream()'s, while it is open
+  bool _streamFailed = false;       // since Create(): Commit() refuses the file
+  std::ostream _stream;
 };
 
 #endif

@@ -29,6 +29,12 @@ class NucleotideAlphabet {
   static const bool* SpaceTable() { return _Table().space; }
   // A pairs with T, C with G; -1 stays -1.
   static int Complement(int code) { return code < 0 || code > 3 ? -1 : 3 - code; }
+  // The letter of the other strand: A, C, G, T and the IUPAC codes
+  // complemented, case kept; N, S, W and any other byte read the same on
+  // both strands.
+  static char Complement(char letter) {
+    return _Table().complement[static_cast<unsigned char>(letter)];
+  }
   // Blank, tab, line feed, carriage return or form feed.
   static bool IsSpace(char c) { return _Table().space[static_cast<unsigned char>(c)]; }
   // A, C, G, T, U or N, either case.
@@ -78,6 +84,7 @@ class NucleotideAlphabet {
     bool nucleotide[256];
     bool iupac[256];
     bool uracil[256];
+    char complement[256];
     Table();
   };
   static const Table& _Table();

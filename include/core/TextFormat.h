@@ -29,9 +29,6 @@ bool ParseDecimalInteger(const std::string& text, int& result);
 // single-precision values widened to double; text after them is ignored. A
 // value that is not finite (overflow, inf, nan) is not a number.
 bool ReadFloats(const std::string& line, int count, double* out);
-// The letter of the other strand: A, C, G, T and the IUPAC codes complemented,
-// case kept; N, S, W and any other character read the same on both strands.
-char ComplementLetter(char c);
 
 // Appends `text` to `out` with every byte that could act on a terminal
 // written as \xNN: control bytes other than line feed and tab, DEL, the C1

@@ -1,6 +1,8 @@
 // Reads every motif of a motif file, in the formats other motif tools write
 // and in the matrix format Corvantis writes, telling the format from the
-// content (never from the name):
+// content (never from the name) and handing the file to the parser of that
+// format (MemeMotifParser, JasparMotifParser, TransfacMotifParser,
+// CorvantisMatrixParser):
 //  - MEME minimal text, version 4: "MEME version" first, "ALPHABET= ACGT",
 //    "strands:", "Background letter frequencies" and "URL" lines, then per
 //    motif "MOTIF id [name]" and a "letter-probability matrix:" line (with
@@ -35,44 +37,49 @@
 #ifndef VELUMTRIX_MOTIFFILEREADER_H
 #define VELUMTRIX_MOTIFFILEREADER_H
 
-#include <array>
-#include <cstddef>
 #include <istream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "MotifFileInput.h"
 #include "MotifMatrix.h"
-
-class LineReader;
 
 class MotifFileReader {
  public:
   enum class Format { kUnknown, kMeme, kJaspar, kTransfac, kMatrix };
+  // How Read() ended.
+  enum class Status {
+    kNotRead,     // Read() was not called
+    kRead,        // one motif or more
+    kEmpty,       // nothing but blank lines
+    kNoMotif,     // a file of a known format that holds no motif
+    kMalformed,   // refused for what it holds
+    kReadFailed,  // the stream failed
+  };
 
-  static constexpr int MAX_WIDTH = 1000;
-  static constexpr double SUM_TOLERANCE = 1e-3;
+  static constexpr int MAX_WIDTH = MotifFileInput::MAX_WIDTH;
+  static constexpr double SUM_TOLERANCE = MotifFileInput::SUM_TOLERANCE;
 
   // Reads from `in`, which the caller keeps; `name` names the file in messages.
   MotifFileReader(std::istream& in, const std::string& name);
-
-  ~MotifFileReader();
 
   MotifFileReader(const MotifFileReader&) = delete;
   MotifFileReader& operator=(const MotifFileReader&) = delete;
 
   // Every motif of the stream, in file order, as probabilities per position
   // (A, C, G, T): as written for the probability formats, normalised for the
-  // count formats. False after an error: Error() says what and where, and
-  // `motifs` is left empty.
+  // count formats. False after an error: Error() says what and where,
+  // LastStatus() what kind of error it was, and `motifs` is left empty.
   bool Read(std::vector<MotifMatrix>& motifs);
 
-  const std::string& Error() const { return _error; }
+  const std::string& Error() const { return _input.Error(); }
+  Status LastStatus() const { return _status; }
   Format DetectedFormat() const { return _format; }
   // Per motif read, the "#Score" of a Corvantis matrix file (0 in the other
   // formats) and the line on which the motif begins.
-  const std::vector<double>& Scores() const { return _scores; }
-  const std::vector<long>& Lines() const { return _lines; }
+  const std::vector<double>& Scores() const { return _input.Scores(); }
+  const std::vector<long>& Lines() const { return _input.Lines(); }
 
   // "MEME", "JASPAR", "TRANSFAC", "Corvantis matrix" or "unknown".
   static const char* FormatName(Format format);
@@ -83,50 +90,13 @@ class MotifFileReader {
                        std::string& error);
 
  private:
-  // The next line into `line`; false at the end of the data or after an
-  // error (then _error is set).
-  bool _Next(std::string& line);
-  // Hands the line back: the next _Next returns it again.
-  void _Unread(const std::string& line);
-  // The last line read ended the data without a line end.
-  bool _LastLineOpen() const;
-  bool _Fail(const std::string& what);
-  bool _FailAt(long line, const std::string& what);
+  // Tells the format from `line`, the first line that is not blank, and
+  // hands the file to its parser.
+  bool _Dispatch(std::string& line);
 
-  bool _ReadMeme(std::string& line, std::vector<MotifMatrix>& motifs);
-  bool _ReadJaspar(std::string& line, std::vector<MotifMatrix>& motifs);
-  struct JasparRow {
-    int letter = 0;  // 0 to 3 for A, C, G, T
-    bool labelled = false;
-    bool closed = false;  // ended by "]", so whole even without a line end
-    std::string values;
-  };
-  bool _ReadJasparRow(const std::string& row, int r, const std::string& id, JasparRow& parsed);
-  bool _SkipToMemeVersion(std::string& line);
-  bool _ReadTransfac(std::string& line, std::vector<MotifMatrix>& motifs);
-  bool _ReadMatrixFile(std::string& line, std::vector<MotifMatrix>& motifs);
-
-  // Reads `count` values from the words of `text` (no more, no fewer) into
-  // `values`; false with the message for line `_lineNumber`.
-  bool _ReadValues(const std::string& text, std::size_t count, std::vector<double>& values);
-  // Checks one position of probabilities: it must sum to 1.
-  bool _CheckProbabilities(const std::array<double, 4>& row);
-  // Turns the positions of counts into probabilities; false for an all-zero position.
-  bool _NormaliseCounts(MotifMatrix& motif, const std::vector<long>& rowLines);
-  bool _CheckWidth(long width);
-  void _Add(std::vector<MotifMatrix>& motifs, MotifMatrix&& motif, long line, double score);
-
-  std::istream& _in;
-  std::string _name;
-  std::unique_ptr<LineReader> _reader;
-  std::string _pending;
-  bool _hasPending = false;
-  long _lineNumber = 0;
-  std::string _error;
+  MotifFileInput _input;
   Format _format = Format::kUnknown;
-  bool _memeText = false;  // MEME's full output, not the minimal format
-  std::vector<double> _scores;
-  std::vector<long> _lines;
+  Status _status = Status::kNotRead;
 };
 
 #endif

@@ -4,12 +4,18 @@
 #define VELUMTRIX_MOTIFMATRIX_H
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 class PWM;
 
 struct MotifMatrix {
+  // Added to every probability of a motif read from a file before each
+  // position is normalised again, so that a letter the file gives 0 is
+  // unlikely rather than impossible where the motif is scored.
+  static constexpr double SMOOTHING = 0.0001;
+
   std::string id;
   std::string consensus;
   std::vector<std::array<double, 4>> rows;  // one per position: A, C, G, T
@@ -20,6 +26,9 @@ struct MotifMatrix {
 
   // Identifier, consensus and values of pM.
   static MotifMatrix FromPWM(PWM& pM);
+  // The matrix to score with: SMOOTHING added to every value, each position
+  // normalised again. Its identifier is not set.
+  std::unique_ptr<PWM> SmoothedPWM() const;
   // The same motif read on the other strand.
   MotifMatrix ReverseComplement() const;
   // Counts per row that sum to `sites` (at least 1): each probability times

@@ -1,9 +1,9 @@
-// Writes the files of one report all or nothing: each under a temporary name
-// in its folder, and only once every one was written completely are they
-// renamed into place, in the order added (report.html last, so that a page
-// never stands beside tables of another invocation). When anything fails,
-// the temporary files are removed and the files already there stay as they
-// were.
+// Writes the files of one report all or nothing: each an AtomicFile written
+// under its temporary name, and only once every one was written completely
+// are they moved into place, in the order added (report.html last, so that a
+// page never stands beside tables of another invocation). When anything
+// fails, the temporary files are removed and the files already there stay as
+// they were.
 #ifndef VELUMTRIX_REPORTFILES_H
 #define VELUMTRIX_REPORTFILES_H
 

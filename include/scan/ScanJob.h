@@ -18,6 +18,7 @@
 #include "ScanHits.h"
 #include "velumtrix.h"
 
+class AtomicFile;
 class GeneAnnotation;
 class MotifSearch;
 class ScanBackgrounds;
@@ -75,6 +76,8 @@ class ScanJob {
   bool _Write(MotifSearch& search, const std::string& fastaPath, const ScanBackgrounds& backgrounds,
               const std::vector<std::string>& names, const std::vector<std::string>& notes,
               const GeneAnnotation* genes, long long& written);
+  // Creates the file's temporary and opens its stream; false after the message.
+  bool _Open(AtomicFile& file);
 
   Settings _s;
   std::ostream& _out;

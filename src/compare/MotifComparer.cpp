@@ -6,6 +6,7 @@
 #include <system_error>
 #include <thread>
 
+#include "BenjaminiHochberg.h"
 #include "ColumnIndex.h"
 
 MotifComparer::Columns MotifComparer::Centred(const MotifMatrix& m) {
@@ -155,17 +156,15 @@ std::vector<CompareMatch> MotifComparer::_Compare(const MotifMatrix& query, bool
   for (int t : ws.candidates) matches.push_back(_Align(columns, t, ws));
   _alignedPairs += static_cast<long long>(ws.candidates.size());
 
-  // Benjamini-Hochberg over every target; those not compared have p = 1 and
-  // sit past the end of this list.
   std::sort(matches.begin(), matches.end(), [](const CompareMatch& x, const CompareMatch& y) {
     return x.p < y.p || (x.p == y.p && x.target < y.target);
   });
-  const double n = static_cast<double>(_targets.size());
-  double running = 1.0;
-  for (std::size_t r = matches.size(); r-- > 0;) {
-    running = std::min(running, matches[r].p * n / static_cast<double>(r + 1));
-    matches[r].q = running;
-  }
+  // Benjamini-Hochberg over every target; those not compared count as p = 1.
+  BenjaminiHochberg qValues;
+  for (const CompareMatch& match : matches) qValues.Add(match.p, 1);
+  qValues.Add(1.0, _targets.size() - matches.size());
+  qValues.Finish();
+  for (CompareMatch& match : matches) match.q = qValues.QValue(match.p);
   matches.erase(std::remove_if(matches.begin(), matches.end(),
                                [&](const CompareMatch& x) { return !(x.E <= _options.evalue); }),
                 matches.end());

@@ -10,6 +10,7 @@ NucleotideAlphabet::Table::Table() {
     nucleotide[i] = false;
     iupac[i] = false;
     uracil[i] = false;
+    complement[i] = static_cast<char>(i);
   }
   uracil[static_cast<unsigned char>('U')] = uracil[static_cast<unsigned char>('u')] = true;
   const char* const acgt = "ACGT";
@@ -26,6 +27,13 @@ NucleotideAlphabet::Table::Table() {
   for (const char* c = "ACGTUNRYKMSWBDHV"; *c != '\0'; ++c) {
     iupac[static_cast<unsigned char>(*c)] = true;
     iupac[static_cast<unsigned char>(*c - 'A' + 'a')] = true;
+  }
+  const char* const from = "ACGTRYKMBVDH";
+  const char* const to = "TGCAYRMKVBHD";
+  for (int i = 0; from[i] != '\0'; ++i) {
+    complement[static_cast<unsigned char>(from[i])] = to[i];
+    complement[static_cast<unsigned char>(from[i] - 'A' + 'a')] =
+        static_cast<char>(to[i] - 'A' + 'a');
   }
   for (const char* c = " \t\n\r\f"; *c != '\0'; ++c) space[static_cast<unsigned char>(*c)] = true;
 }

@@ -98,15 +98,6 @@ bool ReadFloats(const std::string& line, int count, double* out) {
   return true;
 }
 
-char ComplementLetter(char c) {
-  static const char kFrom[] = "ACGTRYKMBVDHacgtrykmbvdh";
-  static const char kTo[] = "TGCAYRMKVBHDtgcayrmkvbhd";
-  for (int i = 0; kFrom[i] != '\0'; ++i) {
-    if (kFrom[i] == c) return kTo[i];
-  }
-  return c;
-}
-
 namespace {
 
 // Length of the well-formed UTF-8 sequence at text[0] (2 to 4 bytes), or 0.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "NucleotideAlphabet.h"
 #include "PWM.h"
-#include "TextFormat.h"
 
 MotifMatrix MotifMatrix::FromPWM(PWM& pM) {
   MotifMatrix m;
@@ -17,12 +17,17 @@ MotifMatrix MotifMatrix::FromPWM(PWM& pM) {
   return m;
 }
 
+std::unique_ptr<PWM> MotifMatrix::SmoothedPWM() const {
+  const double pseudo[4] = {SMOOTHING, SMOOTHING, SMOOTHING, SMOOTHING};
+  return std::make_unique<PWM>(Width(), rows, pseudo);
+}
+
 MotifMatrix MotifMatrix::ReverseComplement() const {
   MotifMatrix rc = *this;
   std::reverse(rc.rows.begin(), rc.rows.end());
   for (std::array<double, 4>& row : rc.rows) std::reverse(row.begin(), row.end());  // A<->T, C<->G
   rc.consensus.assign(consensus.rbegin(), consensus.rend());
-  for (char& c : rc.consensus) c = VELUMTRIX::ComplementLetter(c);
+  for (char& c : rc.consensus) c = NucleotideAlphabet::Complement(c);
   return rc;
 }
 

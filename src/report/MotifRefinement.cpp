@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <set>
 
 #include "MotifGrouping.h"
 #include "NucleotideAlphabet.h"
+#include "PValueTable.h"
 #include "PWM.h"
 #include "velumtrix.h"
 
@@ -55,16 +57,11 @@ std::vector<std::array<int, 4>> CountSites(const RefinementData& data,
   return counts;
 }
 
-// Buffers of the site p-value's distribution, kept between calls.
-struct Grid {
-  std::vector<std::array<int, 4>> steps;
-  std::vector<int> reach;  // reach[j]: the most that columns j.. can still add
-  std::vector<double> current;
-  std::vector<double> next;
-};
-
+// The site p-value: the tail of the grid scores' distribution at the
+// window's grid score (PValueTable), on a grid of GRID_STEPS steps over the
+// summed column ranges, each column's lowest letter on 0.
 double TailOnGrid(const std::vector<std::array<double, 4>>& logOdds, const std::array<double, 4>& q,
-                  const std::vector<int>& window, Grid& grid) {
+                  const std::vector<int>& window) {
   const std::size_t width = logOdds.size();
   double range = 0.0;
   for (const std::array<double, 4>& column : logOdds) {
@@ -73,51 +70,17 @@ double TailOnGrid(const std::vector<std::array<double, 4>>& logOdds, const std::
   }
   if (!(range > 0.0)) return 1.0;  // every window scores the same
   const double step = range / MotifRefinement::GRID_STEPS;
-  grid.steps.resize(width);
-  grid.reach.assign(width + 1, 0);
-  int threshold = 0;
+  std::vector<std::array<std::int32_t, 4>> steps(width);
+  std::int64_t threshold = 0;
   for (std::size_t j = 0; j < width; ++j) {
     const double low = *std::min_element(logOdds[j].begin(), logOdds[j].end());
     for (int k = 0; k < 4; ++k) {
-      grid.steps[j][k] = static_cast<int>(std::lround((logOdds[j][k] - low) / step));
+      steps[j][k] = static_cast<std::int32_t>(std::lround((logOdds[j][k] - low) / step));
     }
-    threshold += grid.steps[j][window[j]];
+    threshold += steps[j][window[j]];
   }
   if (threshold <= 0) return 1.0;  // every window reaches it
-  for (std::size_t j = width; j-- > 0;) {
-    const std::array<int, 4>& g = grid.steps[j];
-    grid.reach[j] = grid.reach[j + 1] + *std::max_element(g.begin(), g.end());
-  }
-  grid.current.assign(grid.reach[0] + 1, 0.0);
-  grid.next.assign(grid.reach[0] + 1, 0.0);
-  grid.current[0] = 1.0;
-  // Only scores below the threshold that can still reach it are followed:
-  // steps are never negative, so a score at the threshold stays there and its
-  // mass is counted at once, and one too far below can be dropped.
-  double reached = 0.0;
-  int low = 0;
-  int high = 0;
-  for (std::size_t j = 0; j < width && low <= high; ++j) {
-    const std::array<int, 4>& g = grid.steps[j];
-    const int top = grid.reach[j] - grid.reach[j + 1];
-    std::fill(grid.next.begin() + low, grid.next.begin() + high + top + 1, 0.0);
-    for (int v = low; v <= high; ++v) {
-      const double mass = grid.current[v];
-      if (mass == 0.0) continue;
-      for (int k = 0; k < 4; ++k) {
-        const int w = v + g[k];
-        if (w >= threshold) {
-          reached += mass * q[k];
-        } else {
-          grid.next[w] += mass * q[k];
-        }
-      }
-    }
-    low = std::max(low, threshold - grid.reach[j + 1]);
-    high = std::min(high + top, threshold - 1);
-    grid.current.swap(grid.next);
-  }
-  return std::min(1.0, reached);
+  return PValueTable(steps, q, step).PValueAt(threshold);
 }
 
 // The run's sites, one per sequence: the one with the highest weight.
@@ -280,7 +243,6 @@ SiteChoice ChooseSites(const RefinementData& data, const std::array<double, 4>& 
   std::vector<std::array<double, 5>> table(width);  // log-odds per letter code, unknown last
   std::vector<std::array<double, 4>> logOdds(width);
   std::vector<int> window(width);
-  Grid grid;
   long changes = 0;
   std::vector<long> seen(n, -1);  // changes already taken into account by sequence i
   for (int pass = 1; pass <= MotifRefinement::MAX_PASSES; ++pass) {
@@ -311,7 +273,7 @@ SiteChoice ChooseSites(const RefinementData& data, const std::array<double, 4>& 
       if (bestAt >= 0) {
         const std::vector<unsigned char>& x = bestStrand == '+' ? data.Forward(i) : data.Reverse(i);
         for (int j = 0; j < width; ++j) window[j] = x[bestAt + j];
-        result.siteP[i] = TailOnGrid(logOdds, q, window, grid);
+        result.siteP[i] = TailOnGrid(logOdds, q, window);
         result.sequenceP[i] = MotifRefinement::SequenceP(result.siteP[i], length, width);
         result.score[i] = best;
         if (result.sequenceP[i] < MotifRefinement::KEEP_P || i == root) {
@@ -398,7 +360,6 @@ std::vector<ExtraSite> FindExtraSites(const RefinementData& data, const std::arr
   std::vector<int> window(width);
   std::vector<double> scores;  // forward windows, then reverse ones
   std::vector<Site> chosen;
-  Grid grid;
   std::vector<ExtraSite> extra;
   for (int i = 0; i < n; ++i) {
     if (!sites[i].present) continue;
@@ -433,7 +394,7 @@ std::vector<ExtraSite> FindExtraSites(const RefinementData& data, const std::arr
       ExtraSite e;
       e.sequence = i;
       e.site = Site{true, forward ? at : length - at - width, forward ? '+' : '-'};
-      e.siteP = TailOnGrid(logOdds, q, window, grid);
+      e.siteP = TailOnGrid(logOdds, q, window);
       e.sequenceP = MotifRefinement::SequenceP(e.siteP, length, width);
       e.score = scores[best];
       if (!(e.sequenceP < MotifRefinement::EXTRA_P)) break;
@@ -509,8 +470,7 @@ std::string MotifRefinement::RootOf(const std::string& motifID) {
 
 double MotifRefinement::SiteP(const std::vector<std::array<double, 4>>& logOdds,
                               const std::array<double, 4>& q, const std::vector<int>& window) {
-  Grid grid;
-  return TailOnGrid(logOdds, q, window, grid);
+  return TailOnGrid(logOdds, q, window);
 }
 
 double MotifRefinement::SequenceP(double pi, int length, int width) {

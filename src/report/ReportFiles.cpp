@@ -4,9 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 
 ReportFiles::ReportFiles(const std::string& directory) : _directory(directory) {}
 
@@ -31,36 +29,12 @@ bool ReportFiles::EnsureDirectory(const std::string& directory, std::string& err
   return true;
 }
 
-namespace {
-
-// Writes `file` completely through its write path, or says why not.
-bool WriteThrough(AtomicFile& file, const std::function<void(std::ostream&)>& write,
-                  std::string& error) {
-  if (!file.Create()) {
-    error = "cannot write " + file.Path() + ": " + file.ErrorText();
-    return false;
-  }
-  std::ofstream out(file.WritePath(), std::ios::binary | std::ios::trunc);
-  if (!out) {
-    error = "cannot write " + file.Path() + ": " + std::strerror(errno);
-    return false;
-  }
-  write(out);
-  out.flush();
-  out.close();
-  if (!out) {
-    error = "cannot write " + file.Path() + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 bool ReportFiles::Add(const std::string& name, const std::function<void(std::ostream&)>& write,
                       std::string& error) {
   _files.push_back(std::make_unique<AtomicFile>(InDirectory(_directory, name)));
-  if (WriteThrough(*_files.back(), write, error)) return true;
+  AtomicFile& file = *_files.back();
+  if (file.Write(write)) return true;
+  error = "cannot write " + file.Path() + ": " + file.ErrorText();
   _failed = true;
   return false;
 }
@@ -83,8 +57,7 @@ bool ReportFiles::Commit(std::string& error) {
 bool ReportFiles::WriteFile(const std::string& path,
                             const std::function<void(std::ostream&)>& write, std::string& error) {
   AtomicFile file(path);
-  if (!WriteThrough(file, write, error)) return false;
-  if (!file.Commit()) {
+  if (!file.Write(write) || !file.Commit()) {
     error = "cannot write " + path + ": " + file.ErrorText();
     return false;
   }

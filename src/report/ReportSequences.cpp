@@ -6,6 +6,7 @@
 
 #include "FastaIO.h"
 #include "FastaScanner.h"
+#include "NucleotideAlphabet.h"
 #include "SequenceObject.h"
 #include "TextFormat.h"
 #include "velumtrix.h"
@@ -21,7 +22,7 @@ std::string ReportSequences::LettersAt(const std::string& sequence, const Report
   for (char& c : forward) c = Upper(c);
   if (site.strand == '+') return forward;
   std::string reverse(forward.rbegin(), forward.rend());
-  for (char& c : reverse) c = VELUMTRIX::ComplementLetter(c);
+  for (char& c : reverse) c = NucleotideAlphabet::Complement(c);
   return reverse;
 }
 

@@ -22,7 +22,8 @@ bool RunMatrices::Read(std::istream& in, const std::string& name, std::vector<En
   const bool read = reader.Read(motifs);
   const bool matrixFile = reader.DetectedFormat() == MotifFileReader::Format::kMatrix;
   // Corvantis writes the header alone when no run reported a motif.
-  const bool noRun = !read && matrixFile && reader.Error() == name + ": the file holds no motif";
+  const bool noRun =
+      !read && matrixFile && reader.LastStatus() == MotifFileReader::Status::kNoMotif;
   if (!read && !noRun) {
     error = reader.Error();
     return false;

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 
 #include "AtomicFile.h"
@@ -14,10 +13,13 @@
 namespace {
 
 // "--Error-- Writing F failed: R.", with the system's reason; false.
-bool WriteFailed(const std::string& file, int error) {
-  std::cerr << "--Error-- Writing " << file
-            << " failed: " << std::strerror(error != 0 ? error : EIO) << "." << '\n';
+bool WriteFailed(const std::string& file, const std::string& reason) {
+  std::cerr << "--Error-- Writing " << file << " failed: " << reason << "." << '\n';
   return false;
+}
+
+bool WriteFailed(const std::string& file, int error) {
+  return WriteFailed(file, std::strerror(error != 0 ? error : EIO));
 }
 
 // The messages of AtomicFile read as sentences here.
@@ -112,11 +114,11 @@ bool CorvantisOutputs::WriteSettingsFile(
   AtomicFile::RemovePendingOnSignals();
   AtomicFile file(path);
   if (!file.Create()) return Failed(file.ErrorText());
-  std::ofstream out(file.WritePath(), std::ios::binary | std::ios::trunc);
+  if (!file.OpenStream()) return WriteFailed(path, file.ErrorText());
+  std::ostream& out = file.Stream();
   out << header << '\n';
   for (const auto& line : lines) out << line.first << ' ' << line.second << '\n';
-  out.close();
-  if (!out) return WriteFailed(path, errno);
+  if (!file.Finish()) return WriteFailed(path, file.ErrorText());
   return file.Commit() || Failed(file.ErrorText());
 }
 

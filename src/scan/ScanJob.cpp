@@ -7,9 +7,10 @@
 #include <sstream>
 #include <vector>
 
-#include "AtomicOutputFile.h"
+#include "AtomicFile.h"
 #include "BackgroundEstimator.h"
 #include "BackgroundModel.h"
+#include "FastaScanner.h"
 #include "FastaStream.h"
 #include "GeneAnnotation.h"
 #include "InputFile.h"
@@ -119,7 +120,7 @@ static bool ForEachRecord(const std::string& path, const std::string& name, std:
 bool ScanJob::_SpoolStandardInput(std::string& fastaPath) {
   fastaPath = _s.fastaFile;
   if (_s.fastaFile != "-") return true;
-  _spool = std::make_unique<StdinSpool>();
+  _spool = std::make_unique<StdinSpool>(static_cast<long long>(FastaScanner::MAX_PRELUDE));
   InputFile input("-");
   if (!_spool->Spool(input.Stream(), StdinSpool::TemporaryFolder()))
     return _Error(_spool->Problem());
@@ -227,9 +228,9 @@ bool ScanJob::_Write(MotifSearch& search, const std::string& fastaPath,
                      long long& written) {
   // Everything is known before the first byte is written: the files are
   // written in full, then put in place together.
-  AtomicOutputFile gff, tsv;
-  if (!_s.gffFile.empty() && !gff.Open(_s.gffFile)) return _Error(gff.Problem());
-  if (!_s.tsvFile.empty() && !tsv.Open(_s.tsvFile)) return _Error(tsv.Problem());
+  AtomicFile gff(_s.gffFile), tsv(_s.tsvFile);
+  if (!_s.gffFile.empty() && !_Open(gff)) return false;
+  if (!_s.tsvFile.empty() && !_Open(tsv)) return false;
   std::ostream& gffOut = _s.gffFile.empty() ? _out : gff.Stream();
   ScanOutput output(gffOut, _s.tsvFile.empty() ? nullptr : &tsv.Stream(), names, notes, genes);
   if (search.KeptEveryHit()) {
@@ -242,11 +243,24 @@ bool ScanJob::_Write(MotifSearch& search, const std::string& fastaPath,
     _out.flush();
     if (!_out) return _Error("cannot write the GFF output to standard output");
   } else if (!gff.Finish()) {
-    return _Error(gff.Problem());
+    return _Error("cannot write " + gff.Path() + ": " + gff.ErrorText());
   }
-  if (!_s.tsvFile.empty() && !tsv.Finish()) return _Error(tsv.Problem());
-  if (!_s.gffFile.empty() && !gff.Commit()) return _Error(gff.Problem());
-  if (!_s.tsvFile.empty() && !tsv.Commit()) return _Error(tsv.Problem());
+  if (!_s.tsvFile.empty() && !tsv.Finish()) {
+    return _Error("cannot write " + tsv.Path() + ": " + tsv.ErrorText());
+  }
+  for (AtomicFile* file : {&gff, &tsv}) {
+    if (!file->Path().empty() && !file->Commit()) {
+      return _Error("cannot put " + file->Path() + " in place: " + file->ErrorText());
+    }
+  }
+  return true;
+}
+
+bool ScanJob::_Open(AtomicFile& file) {
+  if (!file.Create()) return _Error("cannot write " + file.Path() + ": " + file.ErrorText());
+  if (!file.OpenStream()) {
+    return _Error("cannot open " + file.Path() + " for writing: " + file.ErrorText());
+  }
   return true;
 }
 

@@ -3,12 +3,6 @@
 #include "MotifFileReader.h"
 #include "MotifMatrix.h"
 
-namespace {
-
-const double kPseudoCount = 0.0001;  // per cell, as the matrix file reader adds
-
-}  // namespace
-
 bool ScanMotifs::_Fail(const std::string& what) {
   _problem = what;
   return false;
@@ -22,11 +16,8 @@ bool ScanMotifs::Read(std::istream& in, const std::string& name) {
   std::vector<MotifMatrix> motifs;
   if (!reader.Read(motifs)) return _Fail(reader.Error());
   if (motifs.empty()) return _Fail("no motif could be read from " + name);
-  // Smoothed as Corvantis smooths the matrices it reads, so that a zero in
-  // the file does not forbid a letter outright.
-  const double pseudo[4] = {kPseudoCount, kPseudoCount, kPseudoCount, kPseudoCount};
   for (const MotifMatrix& motif : motifs) {
-    auto matrix = std::make_unique<PWM>(motif.Width(), motif.rows, pseudo);
+    std::unique_ptr<PWM> matrix = motif.SmoothedPWM();
     const std::string id = motif.id.empty() ? "box" : motif.id;
     matrix->SetID(&id);
     _motifs.push_back(std::move(matrix));

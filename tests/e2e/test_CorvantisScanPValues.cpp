@@ -18,7 +18,8 @@
 
 #include "BackgroundIO.h"
 #include "BackgroundModel.h"
-#include "MemeReader.h"
+#include "MotifFileReader.h"
+#include "MotifMatrix.h"
 #include "PValueTable.h"
 #include "PWM.h"
 #include "ScanBackground.h"
@@ -177,10 +178,10 @@ std::map<std::tuple<long, char>, double> Rows(const std::string& table) {
 TEST(CorvantisScanPValues, AgreeWithTheEnumerationOfEveryWordAtOrders0And2) {
   TempDir dir;
   const std::string memePath = dir.Write("six.meme", MotifFile());
-  std::ifstream memeIn(memePath);
-  MemeReader memeReader(memeIn, memePath);
-  const std::unique_ptr<PWM> motif(memeReader.ReadMatrix());
-  ASSERT_TRUE(motif);
+  std::vector<MotifMatrix> motifs;  // as the scanner reads and smooths them
+  std::string error;
+  ASSERT_TRUE(MotifFileReader::ReadFile(memePath, motifs, error)) << error;
+  const std::unique_ptr<PWM> motif = motifs[0].SmoothedPWM();
   const std::string text = RandomSequence(30000, 5);
   dir.Write("seq.fa", ">seq\n" + text + "\n");
   const double threshold = 1e-3;

@@ -376,6 +376,31 @@ TEST(OutputsAndSignals, EndlessStandardInputIsRefusedQuickly) {
   EXPECT_EQ(Snapshot(dir.File("tmp")), (std::map<std::string, std::string>{}));
 }
 
+// The spool takes what the FASTA readers take before the first record, and
+// refuses what they would refuse.
+TEST(OutputsAndSignals, StandardInputKeepsTheReadersBoundBeforeItsFirstRecord) {
+  const TempDir dir;
+  FillFolder(dir);
+  const std::string records = ReadFile(dir.File("planted.fa"));
+  for (const std::size_t blank : {std::size_t(1) << 20, (std::size_t(1) << 20) + 1}) {
+    testsupport::WriteFile(dir.File("in.fa"), std::string(blank, '\n') + records);
+    Launch how;
+    how.cwd = dir.path();
+    how.in = open(dir.File("in.fa").c_str(), O_RDONLY);
+    how.err = dir.File("stderr");
+    const int status = WaitFor(Start(CORVANTIS_SCAN_BINARY, {"-m", "planted.mat", "-f", "-"}, how));
+    close(how.in);
+    ASSERT_TRUE(WIFEXITED(status));
+    const bool over = blank > (std::size_t(1) << 20);
+    EXPECT_EQ(WEXITSTATUS(status), over ? 255 : 0) << ReadFile(dir.File("stderr"));
+    EXPECT_EQ(ReadFile(dir.File("stderr"))
+                      .find("--Error-- CorvantisScan: standard input holds more "
+                            "than 1048576 bytes before its first '>': it is "
+                            "not a FASTA file\n") == 0,
+              over);
+  }
+}
+
 // Usage and version text into a full disk: status 255 and the reason.
 TEST(OutputsAndSignals, HelpAndVersionIntoAFullDiskFail) {
   struct stat info;
@@ -385,6 +410,7 @@ TEST(OutputsAndSignals, HelpAndVersionIntoAFullDiskFail) {
       {CORVANTIS_BACKGROUND_BINARY,
        "--Error-- CorvantisBackground: cannot write to standard output"},
       {CORVANTIS_COMPARE_BINARY, "--Error-- CorvantisCompare: cannot write to standard output"},
+      {CORVANTIS_LOGO_BINARY, "--Error-- CorvantisLogo: cannot write to standard output"},
       {CORVANTIS_REPORT_BINARY, "--Error-- CorvantisReport: cannot write to standard output"},
       {CORVANTIS_SCAN_BINARY, "--Error-- CorvantisScan: cannot write to standard output"},
       {CORVANTIS_SHUFFLE_BINARY, "--Error-- CorvantisShuffle: cannot write to standard output"},

@@ -103,4 +103,46 @@ TEST(AtomicFile, WritesThroughALinkEvenWhenItDangles) {
   }
 }
 
+// Stream writers: the target changes only on Commit(), and a write that
+// fails is reported with the system's reason and never committed.
+TEST(AtomicFile, AStreamReplacesTheTargetOnlyOnCommit) {
+  const TempDir dir;
+  const std::string target = dir.Write("out.gff", "old\n");
+  {
+    AtomicFile file(target);
+    ASSERT_TRUE(file.Create() && file.OpenStream()) << file.ErrorText();
+    file.Stream() << "new\n";
+    ASSERT_TRUE(file.Finish()) << file.ErrorText();
+    EXPECT_EQ(ReadFile(target), "old\n");  // written, not yet in place
+  }                                        // no commit: the temporary file goes, the old file stays
+  EXPECT_EQ(ReadFile(target), "old\n");
+  EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"out.gff"});
+  AtomicFile file(target);
+  ASSERT_TRUE(file.Write([](std::ostream& out) { out << "new\n"; })) << file.ErrorText();
+  ASSERT_TRUE(file.Commit()) << file.ErrorText();
+  EXPECT_EQ(ReadFile(target), "new\n");
+  EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"out.gff"});
+}
+
+TEST(AtomicFile, AFailedStreamGivesTheReasonAndIsNeverCommitted) {
+  struct stat info;
+  if (stat("/dev/full", &info) != 0 || !S_ISCHR(info.st_mode)) GTEST_SKIP() << "no /dev/full";
+  AtomicFile full("/dev/full");  // a device is written in place
+  EXPECT_FALSE(full.Write([](std::ostream& out) { out << std::string(1 << 17, 'x'); }));
+  EXPECT_EQ(full.ErrorText(), "No space left on device");
+  EXPECT_FALSE(full.Commit());
+
+  const TempDir dir;
+  const std::string target = dir.Write("out.gff", "old\n");
+  AtomicFile file(target);
+  EXPECT_FALSE(file.Write([](std::ostream& out) {
+    out << "half\n";
+    out.setstate(std::ios::badbit);  // as a writer that gives up
+  }));
+  EXPECT_EQ(file.ErrorText(), "write error");
+  EXPECT_FALSE(file.Commit());
+  EXPECT_EQ(ReadFile(target), "old\n");
+  EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"out.gff"});
+}
+
 }  // namespace

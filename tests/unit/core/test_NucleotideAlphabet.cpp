@@ -4,7 +4,6 @@
 #include <string>
 
 #include "NucleotideAlphabet.h"
-#include "TextFormat.h"
 
 namespace {
 
@@ -52,21 +51,21 @@ TEST(NucleotideAlphabet, ComplementPairsAWithTAndCWithG) {
   for (int code : {-1, 4, 100, -7}) EXPECT_EQ(-1, NucleotideAlphabet::Complement(code)) << code;
 }
 
-TEST(ComplementLetter, EveryCodeAndItsPartnerCaseKept) {
+TEST(NucleotideAlphabet, ComplementOfEveryLetterAndItsPartnerCaseKept) {
   const std::string from = "ACGTRYKMBVDHNSWacgtrykmbvdhnsw-.";
   const std::string to = "TGCAYRMKVBHDNSWtgcayrmkvbhdnsw-.";
   for (std::size_t i = 0; i < from.size(); ++i) {
-    EXPECT_EQ(to[i], VELUMTRIX::ComplementLetter(from[i])) << from[i];
-    EXPECT_EQ(from[i], VELUMTRIX::ComplementLetter(VELUMTRIX::ComplementLetter(from[i])));
+    EXPECT_EQ(to[i], NucleotideAlphabet::Complement(from[i])) << from[i];
+    EXPECT_EQ(from[i], NucleotideAlphabet::Complement(NucleotideAlphabet::Complement(from[i])));
   }
 }
 
 // The letter complement and the code complement never disagree.
-TEST(ComplementLetter, AgreesWithTheComplementOfTheCodeForEveryByte) {
+TEST(NucleotideAlphabet, ComplementOfALetterHasTheComplementOfItsCode) {
   for (int b = 0; b < 256; ++b) {
     const char c = static_cast<char>(b);
     EXPECT_EQ(NucleotideAlphabet::Complement(NucleotideAlphabet::Code(c)),
-              NucleotideAlphabet::Code(VELUMTRIX::ComplementLetter(c)))
+              NucleotideAlphabet::Code(NucleotideAlphabet::Complement(c)))
         << b;
   }
 }

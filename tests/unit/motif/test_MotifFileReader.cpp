@@ -8,6 +8,7 @@
 
 #include "MatrixExport.h"
 #include "MotifFileReader.h"
+#include "MotifParsing.h"
 #include "TestSupport.h"
 
 namespace {
@@ -35,13 +36,7 @@ std::string FixturePath(const std::string& name) {
   return std::string(CORVANTIS_TEST_DATA_DIR) + "/motifs/" + name;
 }
 
-void ExpectRow(const MotifMatrix& m, int i, double a, double c, double g, double t) {
-  ASSERT_LT(i, m.Width());
-  EXPECT_NEAR(m.rows[i][0], a, 1e-12);
-  EXPECT_NEAR(m.rows[i][1], c, 1e-12);
-  EXPECT_NEAR(m.rows[i][2], g, 1e-12);
-  EXPECT_NEAR(m.rows[i][3], t, 1e-12);
-}
+using testsupport::ExpectRow;
 
 TEST(MotifFileReader, TellsEachFormatFromTheContent) {
   struct Case {
@@ -365,6 +360,49 @@ TEST(MotifFileReader, AgreesWithBiopythonOnEveryFormat) {
     EXPECT_EQ(k, motifs.size());
     EXPECT_EQ(i, motifs.back().Width());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A caller decides on the kind of ending, never on the words of the message.
+TEST(MotifFileReader, TellsHowTheReadingEnded) {
+  const struct {
+    const char* name;
+    std::string text;
+    MotifFileReader::Status status;
+    MotifFileReader::Format format;
+  } cases[] = {
+      {"read", "#Velumtrix\n#W = 1\n1 0 0 0\n\n", MotifFileReader::Status::kRead,
+       MotifFileReader::Format::kMatrix},
+      {"blank", "\n \n", MotifFileReader::Status::kEmpty, MotifFileReader::Format::kUnknown},
+      {"header_alone", "#Velumtrix Motif Model\n#\n", MotifFileReader::Status::kNoMotif,
+       MotifFileReader::Format::kMatrix},
+      {"meme_without_motifs", "MEME version 4\n", MotifFileReader::Status::kNoMotif,
+       MotifFileReader::Format::kMeme},
+      {"malformed", "MEME version 4\nMOTIF\n", MotifFileReader::Status::kMalformed,
+       MotifFileReader::Format::kMeme},
+      {"unknown", "hello\n", MotifFileReader::Status::kMalformed,
+       MotifFileReader::Format::kUnknown},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in(c.text);
+    MotifFileReader reader(in, "motifs.txt");
+    EXPECT_EQ(reader.LastStatus(), MotifFileReader::Status::kNotRead);
+    std::vector<MotifMatrix> motifs;
+    EXPECT_EQ(reader.Read(motifs), c.status == MotifFileReader::Status::kRead);
+    EXPECT_EQ(reader.LastStatus(), c.status);
+    EXPECT_EQ(reader.DetectedFormat(), c.format);
+  }
+  std::istringstream broken("#Velumtrix\n");
+  broken.setstate(std::ios::badbit);  // as a file whose read failed
+  MotifFileReader reader(broken, "motifs.txt");
+  std::vector<MotifMatrix> motifs;
+  EXPECT_FALSE(reader.Read(motifs));
+  EXPECT_EQ(reader.LastStatus(), MotifFileReader::Status::kReadFailed);
+  EXPECT_EQ(reader.Error(), "motifs.txt: reading failed after line 0");
 }
 
 }  // namespace

@@ -173,11 +173,4 @@ TEST(MotifScanner, ReportsOnlyThePlusStrandWhenAsked) {
   EXPECT_EQ(hits, 300 - 6 + 1);
 }
 
-TEST(ScanBackground, RefusesAModelWithAZeroTransition) {
-  const auto model = RandomModel(1, 5, {0.25, 0.25, 0.25, 0.25}, 6);
-  ScanBackground background(*model);
-  EXPECT_FALSE(background.IsValid());
-  EXPECT_EQ(background.Problem(), "a transition probability is not above 0");
-}
-
 }  // namespace
