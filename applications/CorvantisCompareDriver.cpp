@@ -30,9 +30,6 @@ using toolcommandline::kExitSuccess;
 
 const int kMaxThreads = 64;
 const int kMaxOverlap = MotifComparer::MAX_WIDTH;
-// Below this many query-target pairs every pair is aligned in full: the
-// prefilter only pays, and only then leaves out weak matches, on large sets.
-const double kPrefilterPairs = 1e6;
 
 // Every setting starts from its default here; parsing overwrites, validation checks.
 struct Settings {
@@ -246,7 +243,7 @@ bool Run(const Settings& s) {
   options.evalue = s.evalue;
   options.threads = s.threads;
   const double pairs = static_cast<double>(queries.size()) * static_cast<double>(targets.size());
-  options.prefilter = !s.allPairs && pairs >= kPrefilterPairs;
+  options.prefilter = !s.allPairs;
   const MotifComparer comparer(targets, options);
   std::vector<std::vector<CompareMatch>> matches;
   {
@@ -274,7 +271,7 @@ bool Run(const Settings& s) {
   }
   std::size_t total = 0;
   for (const std::vector<CompareMatch>& m : matches) total += m.size();
-  if (options.prefilter) {
+  if (comparer.Prefilters(queries.size())) {
     std::cerr << "Aligned " << comparer.AlignedPairs() << " of " << VELUMTRIX::FormatG(pairs)
               << " pairs in full; the others share no seed." << std::endl;
   }
