@@ -18,7 +18,7 @@ from Bio.Seq import Seq
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
                                 "workflow", "scripts"))
-import corvantis_groups  # noqa: E402
+from corvantis import formats  # noqa: E402
 
 # GenBank U00096.2 (E. coli K-12 MG1655): first base, last base, strand.
 ECOLI = {"lexA": (4255138, 4255746, "+"), "recA": (2820730, 2821791, "-"),
@@ -49,7 +49,7 @@ def tblastn(query, genome):
 
 def main(folder):
     genes = os.path.join(folder, "genes")
-    ecoli = corvantis_groups.read_sequences(os.path.join(genes, "ecoli.fa"))["K-12-MG1655"]
+    ecoli = formats.read_sequences(os.path.join(genes, "ecoli.fa"))["K-12-MG1655"]
     rows = {}
     with open(os.path.join(folder, "groups.tsv"), encoding="utf-8") as table:
         for row in csv.DictReader(table, delimiter="\t"):

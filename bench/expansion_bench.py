@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Times regulon expansion (workflow/scripts/regulon_expansion.py) at genome scale: GROUPS
+"""Times regulon expansion (workflow/scripts/corvantis/expansion.py) at genome scale: GROUPS
 random groups of three 400-base sequences (GC 0.30 to 0.60) scanned with REGULONS merged
 motifs of 22 columns, one letter of each column at 0.7.
 
@@ -13,7 +13,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "workflow",
                                 "scripts"))
-import regulon_expansion  # noqa: E402
+from corvantis import expansion as regulon_expansion  # noqa: E402
 
 
 def main(argv):

@@ -144,7 +144,7 @@ if GENOMES:
         log:
             os.path.join(GROUP_STEP, "groups.log"),
         params:
-            settings=lambda wildcards, input, output: json.dumps({
+            settings=lambda wildcards, input, output: {
                 "genomes": [{"name": name, "reference": name == REFERENCE,
                              "genes": genome_file(".genes.tsv").format(genome=name),
                              "plain": genome_file(".fa").format(genome=name),
@@ -154,11 +154,9 @@ if GENOMES:
                 "upstream": int(config["window_upstream"]),
                 "downstream": int(config["window_downstream"]),
                 "folder": output.folder, "table": output.table, "list": output.list},
-                sort_keys=True),
         threads: 1
         resources:
             mem_mb=2000,
             runtime=30,
-        shell:
-            "{PYTHON:q} {SCRIPTS:q}/genome_groups.py windows {params.settings:q} 2> {log:q} "
-            "|| (cat {log:q} >&2; exit 1)"
+        script:
+            "scripts/genome_groups.py"

@@ -9,32 +9,22 @@
 #
 # A part that fails (CorvantisCompare refusing a motif, a fault on odd data)
 # stops neither the merge nor the page of finished groups: each part runs
-# under scripts/regulon_guard.py, which writes the reason down and lets the
-# job succeed, and the last part then keeps each group's rank 1 as its
+# (scripts/regulons.py, the rules' script) under scripts/regulon_guard.py's
+# guard, which writes the reason down and lets the job succeed, and the last part then keeps each group's rank 1 as its
 # choice. The merge names the failure on the index, and the run ends with an
 # error. The next run (not a dry one) drops the step's files after such a
 # failure, so Snakemake runs the whole step again; the groups stay as they are.
 
 
-def regulon_number(key, low, kind=int):
-    try:
-        value = kind(config[key])
-    except (KeyError, TypeError, ValueError):
-        value = None
-    if value is None or not value >= low or value != value:
-        stop("%s should be a number from %s up, not '%s'" % (key, low, config.get(key)))
-    return value
-
-
-def find_compare():
-    """CorvantisCompare from where the other programs were found, else the PATH."""
+def find_tool(name):
+    """A program from where the other programs were found, else the PATH."""
     folder = os.path.dirname(TOOLS["Corvantis"])
-    path = os.path.join(folder, "CorvantisCompare")
+    path = os.path.join(folder, name)
     if not os.access(path, os.X_OK):
-        path = shutil.which("CorvantisCompare")
+        path = shutil.which(name)
     if path is None:
-        stop("the regulons step needs CorvantisCompare, which is neither beside %s nor on the "
-             "PATH; build it, or give regulons=false" % TOOLS["Corvantis"])
+        stop("the regulons step needs %s, which is neither beside %s nor on the "
+             "PATH; build it, or give regulons=false" % (name, TOOLS["Corvantis"]))
     return os.path.abspath(path)
 
 
@@ -46,7 +36,6 @@ REGULON_MERGE_OPTION = ""
 REGULON_MERGE_INPUT = []
 REGULON_OUTCOME = os.path.join(REGULON_FOLDER, "outcome.txt")
 REGULON_FAILED = os.path.join(REGULON_FOLDER, "failed.txt")
-GUARD = "{PYTHON:q} {SCRIPTS:q}/regulon_guard.py"
 
 
 def regulons_failure():
@@ -71,24 +60,24 @@ def forget_failed_regulons(dry):
 
 
 if REGULONS:
-    REGULON_CHUNK = regulon_number("regulon_chunk", 1)
-    REGULON_SETTINGS = json.dumps(
-        {"results": os.path.abspath(RESULTS), "top": regulon_number("regulon_top", 1),
-         "evalue": regulon_number("regulon_evalue", 0.0, float),
-         "choice_evalue": regulon_number("regulon_choice_evalue", 0.0, float),
-         "neighbours": regulon_number("regulon_neighbours", 1),
-         "margin_base": regulon_number("regulon_margin_base", 0.0, float),
-         "width": regulon_number("regulon_width", 0),
-         "expansion": regulon_number("regulon_expansion", 0.0, float),
+    REGULON_CHUNK = int(config["regulon_chunk"])
+    REGULON_SETTINGS = {"results": os.path.abspath(RESULTS), "top": int(config["regulon_top"]),
+         "evalue": float(config["regulon_evalue"]),
+         "choice_evalue": float(config["regulon_choice_evalue"]),
+         "neighbours": int(config["regulon_neighbours"]),
+         "margin_base": float(config["regulon_margin_base"]),
+         "width": int(config["regulon_width"]),
+         "expansion": float(config["regulon_expansion"]),
          "copy_support": switch("regulon_copy_support", True),
          "choice_rule": config.get("regulon_choice", "support"),
-         "position_weight": regulon_number("regulon_position_weight", 0.0, float),
+         "position_weight": float(config["regulon_position_weight"]),
          "position_center": float(config.get("regulon_position_center", 0.0)),
-         "position_spread": regulon_number("regulon_position_spread", 0.0, float),
+         "position_spread": float(config["regulon_position_spread"]),
          "upstream": UPSTREAM, "upstream_start": UPSTREAM_START,
          "groups": os.path.abspath(str(config["groups"])),
          "seed": config["base_seed"],
-         "compare": find_compare()}, sort_keys=True)
+         "compare": find_tool("CorvantisCompare"),
+         "logo": find_tool("CorvantisLogo")}
     REGULON_CHOICES = [os.path.join(RESULTS, "choices.tsv")]
     # The pages' folder too, so that one deleted is made again.
     REGULON_OUTPUTS = REGULON_CHOICES + [os.path.join(RESULTS, "regulons.tsv"),
@@ -105,8 +94,7 @@ if REGULONS:
         return max(1, -(-len(groups_known()) // REGULON_CHUNK))
 
     def regulon_settings(wildcards):
-        return json.dumps(dict(json.loads(REGULON_SETTINGS), chunks=regulon_chunks()),
-                          sort_keys=True)
+        return dict(REGULON_SETTINGS, chunks=regulon_chunks())
 
     wildcard_constraints:
         chunk="c[0-9]+",
@@ -127,14 +115,15 @@ if REGULONS:
         log:
             os.path.join(REGULON_FOLDER, "collect.log"),
         params:
+            part="collect",
             settings=regulon_settings,
+            failed=REGULON_FAILED,
         threads: 1
         resources:
             mem_mb=1000,
             runtime=10,
-        shell:
-            GUARD + " run {REGULON_FAILED:q} {log:q} collect {output:q} -- "
-            "{PYTHON:q} {SCRIPTS:q}/regulons.py collect {params.settings:q} {input:q}"
+        script:
+            "scripts/regulons.py"
 
     rule regulon_compare:
         input:
@@ -146,16 +135,16 @@ if REGULONS:
         log:
             os.path.join(REGULON_FOLDER, "compare", "{chunk}.log"),
         params:
+            part="compare",
             settings=regulon_settings,
+            failed=REGULON_FAILED,
         # Snakemake lowers this to the cores it was given.
         threads: 4
         resources:
             mem_mb=int(config["mem_mb"]),
             runtime=60,
-        shell:
-            GUARD + " run {REGULON_FAILED:q} {log:q} 'compare {wildcards.chunk}' {output:q} -- "
-            "{PYTHON:q} {SCRIPTS:q}/regulons.py compare {params.settings:q} {wildcards.chunk} "
-            "{output:q} {threads}"
+        script:
+            "scripts/regulons.py"
 
     rule regulons:
         input:
@@ -173,14 +162,12 @@ if REGULONS:
         log:
             os.path.join(REGULON_FOLDER, "finish.log"),
         params:
+            part="finish",
             settings=regulon_settings,
+            failed=REGULON_FAILED,
         threads: 1
         resources:
             mem_mb=int(config["mem_mb"]),
             runtime=30,
-        shell:
-            GUARD + " run {REGULON_FAILED:q} {log:q} finish {output.choices:q} {output.table:q} "
-            "{output.page:q} {output.pages:q}/ -- "
-            "{PYTHON:q} {SCRIPTS:q}/regulons.py finish {params.settings:q} {input.compared:q} && "
-            + GUARD + " outcome {REGULON_FAILED:q} {output.outcome:q} {output.choices:q} "
-            "{output.table:q} {output.page:q} {input.tables:q}"
+        script:
+            "scripts/regulons.py"

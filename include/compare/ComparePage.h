@@ -1,6 +1,6 @@
 // The comparison's results as one self-contained HTML page: per query, its
 // matches with their numbers and the two logos aligned as the match aligns
-// them (the target on the strand it matched), drawn by the report's logo code.
+// them (the target on the strand it matched), drawn by the shared logo code.
 // The page is written as it is made, a query at a time, and holds the first
 // queries only: a page of many thousands of logos is too large for a browser.
 #ifndef VELUMTRIX_COMPAREPAGE_H

@@ -15,8 +15,6 @@ class ReportHtml {
  public:
   static void Write(std::ostream& out, const MotifReport& report);
 
-  // Text made safe for HTML element content and attribute values.
-  static std::string Escape(const std::string& text);
   // A site on its own strand with `flank` bases on each side, the flanks in
   // lower case; positions outside the sequence are '.'. Without the sequence
   // the site's letters alone.

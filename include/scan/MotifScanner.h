@@ -68,30 +68,33 @@ class MotifScanner {
 
   const PValueTable* _pTable;
   int _width;
-  int _groups;                             // look-ups per window: ceil(W / 4)
-  std::vector<std::int32_t> _plusGroups;   // _groups x 256, by the 4 letters at a group's start
-  std::vector<std::int32_t> _minusGroups;  // the same for the reverse complement of the motif
-  std::vector<std::int32_t> _noGroup = std::vector<std::int32_t>(256, 0);  // adds nothing
+  int _groups;  // look-ups per window: ceil(W / 4)
+  // _groups x 256, by the 4 letters at a group's start: the group's highest
+  // sum less its sum for the word, on the plus strand in the low 32 bits and
+  // for the reverse complement of the motif in the high 32, so that one
+  // look-up and one addition serve both strands. Neither half's total over a
+  // window can carry into the other: the table's grid bounds it (below 2^23).
+  std::vector<std::uint64_t> _groupsBelowTop;
+  std::vector<std::uint64_t> _noGroup = std::vector<std::uint64_t>(256, 0);  // adds nothing
+  std::int64_t _plusTop = 0;   // the highest motif sum of a window on the plus strand
+  std::int64_t _minusTop = 0;  // and on the minus strand
   // Background terms by the k + 1 letters up to a position (minus strand:
   // from it), then those of a letter without its full context, by its code.
   std::vector<std::int32_t> _plusTerms;
   std::vector<std::int32_t> _minusTerms;
-  // The counts, 32 bits each to halve the cache they take in the scan's
-  // inner loop, carried into _carried before any of them could overflow.
-  std::vector<std::uint32_t> _tested;
-  std::vector<std::uint64_t> _carried;
-  std::uint64_t _sinceCarry = 0;  // windows counted in _tested
-  double _floorPValue = -1.0;     // the threshold _floor was found for
+  // The counts, 16 bits each to halve the cache they take in the scan's
+  // inner loop; each time one wraps to 0, _wrapped counts it.
+  std::vector<std::uint16_t> _tested;
+  std::vector<std::uint64_t> _wrapped;
+  double _floorPValue = -1.0;  // the threshold _floor was found for
   std::int64_t _floor = 0;
   // Chunk tables, by position from the chunk's first; the sums up to it.
   std::vector<std::int64_t> _plusPrefix;   // of the plus-strand background terms
   std::vector<std::int64_t> _minusPrefix;  // of the minus-strand ones, k positions back
   std::vector<std::int32_t> _badPrefix;    // of letters other than A, C, G, T
   std::vector<std::uint8_t> _words;        // the 4 letters up to it, 2 bits each
-  // A block of window scores, and whether each window is skipped.
-  std::vector<std::int64_t> _plusScores;
-  std::vector<std::int64_t> _minusScores;
-  std::vector<std::uint8_t> _skipped;
+  // A block of windows: how far each one's motif sums fall below the tops.
+  std::vector<std::uint64_t> _belowTop;
 };
 
 #endif

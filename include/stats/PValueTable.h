@@ -104,8 +104,8 @@ class PValueTable {
   void _SourcesOf(std::size_t target, int j, const std::vector<double>& transition,
                   const std::vector<std::int32_t>& backgroundTerm, std::int32_t low,
                   std::vector<Source>& sources) const;
-  static void _Column(const std::vector<Source>& sources, std::size_t used, std::size_t reach,
-                      double* to);
+  static void _Column(const std::vector<Source>& sources, std::size_t used, std::size_t first,
+                      std::size_t last, double* to);
 
   int _width;
   int _order;

@@ -6,14 +6,6 @@
 #include "ProgressBar.h"
 #include "TextFormat.h"
 
-namespace {
-
-// Below this many query-target pairs every pair is aligned in full: the
-// prefilter only pays, and only then leaves out weak matches, on large sets.
-const double kPrefilterPairs = 1e6;
-
-}  // namespace
-
 CompareJob::CompareJob(const Settings& settings, std::ostream& out, std::ostream& messages)
     : _s(settings), _out(out), _messages(messages) {}
 
@@ -81,7 +73,7 @@ bool CompareJob::Run() {
   options.evalue = _s.evalue;
   options.threads = _s.threads;
   const double pairs = static_cast<double>(queries.size()) * static_cast<double>(targets.size());
-  options.prefilter = !_s.allPairs && pairs >= kPrefilterPairs;
+  options.prefilter = !_s.allPairs;
   const MotifComparer comparer(targets, options);
   std::vector<std::vector<CompareMatch>> matches;
   {
@@ -93,7 +85,7 @@ bool CompareJob::Run() {
   if (!_WriteOutputs(queries, targets, matches, leftOut)) return false;
   std::size_t total = 0;
   for (const std::vector<CompareMatch>& m : matches) total += m.size();
-  if (options.prefilter) {
+  if (comparer.Prefilters(queries.size())) {
     _messages << "Aligned " << comparer.AlignedPairs() << " of " << VELUMTRIX::FormatG(pairs)
               << " pairs in full; the others share no seed." << std::endl;
   }

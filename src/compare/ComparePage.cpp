@@ -3,13 +3,19 @@
 #include <algorithm>
 
 #include "CompareTable.h"
-#include "ReportHtml.h"
+#include "HtmlPage.h"
+#include "HtmlText.h"
 #include "SequenceLogo.h"
 #include "TextFormat.h"
 
 namespace {
 
 const std::array<double, 4> kUniform = {0.25, 0.25, 0.25, 0.25};
+const char* const kStyle =
+    "body{font-family:sans-serif;margin:1em 2em}table{border-collapse:collapse}"
+    "td,th{border-bottom:1px solid #ccc;padding:4px 8px;text-align:right;vertical-align:"
+    "middle}td.name,th.name{text-align:left}div.pair svg{display:block}"
+    ".wide{overflow-x:auto}";
 
 MotifMatrix Padded(const MotifMatrix& m, int before, int width) {
   MotifMatrix padded = m;
@@ -40,17 +46,9 @@ std::size_t ComparePage::Write(std::ostream& out, const std::string& queryFile,
                                const std::vector<MotifMatrix>& targets,
                                const std::vector<std::vector<CompareMatch>>& matches,
                                std::size_t maxQueries) {
-  using Html = ReportHtml;
-  out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      << "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-         "style-src 'unsafe-inline'\">\n"
-      << "<title>CorvantisCompare: " << Html::Escape(queryFile) << " against "
-      << Html::Escape(targetFile) << "</title>\n"
-      << "<style>body{font-family:sans-serif;margin:1em 2em}table{border-collapse:collapse}"
-         "td,th{border-bottom:1px solid #ccc;padding:4px 8px;text-align:right;vertical-align:"
-         "middle}td.name,th.name{text-align:left}div.pair svg{display:block}"
-         ".wide{overflow-x:auto}</style>\n</head>\n<body>\n"
-      << "<h1>Motif comparison</h1>\n<p>Queries: " << Html::Escape(queryFile) << " ("
+  using Html = HtmlText;
+  HtmlPage::Begin(out, "CorvantisCompare: " + queryFile + " against " + targetFile, kStyle);
+  out << "<h1>Motif comparison</h1>\n<p>Queries: " << Html::Escape(queryFile) << " ("
       << queries.size() << ")<br>Targets: " << Html::Escape(targetFile) << " (" << targets.size()
       << ")</p>\n";
   const std::size_t shown = std::min({queries.size(), matches.size(), maxQueries});
@@ -89,6 +87,6 @@ std::size_t ComparePage::Write(std::ostream& out, const std::string& queryFile,
     }
     out << "</table></div>\n";
   }
-  out << "</body>\n</html>\n";
+  HtmlPage::End(out);
   return leftOut;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "ControlComparison.h"
+#include "HtmlPage.h"
 #include "HtmlText.h"
 #include "MotifRefinement.h"
 #include "NucleotideAlphabet.h"
@@ -35,12 +36,12 @@ bool IsTextColumn(const std::string& header) {
 }
 
 std::string Cell(const std::string& text, bool isText) {
-  return std::string(isText ? "<td class=\"text\">" : "<td>") + ReportHtml::Escape(text) + "</td>";
+  return std::string(isText ? "<td class=\"text\">" : "<td>") + HtmlText::Escape(text) + "</td>";
 }
 
 void WriteInputs(std::ostream& out, const MotifReport& r) {
   out << "<section id=\"inputs\"><h2>Inputs</h2>\n"
-      << "<p>Command line: <code>" << ReportHtml::Escape(r.commandLine) << "</code></p>\n"
+      << "<p>Command line: <code>" << HtmlText::Escape(r.commandLine) << "</code></p>\n"
       << "<table><tr><th class=\"text\">GFF output</th>" << Cell(r.gffFile, true) << "</tr>"
       << "<tr><th class=\"text\">matrix file</th>" << Cell(r.matrixFile, true) << "</tr>"
       << "<tr><th class=\"text\">sequences</th>"
@@ -153,7 +154,7 @@ void WriteSummary(std::ostream& out, const MotifReport& r) {
       << "<div class=\"wide\"><table id=\"groups\"><thead><tr>";
   const std::vector<ReportTables::Column>& columns = ReportTables::Columns(r.refined);
   for (const ReportTables::Column& c : columns) {
-    out << (IsTextColumn(c.header) ? "<th class=\"text\">" : "<th>") << ReportHtml::Escape(c.header)
+    out << (IsTextColumn(c.header) ? "<th class=\"text\">" : "<th>") << HtmlText::Escape(c.header)
         << "</th>";
   }
   out << "</tr></thead><tbody>\n";
@@ -217,7 +218,7 @@ void WriteSites(std::ostream& out, const MotifReport& r, const std::vector<SiteL
     text += s.sequence + std::string(nameWidth - s.sequence.size() + 2, ' ') + numbers +
             ReportHtml::SiteInContext(s, seq, ReportHtml::FLANK) + '\n';
   }
-  out << "<pre class=\"sites\">" << ReportHtml::Escape(text) << "</pre>\n";
+  out << "<pre class=\"sites\">" << HtmlText::Escape(text) << "</pre>\n";
 }
 
 void WriteGroup(std::ostream& out, const MotifReport& r, const MotifGroup& g) {
@@ -225,8 +226,8 @@ void WriteGroup(std::ostream& out, const MotifReport& r, const MotifGroup& g) {
   const MotifMatrix& m = r.ShownMatrixOf(g);
   const MotifMatrix rc = m.ReverseComplement();
   out << "<section class=\"group\" id=\"group-" << g.rank << "\"><h2>" << g.rank << ". "
-      << ReportHtml::Escape(m.consensus.empty() ? run.consensus : m.consensus) << "</h2>\n"
-      << "<p>Representative run <span class=\"mono\">" << ReportHtml::Escape(run.id) << "</span>"
+      << HtmlText::Escape(m.consensus.empty() ? run.consensus : m.consensus) << "</h2>\n"
+      << "<p>Representative run <span class=\"mono\">" << HtmlText::Escape(run.id) << "</span>"
       << (g.secondBlock ? " (the second conserved block of its sites, which the motif above left "
                           "out)"
                         : "")
@@ -267,8 +268,6 @@ void WriteGroup(std::ostream& out, const MotifReport& r, const MotifGroup& g) {
 
 }  // namespace
 
-std::string ReportHtml::Escape(const std::string& text) { return HtmlText::Escape(text); }
-
 std::string ReportHtml::SiteInContext(const ReportedSite& site, const std::string* sequence,
                                       int flank) {
   if (!sequence) return site.text;
@@ -291,13 +290,10 @@ std::string ReportHtml::SiteInContext(const ReportedSite& site, const std::strin
 }
 
 void ReportHtml::Write(std::ostream& out, const MotifReport& report) {
-  out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      << "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-         "style-src 'unsafe-inline'\">\n"
-      << "<title>Corvantis report</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n"
-      << "<h1>Corvantis report</h1>\n";
+  HtmlPage::Begin(out, "Corvantis report", kStyle);
+  out << "<h1>Corvantis report</h1>\n";
   WriteInputs(out, report);
   WriteSummary(out, report);
   for (const MotifGroup& g : report.groups) WriteGroup(out, report, g);
-  out << "</body>\n</html>\n";
+  HtmlPage::End(out);
 }

@@ -13,31 +13,45 @@ const int kGroupWords = 256;
 const std::int64_t kBlock = 256;  // windows scored before they are counted
 const int kOtherTerms = 8;        // after the words: a letter's term without its context
 
+// One more window at count i. (A function, not a lambda: captured by
+// reference, the loop's locals would be read from memory at every window.)
+inline void CountAt(std::uint16_t* tested, std::uint64_t* wrapped, std::int64_t i) {
+  if (++tested[i] == 0) ++wrapped[i];
+}
+
 }  // namespace
 
 MotifScanner::MotifScanner(const PValueTable& table)
     : _pTable(&table),
       _width(table.Width()),
       _groups((table.Width() + kGroupLetters - 1) / kGroupLetters),
-      _tested(static_cast<std::size_t>(table.MaxScore() - table.MinScore() + 1), 0) {
+      _tested(static_cast<std::size_t>(table.MaxScore() - table.MinScore() + 1), 0),
+      _wrapped(_tested.size(), 0) {
   const int W = _width;
   const std::int32_t* motifTerms = table.MotifTerms();
   // Minus strand: position p of the window, read on the plus strand, meets
   // motif row W - 1 - p with the complement of its letter.
-  _plusGroups.assign(static_cast<std::size_t>(_groups) * kGroupWords, 0);
-  _minusGroups.assign(static_cast<std::size_t>(_groups) * kGroupWords, 0);
+  std::vector<std::int32_t> plus(kGroupWords), minus(kGroupWords);
+  _groupsBelowTop.assign(static_cast<std::size_t>(_groups) * kGroupWords, 0);
   for (int g = 0; g < _groups; ++g) {
     for (int word = 0; word < kGroupWords; ++word) {
-      std::int32_t plus = 0, minus = 0;
+      plus[word] = minus[word] = 0;
       for (int t = 0; t < kGroupLetters; ++t) {
         const int p = g * kGroupLetters + t;
         if (p >= W) break;  // a short last group ignores the letters past the window
         const int a = (word >> (2 * (kGroupLetters - 1 - t))) & 3;
-        plus += motifTerms[p * 4 + a];
-        minus += motifTerms[(W - 1 - p) * 4 + (3 - a)];
+        plus[word] += motifTerms[p * 4 + a];
+        minus[word] += motifTerms[(W - 1 - p) * 4 + (3 - a)];
       }
-      _plusGroups[g * kGroupWords + word] = plus;
-      _minusGroups[g * kGroupWords + word] = minus;
+    }
+    const std::int32_t plusTop = *std::max_element(plus.begin(), plus.end());
+    const std::int32_t minusTop = *std::max_element(minus.begin(), minus.end());
+    _plusTop += plusTop;
+    _minusTop += minusTop;
+    for (int word = 0; word < kGroupWords; ++word) {
+      _groupsBelowTop[g * kGroupWords + word] = static_cast<std::uint64_t>(plusTop - plus[word]) |
+                                                static_cast<std::uint64_t>(minusTop - minus[word])
+                                                    << 32;
     }
   }
   // A letter without its full context: its single-nucleotide term; one other
@@ -51,9 +65,7 @@ MotifScanner::MotifScanner(const PValueTable& table)
     _plusTerms[words + a] = table.SnfTerms()[a];
     _minusTerms[words + a] = table.SnfTerms()[3 - a];
   }
-  _plusScores.resize(kBlock);
-  _minusScores.resize(kBlock);
-  _skipped.resize(kBlock);
+  _belowTop.resize(kBlock);
 }
 
 // One pass over the positions from k before `first` to 3 (or k) past `last`,
@@ -119,7 +131,7 @@ void MotifScanner::_Prepare(const std::uint8_t* codes, std::int64_t length, std:
 
 std::vector<std::uint64_t> MotifScanner::Tested() const {
   std::vector<std::uint64_t> counts(_tested.begin(), _tested.end());
-  for (std::size_t i = 0; i < _carried.size(); ++i) counts[i] += _carried[i];
+  for (std::size_t i = 0; i < counts.size(); ++i) counts[i] += _wrapped[i] << 16;
   return counts;
 }
 
@@ -140,15 +152,6 @@ void MotifScanner::ScanWindows(const std::uint8_t* codes, std::int64_t length, s
     _floor = table.ScoreFloor(maxPValue);
     _floorPValue = maxPValue;
   }
-  // Each window adds at most 2 to one count: carry before 2^32 could be reached.
-  const std::uint64_t windowCounts = 2 * static_cast<std::uint64_t>(to - from);
-  if (_sinceCarry + windowCounts >= (std::uint64_t(1) << 32)) {
-    if (_carried.empty()) _carried.assign(_tested.size(), 0);
-    for (std::size_t i = 0; i < _tested.size(); ++i) _carried[i] += _tested[i];
-    std::fill(_tested.begin(), _tested.end(), 0);
-    _sinceCarry = 0;
-  }
-  _sinceCarry += windowCounts;
   for (std::int64_t chunk = from; chunk < to; chunk += kChunk) {
     const std::int64_t count = std::min(kChunk, to - chunk);
     _Prepare(codes, length, chunk, chunk + count + W - 1);
@@ -156,8 +159,8 @@ void MotifScanner::ScanWindows(const std::uint8_t* codes, std::int64_t length, s
   }
 }
 
-// The scores of a block of windows first, then their counts and hits: two
-// short loops each keep their own state in registers.
+// The motif sums of a block of windows first, then their scores, counts and
+// hits: short loops each keep their own state in registers.
 void MotifScanner::_ScanChunk(std::int64_t chunk, std::int64_t count, double maxPValue, bool minus,
                               const std::function<void(const Hit&)>& report) {
   const PValueTable& table = *_pTable;
@@ -167,57 +170,56 @@ void MotifScanner::_ScanChunk(std::int64_t chunk, std::int64_t count, double max
   const std::int64_t floor = _floor;
   const std::int64_t minScore = table.MinScore();
   const std::int64_t top = static_cast<std::int64_t>(_tested.size()) - 1;
-  std::uint32_t* tested = _tested.data();
-  const std::int32_t* plusGroups = _plusGroups.data();
-  const std::int32_t* minusGroups = _minusGroups.data();
+  const std::int64_t plusTop = _plusTop, minusTop = _minusTop;
+  std::uint16_t* tested = _tested.data();
+  std::uint64_t* wrapped = _wrapped.data();
+  const std::uint64_t* groupsBelowTop = _groupsBelowTop.data();
   const std::int64_t* plusPrefix = _plusPrefix.data();
   const std::int64_t* minusPrefix = _minusPrefix.data() + k;  // sums up to k positions back
   const std::int32_t* bad = _badPrefix.data();
   const std::uint8_t* words = _words.data() + (kGroupLetters - 1);  // the 4 letters from each
-  std::int64_t* plusScores = _plusScores.data();
-  std::int64_t* minusScores = _minusScores.data();
-  std::uint8_t* skipped = _skipped.data();
+  std::uint64_t* belowTop = _belowTop.data();
 
-  // Groups in pairs; an odd one out, or else a table of zeros, comes first.
+  // Groups four or two at a time; an odd one out, or else a table of zeros,
+  // comes first.
   const int paired = groups - groups % 2;
-  const std::int32_t* plusLast = groups % 2 ? plusGroups + paired * kGroupWords : _noGroup.data();
-  const std::int32_t* minusLast = groups % 2 ? minusGroups + paired * kGroupWords : _noGroup.data();
+  const std::uint64_t* last = groups % 2 ? groupsBelowTop + paired * kGroupWords : _noGroup.data();
 
   for (std::int64_t block = 0; block < count; block += kBlock) {
     const std::int64_t size = std::min(kBlock, count - block);
-    // The background terms and an odd last group in one pass, then two
-    // groups per pass: few passes over the scores.
     // Without an odd group the table of zeros reads any word of the window.
     const std::uint8_t* lastWord = words + block + (groups % 2 ? paired * kGroupLetters : 0);
-    for (std::int64_t b = 0; b < size; ++b) {
-      const std::int64_t t = block + b;
-      plusScores[b] = std::int64_t{plusLast[lastWord[b]]} + plusPrefix[t] - plusPrefix[t + W];
-      minusScores[b] = std::int64_t{minusLast[lastWord[b]]} + minusPrefix[t] - minusPrefix[t + W];
-      skipped[b] = bad[t + W] != bad[t];
-    }
-    for (int g = 0; g < paired; g += 2) {
-      const std::int32_t* plus0 = plusGroups + g * kGroupWords;
-      const std::int32_t* plus1 = plus0 + kGroupWords;
-      const std::int32_t* minus0 = minusGroups + g * kGroupWords;
-      const std::int32_t* minus1 = minus0 + kGroupWords;
-      const std::uint8_t* word0 = words + block + g * kGroupLetters;
-      const std::uint8_t* word1 = word0 + kGroupLetters;
+    for (std::int64_t b = 0; b < size; ++b) belowTop[b] = last[lastWord[b]];
+    int g = 0;
+    for (; g + 4 <= paired; g += 4) {
+      const std::uint64_t* group = groupsBelowTop + g * kGroupWords;
+      const std::uint8_t* word = words + block + g * kGroupLetters;
       for (std::int64_t b = 0; b < size; ++b) {
-        plusScores[b] += std::int64_t{plus0[word0[b]]} + plus1[word1[b]];
-        minusScores[b] += std::int64_t{minus0[word0[b]]} + minus1[word1[b]];
+        belowTop[b] += group[word[b]] + group[kGroupWords + word[b + kGroupLetters]] +
+                       group[2 * kGroupWords + word[b + 2 * kGroupLetters]] +
+                       group[3 * kGroupWords + word[b + 3 * kGroupLetters]];
       }
     }
+    if (g < paired) {
+      const std::uint64_t* group = groupsBelowTop + g * kGroupWords;
+      const std::uint8_t* word = words + block + g * kGroupLetters;
+      for (std::int64_t b = 0; b < size; ++b)
+        belowTop[b] += group[word[b]] + group[kGroupWords + word[b + kGroupLetters]];
+    }
     for (std::int64_t b = 0; b < size; ++b) {
-      if (skipped[b]) continue;
-      const std::int64_t plusScore = plusScores[b];
-      ++tested[std::min(top, std::max<std::int64_t>(0, plusScore - minScore))];
+      const std::int64_t t = block + b;
+      if (bad[t + W] != bad[t]) continue;
+      const std::int64_t plusScore =
+          plusTop - std::int64_t(belowTop[b] & 0xffffffffu) + plusPrefix[t] - plusPrefix[t + W];
+      CountAt(tested, wrapped, std::min(top, std::max<std::int64_t>(0, plusScore - minScore)));
       if (plusScore >= floor) {
         const double p = table.PValueAt(plusScore);
         if (p <= maxPValue) report(Hit{chunk + block + b, plus_strand, plusScore, p});
       }
       if (!minus) continue;
-      const std::int64_t minusScore = minusScores[b];
-      ++tested[std::min(top, std::max<std::int64_t>(0, minusScore - minScore))];
+      const std::int64_t minusScore =
+          minusTop - std::int64_t(belowTop[b] >> 32) + minusPrefix[t] - minusPrefix[t + W];
+      CountAt(tested, wrapped, std::min(top, std::max<std::int64_t>(0, minusScore - minScore)));
       if (minusScore >= floor) {
         const double p = table.PValueAt(minusScore);
         if (p <= maxPValue) report(Hit{chunk + block + b, minus_strand, minusScore, p});

@@ -32,9 +32,6 @@ bool FastaStream::NextRecord(std::string& id, std::vector<std::uint8_t>& codes) 
 
   codes.clear();
   const std::uint8_t* table = NucleotideAlphabet::CompactTable();
-  const bool* nucleotide = NucleotideAlphabet::NucleotideTable();
-  const bool* iupac = NucleotideAlphabet::IupacTable();
-  const bool* uracil = NucleotideAlphabet::UracilTable();
   NucleotideAlphabet::LetterCounts counts;
   bool tooLong = false;
   _scanner.ReadSequence([&](const char* run, std::size_t n) {
@@ -45,19 +42,17 @@ bool FastaStream::NextRecord(std::string& id, std::vector<std::uint8_t>& codes) 
     const std::size_t at = codes.size();
     codes.resize(at + n);
     std::uint8_t* out = codes.data() + at;
-    // One pass codes the letters and counts them for the "not DNA" rule.
-    std::size_t plain = 0, other = 0, rna = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      const unsigned char c = static_cast<unsigned char>(run[i]);
-      out[i] = table[c];
-      plain += nucleotide[c];
-      other += !iupac[c];
-      rna += uracil[c];
+    // One look-up per letter codes them; a run of A, C, G, T alone (all
+    // codes below OTHER) holds only nucleotides, and any other run is
+    // counted letter by letter for the "not DNA" rule.
+    std::uint8_t any = 0;
+    for (std::size_t i = 0; i < n; ++i) any |= out[i] = table[static_cast<unsigned char>(run[i])];
+    if (any < NucleotideAlphabet::OTHER) {
+      counts.letters += n;
+      counts.nucleotides += n;
+      return true;
     }
-    counts.letters += n;
-    counts.nucleotides += plain;
-    counts.foreign += other;
-    counts.uracil += rna;
+    counts.Add(run, n);
     return true;
   });
   if (tooLong) {

@@ -13,6 +13,9 @@
 
 namespace {
 
+const std::size_t kBlock = 1024;    // cells of a row filled at a time
+const std::size_t kMaxSources = 4;  // words that lead into a context: one per letter before it
+
 std::int32_t OnGrid(double value, double resolution) {
   return static_cast<std::int32_t>(std::llround(value / resolution));
 }
@@ -138,14 +141,24 @@ void PValueTable::_Distribute(const std::vector<double>& start,
   // last column writes them all: the rows need no clearing.
   Cells current = _NewCells(C * B), next = _NewCells(C * B);
   for (std::size_t c = 0; c < C; ++c) current[c * B] = start[c];
-  std::vector<Source> sources;
+  std::vector<std::vector<Source>> sources(C);
   std::size_t used = 1;  // grid points reached so far
   for (int j = 0; j < W; ++j) {
     const std::size_t reach = used + static_cast<std::size_t>(high[j] - low[j]);
     for (std::size_t target = 0; target < C; ++target) {
-      _SourcesOf(target, j, transition, backgroundTerm, low[j], sources);
-      for (Source& source : sources) source.from = &current[source.context * B];
-      _Column(sources, used, reach, &next[target * B]);
+      _SourcesOf(target, j, transition, backgroundTerm, low[j], sources[target]);
+      for (Source& source : sources[target]) source.from = &current[source.context * B];
+    }
+    // The (up to) four contexts that share their first k - 1 letters read
+    // the same rows, at offsets a column's span apart: filled side by side,
+    // block by block, they find those rows in the second-level cache.
+    const std::size_t sharing = std::min<std::size_t>(C, 4);
+    for (std::size_t group = 0; group < C; group += sharing) {
+      for (std::size_t first = 0; first < reach; first += kBlock) {
+        const std::size_t last = std::min(reach, first + kBlock);
+        for (std::size_t target = group; target < group + sharing; ++target)
+          _Column(sources[target], used, first, last, &next[target * B]);
+      }
     }
     current.swap(next);
     used = reach;
@@ -199,38 +212,61 @@ void PValueTable::_SourcesOf(std::size_t target, int j, const std::vector<double
   }
 }
 
-// One context's row of the next column, in blocks that stay in the first
-// level of cache while each source adds to them; every cell still sums its
-// terms in the sources' order. Wider vector registers, where the processor
-// has them, change no result: each cell's products and sums stay the same.
-// (GCC only, and not under the address or thread sanitizer, which the
-// run-time choice can run before.)
+// Cells first .. last - 1 of one context's row of the next column. Each
+// cell adds its sources' products in the sources' order, the first product
+// written rather than added to 0.0 (0.0 + x is x), so one pass over the
+// cells gives the same sums as one pass per source. The cells are cut where
+// a source's reach begins or ends, and each piece sums the sources that
+// reach it. Wider vector registers, where the processor has them, change no
+// result: each cell's products and sums stay the same. (GCC only, and not
+// under the address or thread sanitizer, which the run-time choice can run
+// before.)
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && \
     !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-void PValueTable::_Column(const std::vector<Source>& sources, std::size_t used, std::size_t reach,
-                          double* to) {
-  const std::size_t block = 2048;
-  for (std::size_t first = 0; first < reach; first += block) {
-    const std::size_t last = std::min(reach, first + block);
-    bool written = false;  // the first source writes its cells, 0.0 + x being x
+void PValueTable::_Column(const std::vector<Source>& sources, std::size_t used, std::size_t first,
+                          std::size_t last, double* to) {
+  // Source s adds to the cells s.shift .. s.shift + used - 1.
+  std::array<std::size_t, 2 * kMaxSources + 2> cuts;
+  std::size_t n = 0;
+  cuts[n++] = first;
+  cuts[n++] = last;
+  for (const Source& source : sources) {
+    cuts[n++] = std::min(last, std::max(first, source.shift));
+    cuts[n++] = std::min(last, std::max(first, source.shift + used));
+  }
+  std::sort(cuts.begin(), cuts.begin() + n);
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    const std::size_t begin = cuts[i], end = cuts[i + 1];
+    if (begin == end) continue;
+    std::array<const double*, kMaxSources> from;
+    std::array<double, kMaxSources> p;
+    std::size_t reaching = 0;
     for (const Source& source : sources) {
-      // Cells source.shift + i for the previous cells i < used.
-      const std::size_t begin = std::min(last, std::max(first, source.shift));
-      const std::size_t end = std::max(begin, std::min(last, source.shift + used));
-      const double* from = source.from - source.shift;
-      const double p = source.probability;
-      if (!written) {
-        std::fill(to + first, to + begin, 0.0);
-        for (std::size_t t = begin; t < end; ++t) to[t] = from[t] * p;
-        std::fill(to + end, to + last, 0.0);
-        written = true;
-      } else {
-        for (std::size_t t = begin; t < end; ++t) to[t] += from[t] * p;
-      }
+      if (source.shift > begin || begin >= source.shift + used) continue;
+      from[reaching] = source.from - source.shift;
+      p[reaching++] = source.probability;
     }
-    if (!written) std::fill(to + first, to + last, 0.0);
+    switch (reaching) {
+      case 0:
+        std::fill(to + begin, to + end, 0.0);
+        break;
+      case 1:
+        for (std::size_t t = begin; t < end; ++t) to[t] = from[0][t] * p[0];
+        break;
+      case 2:
+        for (std::size_t t = begin; t < end; ++t) to[t] = from[0][t] * p[0] + from[1][t] * p[1];
+        break;
+      case 3:
+        for (std::size_t t = begin; t < end; ++t)
+          to[t] = from[0][t] * p[0] + from[1][t] * p[1] + from[2][t] * p[2];
+        break;
+      default:
+        for (std::size_t t = begin; t < end; ++t)
+          to[t] = from[0][t] * p[0] + from[1][t] * p[1] + from[2][t] * p[2] + from[3][t] * p[3];
+        break;
+    }
   }
 }
 

@@ -159,12 +159,14 @@ TEST_F(HostileInput, MatrixCutAfterAMotifHeaderIsRefused) {
   for (const auto& tool : std::vector<std::pair<std::string, std::string>>{
            {"CorvantisScan", CORVANTIS_SCAN_BINARY},
            {"CorvantisCompare", CORVANTIS_COMPARE_BINARY},
+           {"CorvantisLogo", CORVANTIS_LOGO_BINARY},
            {"CorvantisReport", CORVANTIS_REPORT_BINARY}}) {
     const auto args = [&](const std::string& matrix) {
       if (tool.first == "CorvantisScan")
         return std::vector<std::string>{"-m", matrix, "-f", Program("sequences.fa")};
       if (tool.first == "CorvantisCompare")
         return std::vector<std::string>{"-q", matrix, "-t", kReport + "/five_runs.mat"};
+      if (tool.first == "CorvantisLogo") return std::vector<std::string>{"-m", matrix};
       return std::vector<std::string>{"-m", matrix, "--export", "meme"};
     };
     const std::string prefix = "--Error-- " + tool.first + ": ";

@@ -410,6 +410,7 @@ TEST(OutputsAndSignals, HelpAndVersionIntoAFullDiskFail) {
       {CORVANTIS_BACKGROUND_BINARY,
        "--Error-- CorvantisBackground: cannot write to standard output"},
       {CORVANTIS_COMPARE_BINARY, "--Error-- CorvantisCompare: cannot write to standard output"},
+      {CORVANTIS_LOGO_BINARY, "--Error-- CorvantisLogo: cannot write to standard output"},
       {CORVANTIS_REPORT_BINARY, "--Error-- CorvantisReport: cannot write to standard output"},
       {CORVANTIS_SCAN_BINARY, "--Error-- CorvantisScan: cannot write to standard output"},
       {CORVANTIS_SHUFFLE_BINARY, "--Error-- CorvantisShuffle: cannot write to standard output"},

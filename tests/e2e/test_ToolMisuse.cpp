@@ -19,6 +19,7 @@ const std::vector<Tool>& Tools() {
   static const std::vector<Tool> tools = {
       {"CorvantisBackground", CORVANTIS_BACKGROUND_BINARY},
       {"CorvantisCompare", CORVANTIS_COMPARE_BINARY},
+      {"CorvantisLogo", CORVANTIS_LOGO_BINARY},
       {"CorvantisReport", CORVANTIS_REPORT_BINARY},
       {"CorvantisScan", CORVANTIS_SCAN_BINARY},
       {"CorvantisShuffle", CORVANTIS_SHUFFLE_BINARY},

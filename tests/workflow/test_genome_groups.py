@@ -20,7 +20,8 @@ import unittest
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), os.pardir, os.pardir))
 sys.path.insert(0, os.path.join(SOURCE, "workflow", "scripts"))
 sys.dont_write_bytecode = True
-import corvantis_groups  # noqa: E402
+from corvantis import formats  # noqa: E402
+from corvantis import groups as corvantis_groups  # noqa: E402
 import genome_groups  # noqa: E402
 
 COMPLEMENT = {"A": "T", "C": "G", "G": "C", "T": "A"}
@@ -216,7 +217,7 @@ class Files(unittest.TestCase):
                              "aaaA\tgroups/aaaA.fa\tref_aaaA\t50\n"
                              "bbbB\tgroups/bbbB.fa\tref_bbbB\t50\n")
         self.assertEqual(sorted(os.listdir(settings["folder"])), ["aaaA.fa", "bbbB.fa"])
-        sequences = corvantis_groups.read_sequences(os.path.join(settings["folder"], "aaaA.fa"))
+        sequences = formats.read_sequences(os.path.join(settings["folder"], "aaaA.fa"))
         self.assertEqual(list(sequences), ["ref_aaaA", "oth_aaaA"])
         self.assertEqual(sequences["ref_aaaA"], by_hand(reference, "+", 401, 350, 50))
         self.assertEqual(sequences["oth_aaaA"], by_hand(other, "-", 1300, 350, 50))

@@ -20,8 +20,9 @@ SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), os.pardir, os.p
 SCRIPTS = os.path.join(SOURCE, "workflow", "scripts")
 sys.path.insert(0, SCRIPTS)
 sys.dont_write_bytecode = True
-import corvantis_groups  # noqa: E402
+from corvantis import groups as corvantis_groups  # noqa: E402
 import merge_groups  # noqa: E402
+from corvantis import stats  # noqa: E402
 from run_groups import COLUMNS  # noqa: E402
 
 
@@ -46,7 +47,7 @@ class QValues(unittest.TestCase):
             p_values = [None if draw.random() < 0.2 else
                         draw.choice([0.0, 1.0, 0.05, draw.random(), draw.random() ** 4])
                         for _ in range(size)]
-            got = merge_groups.benjamini_hochberg(p_values)
+            got = stats.benjamini_hochberg(p_values)
             for mine, expected in zip(got, brute_force_q(p_values)):
                 if expected is None:
                     self.assertIsNone(mine)
@@ -54,9 +55,9 @@ class QValues(unittest.TestCase):
                     self.assertAlmostEqual(mine, expected, places=12, msg=p_values)
 
     def test_hand_computed(self):
-        self.assertEqual(merge_groups.benjamini_hochberg([0.01, 0.04, 0.03, None, 0.5]),
+        self.assertEqual(stats.benjamini_hochberg([0.01, 0.04, 0.03, None, 0.5]),
                          [0.04, 0.04 * 4 / 3, 0.04 * 4 / 3, None, 0.5])
-        self.assertEqual(merge_groups.benjamini_hochberg([None, None]), [None, None])
+        self.assertEqual(stats.benjamini_hochberg([None, None]), [None, None])
 
     def test_cells_that_are_no_p_value_count_as_none(self):
         for text in ("NA", "", "nan", "x", "-0.1", "1.5", None):

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Regulon expansion's p-values (workflow/scripts/regulon_expansion.py) against brute force:
+"""Regulon expansion's p-values (workflow/scripts/corvantis/expansion.py) against brute force:
 every window of a tiny motif enumerated with its chance under the background, every window of
 sequences of three groups laid end to end scored on both strands one by one, the Gamma tail
 against its integral, and the choice of regulon and the Bonferroni bar on a small case."""
@@ -12,7 +12,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "workflow", "scripts"))
-import regulon_expansion as expansion  # noqa: E402
+from corvantis import expansion  # noqa: E402
 
 ROWS = [[0.7, 0.1, 0.1, 0.1], [0.05, 0.05, 0.85, 0.05], [0.25, 0.25, 0.4, 0.1],
         [0.1, 0.6, 0.2, 0.1]]

@@ -62,12 +62,12 @@ copy_candidates() {
 # being the settings' "evalue" (and "choice_evalue") entries.
 finish_in() {
   /usr/bin/python3 "$script" finish "{\"results\": \"$work/$1\", $2, \"neighbours\": 2,
-    \"seed\": 1, \"compare\": \"$bin/CorvantisCompare\"}" "$3"
+    \"seed\": 1, \"compare\": \"$bin/CorvantisCompare\", \"logo\": \"$bin/CorvantisLogo\"}" "$3"
 }
 
 cp -r "$fixture/." "$work/"
 settings="{\"results\": \"$work\", \"evalue\": 0.05, \"neighbours\": 2, \"seed\": 1,
-           \"compare\": \"$bin/CorvantisCompare\"}"
+           \"compare\": \"$bin/CorvantisCompare\", \"logo\": \"$bin/CorvantisLogo\"}"
 /usr/bin/python3 "$script" finish "$settings" "$work/compare.tsv" || fail "finish failed"
 
 diff "$fixture/expected_choices.tsv" "$work/choices.tsv" || fail "choices.tsv differs"
@@ -197,7 +197,7 @@ cp -r "$source_dir/tests/workflow/regulons_collect" "$work/wide"
 cp -r "$source_dir/tests/workflow/regulons_wide/gWide" "$work/wide/"
 printf 'gWide\tok\n' >> "$work/wide/.batches/b00000.tsv"
 wide="{\"results\": \"$work/wide\", \"top\": 3, \"evalue\": 0.05, \"neighbours\": 2,
-       \"seed\": 1, \"chunks\": 1, \"compare\": \"$bin/CorvantisCompare\"}"
+       \"seed\": 1, \"chunks\": 1, \"compare\": \"$bin/CorvantisCompare\", \"logo\": \"$bin/CorvantisLogo\"}"
 /usr/bin/python3 "$script" collect "$wide" "$work/wide/.batches/b00000.tsv" ||
   fail "collect with a wide motif failed"
 /usr/bin/python3 "$script" compare "$wide" c0 "$work/wide/c0.tsv" 1 ||
@@ -227,7 +227,7 @@ echo "== copies of one stretch of DNA form no regulon and count once"
 /usr/bin/python3 "$source_dir/tests/workflow/shared_dna_fixture.py" "$work/shared"
 shared_settings() {
   echo "{\"results\": \"$work/shared\", \"top\": 1, \"width\": 16, \"evalue\": 0.05,
-    \"neighbours\": 2, \"seed\": 1, \"chunks\": 1, \"compare\": \"$bin/CorvantisCompare\"$1}"
+    \"neighbours\": 2, \"seed\": 1, \"chunks\": 1, \"compare\": \"$bin/CorvantisCompare\", \"logo\": \"$bin/CorvantisLogo\"$1}"
 }
 with_groups=", \"groups\": \"$work/shared/groups\""
 /usr/bin/python3 "$script" collect "$(shared_settings "$with_groups")" \

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""The stretches of DNA that groups share (workflow/scripts/shared_dna.py) against a brute-force
+"""The stretches of DNA that groups share (workflow/scripts/corvantis/shared_dna.py) against a brute-force
 comparison of every pair of groups, K-mer by K-mer, on generated groups with planted shared
 stretches: one copied as it is, one reverse-complemented, one with a base changed every 40,
 one of a repeat held by three groups between Ns (so that the later two share
@@ -12,7 +12,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "workflow", "scripts"))
-import shared_dna  # noqa: E402
+from corvantis import shared_dna  # noqa: E402
 
 K = shared_dna.K
 

@@ -5,6 +5,9 @@
     genome_groups.py orthologs REFERENCE_PROTEINS PROTEINS OUT_TSV WORK_DIR THREADS
     genome_groups.py windows SETTINGS_JSON
 
+(the workflow runs the windows step as its groups checkpoint's script, with the settings as
+the job's params)
+
 genes: the genome's genes, from its GFF3 or else called by Prodigal, and
 their proteins (translated with Biopython, code 11). orthologs: the
 reciprocal best hits between the reference's proteins and one other
@@ -27,7 +30,7 @@ import zlib
 from Bio.Seq import Seq
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import corvantis_groups  # noqa: E402
+from corvantis import formats  # noqa: E402
 
 # Prodigal trains on one genome from 20 kb on; its authors advise the
 # metagenome mode below 100 kb.
@@ -40,6 +43,8 @@ UNSAFE = re.compile(r"[^A-Za-z0-9._-]")
 SEARCH_SECONDS = 120
 SEARCH_SECONDS_PER_PROTEIN = 0.1
 SEARCH_ATTEMPTS = 3
+# The columns of a genome's table of genes.
+GENE_COLUMNS = ("gene", "record", "left", "right", "strand", "has_start", "names")
 GROUPS_TSV_HEADER = ("group", "sequence", "species", "record", "start_codon", "strand",
                      "window_from", "window_to", "upstream_start", "overlaps")
 
@@ -177,7 +182,7 @@ def unique_names(genes):
 
 def genes_step(name, fasta, gff, plain, table, proteins, annotation):
     unpack(fasta, plain)
-    records = corvantis_groups.read_sequences(plain)
+    records = formats.read_sequences(plain)
     if not records:
         raise StepError("%s holds no FASTA record" % fasta)
     if gff == "-":
@@ -190,15 +195,12 @@ def genes_step(name, fasta, gff, plain, table, proteins, annotation):
     if not genes:
         raise StepError("%s holds no CDS of %s" % (gff, fasta))
     unique_names(genes)
-    with open(table + ".part", "w", encoding="utf-8") as out, \
-            open(proteins + ".part", "w", encoding="utf-8") as faa:
-        out.write("gene\trecord\tleft\tright\tstrand\thas_start\tnames\n")
+    with open(proteins + ".part", "w", encoding="utf-8") as faa:
         for gene in genes:
-            out.write("%s\t%s\t%d\t%d\t%s\t%d\t%s\n" % (
-                gene.name, gene.record, gene.left, gene.right, gene.strand, gene.has_start,
-                ",".join(gene.names)))
             faa.write(">%s\n%s\n" % (gene.name, protein(gene, records[gene.record])))
-    os.replace(table + ".part", table)
+    formats.write_fields(table, [GENE_COLUMNS] + [
+        [gene.name, gene.record, gene.left, gene.right, gene.strand, int(gene.has_start),
+         ",".join(gene.names)] for gene in genes])
     os.replace(proteins + ".part", proteins)
 
 
@@ -229,9 +231,7 @@ def search(query, subject, work, threads):
     if run.returncode != 0:
         raise StepError("diamond on %s and %s failed: %s" %
                         (query, subject, run.stderr.decode("utf-8", "replace").strip()))
-    with open(out, encoding="utf-8") as hits:
-        return [(q, s, float(score)) for q, s, score in
-                (line.rstrip("\n").split("\t") for line in hits)]
+    return [(q, s, float(score)) for q, s, score in formats.read_fields(out)]
 
 
 def best_hits(hits):
@@ -252,21 +252,15 @@ def orthologs_step(reference, proteins, out, work, threads):
     os.makedirs(work, exist_ok=True)
     pairs = reciprocal_best_hits(best_hits(search(reference, proteins, work, threads)),
                                  best_hits(search(proteins, reference, work, threads)))
-    with open(out + ".part", "w", encoding="utf-8") as table:
-        table.writelines("%s\t%s\n" % pair for pair in pairs)
-    os.replace(out + ".part", out)
+    formats.write_fields(out, pairs)
 
 
 def read_genes(path):
     genes = {}
-    with open(path, encoding="utf-8") as table:
-        next(table)
-        for line in table:
-            name, record, left, right, strand, has_start, names = line.rstrip("\n").split("\t")
-            gene = Gene(names.split(","), record, int(left), int(right), strand,
-                        has_start == "1")
-            gene.name = name
-            genes[name] = gene
+    for name, record, left, right, strand, has_start, names in formats.read_table(path)[1]:
+        gene = Gene(names.split(","), record, int(left), int(right), strand, has_start == "1")
+        gene.name = name
+        genes[name] = gene
     return genes
 
 
@@ -295,7 +289,7 @@ def first_genes(path, genes):
         for name in [gene.name] + gene.names:
             by_name.setdefault(name, gene)
     operons, unknown = {}, []
-    for number, fields in corvantis_groups.table_rows(path):
+    for number, fields in formats.table_rows(path):
         if len(fields) != 2:
             raise StepError("%s line %d: expected operon and gene, separated by a tab" %
                             (path, number))
@@ -344,11 +338,10 @@ def windows_step(settings):
     reference = next(g for g in genomes if g["reference"])
     others = [g for g in genomes if not g["reference"]]
     genes = {g["name"]: read_genes(g["genes"]) for g in genomes}
-    sequences = {g["name"]: corvantis_groups.read_sequences(g["plain"]) for g in genomes}
+    sequences = {g["name"]: formats.read_sequences(g["plain"]) for g in genomes}
     orthologs = {}
     for genome in others:
-        with open(genome["orthologs"], encoding="utf-8") as table:
-            orthologs[genome["name"]] = dict(line.rstrip("\n").split("\t") for line in table)
+        orthologs[genome["name"]] = dict(formats.read_fields(genome["orthologs"]))
     chosen = genes[reference["name"]]
     if settings.get("operons"):
         keep = first_genes(settings["operons"], chosen)
@@ -390,35 +383,21 @@ def write_groups(settings, rows, order):
                 fasta.write(">%s %s:%d-%d(%s)\n%s\n" % (row["sequence"], row["record"],
                                                         row["from"], row["to"], row["strand"],
                                                         row["text"]))
-    with open(settings["table"] + ".part", "w", encoding="utf-8") as out:
-        out.write("\t".join(GROUPS_TSV_HEADER) + "\n")
-        for row in rows:
-            out.write("%s\t%s\t%s\t%s\t%d\t%s\t%d\t%d\t%d\t%s\n" % (
-                row["group"], row["sequence"], row["species"], row["record"], row["start"],
-                row["strand"], row["from"], row["to"], down,
-                ",".join(sorted(set(row["overlaps"]))) or "-"))
-    with open(settings["list"] + ".part", "w", encoding="utf-8") as out:
-        out.write("group\tfasta\troot\tupstream_start\n")
-        relative = os.path.relpath(folder, os.path.dirname(os.path.abspath(settings["list"])))
-        for name in sorted(order):
-            out.write("%s\t%s\t%s\t%d\n" % (name, os.path.join(relative, name + ".fa"),
-                                            by_group[name][0]["sequence"], down))
-    os.replace(settings["table"] + ".part", settings["table"])
-    os.replace(settings["list"] + ".part", settings["list"])
+    formats.write_fields(settings["table"], [GROUPS_TSV_HEADER] + [
+        [row["group"], row["sequence"], row["species"], row["record"], row["start"],
+         row["strand"], row["from"], row["to"], down,
+         ",".join(sorted(set(row["overlaps"]))) or "-"] for row in rows])
+    relative = os.path.relpath(folder, os.path.dirname(os.path.abspath(settings["list"])))
+    formats.write_fields(settings["list"], [["group", "fasta", "root", "upstream_start"]] + [
+        [name, os.path.join(relative, name + ".fa"), by_group[name][0]["sequence"], down]
+        for name in sorted(order)])
 
 
-def main(arguments):
+def guarded(call):
+    """Runs one step: 0, or 255 once standard error says why."""
     try:
-        if arguments[:1] == ["genes"] and len(arguments) == 8:
-            genes_step(*arguments[1:])
-        elif arguments[:1] == ["orthologs"] and len(arguments) == 6:
-            orthologs_step(*arguments[1:])
-        elif arguments[:1] == ["windows"] and len(arguments) == 2:
-            windows_step(json.loads(arguments[1]))
-        else:
-            sys.stderr.write(__doc__)
-            return 2
-    except StepError as problem:
+        call()
+    except (StepError, formats.FormatError) as problem:
         sys.stderr.write("genome_groups: %s\n" % problem)
         return 255
     except OSError as problem:
@@ -427,5 +406,40 @@ def main(arguments):
     return 0
 
 
+def main(arguments):
+    if arguments[:1] == ["genes"] and len(arguments) == 8:
+        return guarded(lambda: genes_step(*arguments[1:]))
+    if arguments[:1] == ["orthologs"] and len(arguments) == 6:
+        return guarded(lambda: orthologs_step(*arguments[1:]))
+    if arguments[:1] == ["windows"] and len(arguments) == 2:
+        return guarded(lambda: windows_step(json.loads(arguments[1])))
+    sys.stderr.write(__doc__)
+    return 2
+
+
+def windows_job(job):
+    """The windows step as the workflow's groups checkpoint runs it (its script directive):
+    the settings are the job's params; standard error goes to its log, which is shown when
+    the step fails."""
+    sys.stderr.flush()
+    saved = os.dup(2)
+    try:
+        with open(job.log[0], "w") as log:
+            os.dup2(log.fileno(), 2)
+            status = guarded(lambda: windows_step(job.params.settings))
+            sys.stderr.flush()
+    finally:
+        os.dup2(saved, 2)
+        os.close(saved)
+    if status != 0:
+        with open(job.log[0], encoding="utf-8", errors="replace") as log:
+            sys.stderr.write(log.read())
+        return 1
+    return 0
+
+
 if __name__ == "__main__":
+    # Snakemake's script directive hands the job over as `snakemake`.
+    if "snakemake" in globals():
+        sys.exit(windows_job(globals()["snakemake"]))
     sys.exit(main(sys.argv[1:]))

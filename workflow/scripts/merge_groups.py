@@ -25,8 +25,10 @@ import sys
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_groups import COLUMNS, read_table, write_rows  # noqa: E402
-import regulon_index  # noqa: E402
+from corvantis import pages  # noqa: E402
+from corvantis.formats import read_table  # noqa: E402
+from corvantis.stats import benjamini_hochberg  # noqa: E402
+from run_groups import COLUMNS, write_rows  # noqa: E402
 
 SUMMARY_COLUMNS = COLUMNS[:COLUMNS.index("p_gumbel") + 1] + ["q_value"] + COLUMNS[
     COLUMNS.index("p_gumbel") + 1:]
@@ -44,18 +46,6 @@ def probability(text):
     """A p-value from a table cell; None for NA, text that is no number, or one outside [0, 1]."""
     value = number(text, None)
     return value if value is not None and 0.0 <= value <= 1.0 else None
-
-
-def benjamini_hochberg(p_values):
-    """q-values for a list of p-values (None where there is none), in the same order."""
-    present = sorted((p, i) for i, p in enumerate(p_values) if p is not None)
-    q_values = [None] * len(p_values)
-    smallest = 1.0
-    for rank in range(len(present), 0, -1):
-        p, i = present[rank - 1]
-        smallest = min(smallest, p * len(present) / rank)
-        q_values[i] = smallest
-    return q_values
 
 
 def add_q_values(rows):
@@ -100,7 +90,7 @@ def write_index(path, rows, choices=None, failure=None):
         "<th>support</th><th>consensus</th><th>flag</th>%s"
         "</tr></thead>\n<tbody>\n" % (len(rows), len(rows), len(rows) - failed, failed,
                                       failure_note(failure),
-                                      regulon_index.HEADER if choices is not None else "")
+                                      pages.HEADER if choices is not None else "")
     ]
     for rank, row in enumerate(rows, 1):
         name = html.escape(row["group"])
@@ -118,7 +108,7 @@ def write_index(path, rows, choices=None, failure=None):
                    "<td class=\"n\">%s</td><td class=\"s\">%s</td><td>%s</td>%s</tr>\n" %
                    (rank, group, status, numbers, html.escape(support),
                     html.escape(row.get("consensus", "NA")), html.escape(row.get("flag", "NA")),
-                    regulon_index.cells(choices, row["group"]) if choices is not None else ""))
+                    pages.cells(choices, row["group"]) if choices is not None else ""))
     out.append("</tbody>\n</table>\n</body>\n</html>\n")
     temporary = path + ".part"
     with open(temporary, "w", encoding="utf-8") as page:
@@ -129,7 +119,7 @@ def write_index(path, rows, choices=None, failure=None):
 def main(argv):
     choices = failure = None
     if len(argv) > 2 and argv[1] == "--choices":
-        choices = regulon_index.read_choices(argv[2])
+        choices = pages.read_choices(argv[2])
         argv = argv[:1] + argv[3:]
     if len(argv) > 2 and argv[1] == "--outcome":
         with open(argv[2], encoding="utf-8") as outcome:

@@ -3,7 +3,8 @@
     regulon_guard.py run FAILED LOG PART OUTPUT [OUTPUT ...] -- COMMAND ...
     regulon_guard.py outcome FAILED OUTCOME CHOICES REGULONS PAGE BATCH_TABLE [...]
 
-run runs one part of the step with its standard error in LOG. When it fails,
+run runs one part of the step with its standard error in LOG (the workflow's jobs run
+their part in their own process, guarded). When it fails,
 or an earlier part failed (FAILED exists), it appends the reason to FAILED,
 makes each OUTPUT that is missing (empty, or a folder when it ends in /),
 and still succeeds, so Snakemake goes on to the merge.
@@ -19,10 +20,11 @@ import os
 import signal
 import subprocess
 import sys
+import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from regulons import CHOICE_COLUMNS, REGULON_COLUMNS, write_table, write_text  # noqa: E402
-from run_groups import read_table  # noqa: E402
+from corvantis.formats import read_table, write_table, write_text  # noqa: E402
+from regulons import CHOICE_COLUMNS, REGULON_COLUMNS  # noqa: E402
 
 KEPT = "regulons step failed: rank 1 kept"
 # A part stopped by these was interrupted, not faulty: the job fails as Snakemake expects.
@@ -55,12 +57,43 @@ def run(failed, log, part, outputs, command):
     if -status in INTERRUPTIONS:
         return 1
     if status != 0:
-        why = last_line(log)
-        with open(failed, "a", encoding="utf-8") as record:
-            record.write("%s ended with status %d%s; its log is %s\n" %
-                         (part, status, ": " + why if why else "", log))
-        placeholders(outputs)
+        failure(failed, log, part, status, outputs)
     return 0
+
+
+def guarded(failed, log, part, outputs, call):
+    """As run, with the part a call in this process that returns its status: its standard
+    error, and that of every program it runs, goes to LOG; a Python fault fails it with the
+    account Python would give."""
+    if os.path.exists(failed):
+        placeholders(outputs)
+        return 0
+    sys.stderr.flush()
+    saved = os.dup(2)
+    try:
+        with open(log, "w") as errors:
+            os.dup2(errors.fileno(), 2)
+            try:
+                status = call()
+            except Exception:
+                traceback.print_exc()
+                status = 1
+            sys.stderr.flush()
+    finally:
+        os.dup2(saved, 2)
+        os.close(saved)
+    if status != 0:
+        failure(failed, log, part, status, outputs)
+    return 0
+
+
+def failure(failed, log, part, status, outputs):
+    """Records why the part failed in FAILED and makes its missing outputs."""
+    why = last_line(log)
+    with open(failed, "a", encoding="utf-8") as record:
+        record.write("%s ended with status %d%s; its log is %s\n" %
+                     (part, status, ": " + why if why else "", log))
+    placeholders(outputs)
 
 
 def kept_choice(row):

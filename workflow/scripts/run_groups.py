@@ -1,8 +1,8 @@
 """Runs one batch of ortholog groups, one after another, and writes the batch's table.
 
-    run_groups.py SETTINGS_JSON BATCH_TABLE GROUP FASTA ROOT START [GROUP FASTA ROOT START ...]
-
-START, when not empty, is the group's own upstream_start.
+The workflow runs it as the script of its batch rule: the job's params give the settings and
+the batch's groups, each (group, FASTA, root, start), its output the batch table and its log
+the file that takes standard error. START, when not empty, is the group's own upstream_start.
 
 For every group, in results/<group>/: the background models and their list
 (background/), motifs.gff, motifs.mat, the control GFFs (controls/), the
@@ -17,7 +17,7 @@ redoing the batch's other groups. status.tsv is written last, so a group cut
 short leaves none and is computed again.
 
 The real run, the controls and the report are those of corvantis-controls
-(corvantis_controls.py). SIGTERM, SIGINT or SIGHUP stops the running program,
+(corvantis/controls.py). SIGTERM, SIGINT or SIGHUP stops the running program,
 and the script ends by the same signal without writing the batch table. The
 hidden temporaries that a program killed outright left in a group's folder
 are removed before the group runs.
@@ -33,8 +33,10 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import corvantis_controls  # noqa: E402
-import corvantis_groups  # noqa: E402
+from corvantis import controls as corvantis_controls  # noqa: E402
+from corvantis import formats  # noqa: E402
+from corvantis import groups as corvantis_groups  # noqa: E402
+from corvantis.formats import read_table  # noqa: E402
 
 # The report's columns of the top motif, read by name; absent ones are NA.
 TOP_COLUMNS = ["p_value", "z_score", "T", "p_gumbel", "ranked_by", "support", "runs", "consensus",
@@ -49,10 +51,6 @@ OUTPUTS = ["background", "controls", "logs", "report", "motifs.gff", "motifs.gff
 
 class GroupFailed(Exception):
     pass
-
-
-def cell(value):
-    return " ".join(str(value).split()) if value != "" else "NA"
 
 
 class Group:
@@ -166,14 +164,6 @@ class Group:
         return top_motif(os.path.join(self.folder, "report"))
 
 
-def read_table(path):
-    with open(path, encoding="utf-8") as text:
-        rows = [line.rstrip("\n").split("\t") for line in text]
-    if not rows:
-        return [], []
-    return rows[0], rows[1:]
-
-
 def top_motif(report):
     """The rank-1 group of the report: support, p-value (when the report has it), sites."""
     header, rows = read_table(os.path.join(report, "summary.tsv"))
@@ -196,13 +186,8 @@ def given_models(settings, identifiers, name):
     """(identifier, model path) per sequence, each sequence's species found by the pattern."""
     table = settings["background_models"]
     base = os.path.dirname(os.path.abspath(table))
-    models = {}
-    with open(table, encoding="utf-8") as lines:
-        for line in lines:
-            line = line.rstrip("\r\n")
-            if line.strip() and not line.startswith("#"):
-                species, _, path = line.partition("\t")
-                models[species] = os.path.join(base, path)
+    models = {species: os.path.join(base, path)
+              for species, path in formats.species_models(table)}
     pattern = re.compile(settings["species_pattern"])
     pairs = []
     for identifier in identifiers:
@@ -228,7 +213,7 @@ def process(name, fasta, root, start, settings, results):
     corvantis_controls.sweep_temporaries(group.folder)
     status_file = os.path.join(group.folder, "status.tsv")
     try:
-        identifiers = corvantis_groups.read_identifiers(group.fasta)
+        identifiers = formats.read_identifiers(group.fasta)
         if not identifiers:
             raise GroupFailed("%s holds no FASTA record" % group.fasta)
         if not group.root:
@@ -241,7 +226,7 @@ def process(name, fasta, root, start, settings, results):
         stamp = None
         failure = "cannot read %s: %s" % (problem.filename or group.fasta,
                                            problem.strerror or problem)
-    except (GroupFailed, corvantis_groups.GroupError, re.error) as problem:
+    except (GroupFailed, formats.FormatError, re.error) as problem:
         stamp = None
         failure = str(problem)
     else:
@@ -282,38 +267,31 @@ def read_status(path):
 
 
 def write_rows(path, rows, columns):
-    temporary = path + ".part"
-    with open(temporary, "w", encoding="utf-8") as out:
-        out.write("\t".join(columns) + "\n")
-        for row in rows:
-            out.write("\t".join(cell(row.get(c, "")) for c in columns) + "\n")
-    os.replace(temporary, path)
+    """A table of the rows, NA in every empty or missing cell."""
+    formats.write_table(path, columns, rows, missing="NA")
 
 
 def write_status(path, row):
     write_rows(path, [row], COLUMNS + [STAMP])
 
 
-def main(argv):
-    if len(argv) < 3 or (len(argv) - 3) % 4 != 0:
-        sys.stderr.write(__doc__)
-        return 2
-    settings = json.loads(argv[1])
-    batch_table = argv[2]
+def run_batch(settings, batch_table, groups):
+    """Runs the groups, each (name, FASTA, root, start), and writes the batch table."""
     results = settings["results"]
-    rows = []
-    words = argv[3:]
-    for i in range(0, len(words), 4):
-        rows.append(process(*words[i:i + 4], settings, results))
+    rows = [process(name, fasta, root, start, settings, results)
+            for name, fasta, root, start in groups]
     os.makedirs(os.path.dirname(batch_table) or ".", exist_ok=True)
     write_rows(batch_table, rows, COLUMNS)
     return 0
 
 
-def interrupted_main(argv):
+def interrupted_main(job):
+    # Standard error goes to the job's log, for this process and every program it runs.
+    with open(job.log[0], "w") as log:
+        os.dup2(log.fileno(), 2)
     corvantis_controls.handle_signals()
     try:
-        return main(argv)
+        return run_batch(job.params.settings, job.output[0], job.params.groups)
     except corvantis_controls.Interrupted as stop:
         corvantis_controls.stop_all()
         sys.stderr.write("run_groups.py: %s; the group under way is computed again next "
@@ -322,4 +300,8 @@ def interrupted_main(argv):
 
 
 if __name__ == "__main__":
-    sys.exit(interrupted_main(sys.argv))
+    # Snakemake's script directive hands the job over as `snakemake`.
+    if "snakemake" not in globals():
+        sys.stderr.write(__doc__)
+        sys.exit(2)
+    sys.exit(interrupted_main(globals()["snakemake"]))

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -67,6 +68,15 @@ double BruteForceScore(const std::string& strand, int start, const PWM& motif,
   return score;
 }
 
+// A scanner with its background and table, which it borrows.
+struct Scanning {
+  Scanning(const PWM& motif, const BackgroundModel& model)
+      : background(model), table(motif, background), scanner(table) {}
+  ScanBackground background;
+  PValueTable table;
+  MotifScanner scanner;
+};
+
 // (start, strand) -> grid score
 typedef std::map<std::tuple<std::int64_t, int>, std::int64_t> ScoreMap;
 
@@ -103,7 +113,7 @@ class ScanScores : public testing::TestWithParam<int> {};
 
 TEST_P(ScanScores, EqualBruteForceOnBothStrandsAndSkipWindowsWithN) {
   const int order = GetParam();
-  for (const int W : {1, 5, 8, 13}) {
+  for (const int W : {1, 5, 8, 13, 25}) {
     const std::string text = TextWithNs(1500, 7 + W);
     const auto motif = RandomPWM(W, 100 + W, 0.01);
     const auto model = RandomModel(order, 200 + order, {0.3, 0.2, 0.2, 0.3});
@@ -157,16 +167,38 @@ TEST(MotifScanner, LongRecordAgreesWithTheFindersSegmentScores) {
   }
 }
 
+// The counts by grid score against a histogram of every window's score,
+// with one score taken by far more windows than a 16-bit count holds.
+TEST(MotifScanner, CountsEveryWindowByItsGridScore) {
+  const std::string text = TextWithNs(3000, 11) + std::string(150000, 'A') + RandomText(5000, 12);
+  const auto motif = RandomPWM(9, 13, 0.01);
+  const auto model = RandomModel(2, 14, {0.3, 0.2, 0.2, 0.3});
+  const std::vector<std::uint8_t> codes = Codes(text);
+  Scanning scanning(*motif, *model);
+  const PValueTable& table = scanning.table;
+  MotifScanner& scanner = scanning.scanner;
+  std::vector<std::uint64_t> histogram(table.MaxScore() - table.MinScore() + 1, 0);
+  // Two scans: the counts add up across calls.
+  for (int scan = 0; scan < 2; ++scan) {
+    scanner.Scan(
+        codes.data(), static_cast<std::int64_t>(codes.size()), 1.0, both,
+        [&](const MotifScanner::Hit& hit) {
+          const std::int64_t top = table.MaxScore() - table.MinScore();
+          ++histogram[std::min(top, std::max<std::int64_t>(0, hit.score - table.MinScore()))];
+        });
+  }
+  EXPECT_EQ(scanner.Tested(), histogram);
+  EXPECT_GT(*std::max_element(histogram.begin(), histogram.end()), 4u * 65536u);
+}
+
 TEST(MotifScanner, ReportsOnlyThePlusStrandWhenAsked) {
   const std::string text = RandomText(300, 3);
   const auto motif = RandomPWM(6, 4, 0.01);
   const auto model = RandomModel(1, 5, {0.25, 0.25, 0.25, 0.25});
   const std::vector<std::uint8_t> codes = Codes(text);
-  ScanBackground background(*model);
-  PValueTable table(*motif, background);
-  MotifScanner scanner(table);
+  Scanning scanning(*motif, *model);
   int hits = 0;
-  scanner.Scan(codes.data(), 300, 1.0, plus_strand, [&](const MotifScanner::Hit& hit) {
+  scanning.scanner.Scan(codes.data(), 300, 1.0, plus_strand, [&](const MotifScanner::Hit& hit) {
     EXPECT_EQ(hit.strand, plus_strand);
     ++hits;
   });

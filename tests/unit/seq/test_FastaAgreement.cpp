@@ -1,8 +1,10 @@
-// The FASTA readers of the suite read the same identifiers from the same
-// text. The table is tests/data/fasta/identifiers.tsv, which the workflow's
-// Python test reads too (tests/workflow/test_identifiers.py).
+// The FASTA readers of the suite read the same identifiers and letters from
+// the same text. The table is tests/data/fasta/identifiers.tsv, which the
+// workflow's Python test reads too (tests/workflow/test_identifiers.py).
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -21,6 +23,7 @@ struct Case {
   std::string name;
   std::string text;
   std::vector<std::string> ids;
+  std::vector<std::string> sequences;
 };
 
 std::string Unescape(const std::string& field) {
@@ -59,10 +62,11 @@ std::vector<Case> ReadCases() {
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
     const std::vector<std::string> fields = Split(line, '\t');
-    EXPECT_EQ(fields.size(), 3u) << line;
-    if (fields.size() != 3) continue;
-    Case c{fields[0], Unescape(fields[1]), {}};
+    EXPECT_EQ(fields.size(), 4u) << line;
+    if (fields.size() != 4) continue;
+    Case c{fields[0], Unescape(fields[1]), {}, {}};
     if (fields[2] != "-") c.ids = Split(fields[2], '|');
+    if (fields[3] != "-") c.sequences = Split(fields[3], '|');
     cases.push_back(c);
   }
   return cases;
@@ -109,6 +113,39 @@ std::vector<std::string> WithTextReader(const std::string& text) {
   return ids;
 }
 
+std::vector<std::string> TextReaderLetters(const std::string& text) {
+  std::istringstream in(text);
+  FastaTextReader reader(in, "case");
+  std::vector<std::string> letters;
+  FastaRecord record;
+  while (reader.Next(record)) letters.push_back(record.sequence);
+  return letters;
+}
+
+// FastaStream's codes: A, C, G, T in either case as 0 to 3, any other letter 4.
+std::vector<std::vector<std::uint8_t>> StreamCodes(const std::string& text) {
+  std::istringstream in(text);
+  FastaStream reader(in, "case");
+  std::vector<std::vector<std::uint8_t>> records;
+  std::string id;
+  std::vector<std::uint8_t> codes;
+  while (reader.NextRecord(id, codes)) records.push_back(codes);
+  return records;
+}
+
+std::vector<std::vector<std::uint8_t>> CodesOf(const std::vector<std::string>& sequences) {
+  std::vector<std::vector<std::uint8_t>> records;
+  for (const std::string& letters : sequences) {
+    std::vector<std::uint8_t> codes;
+    for (char c : letters) {
+      const std::size_t code = std::string("ACGT").find(static_cast<char>(std::toupper(c)));
+      codes.push_back(static_cast<std::uint8_t>(code == std::string::npos ? 4 : code));
+    }
+    records.push_back(codes);
+  }
+  return records;
+}
+
 std::vector<std::string> WithStream(const std::string& text) {
   std::istringstream in(text);
   FastaStream reader(in, "case");
@@ -128,6 +165,17 @@ TEST(FastaAgreement, EveryReaderTakesTheSameIdentifiers) {
     EXPECT_EQ(WithFastaIOLetters(c.text), c.ids);
     EXPECT_EQ(WithTextReader(c.text), c.ids);
     EXPECT_EQ(WithStream(c.text), c.ids);
+  }
+}
+
+TEST(FastaAgreement, EveryReaderTakesTheSameSequences) {
+  for (const Case& c : ReadCases()) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> letters;
+    WithFastaIOLetters(c.text, &letters);
+    EXPECT_EQ(letters, c.sequences);
+    EXPECT_EQ(TextReaderLetters(c.text), c.sequences);
+    EXPECT_EQ(StreamCodes(c.text), CodesOf(c.sequences));
   }
 }
 

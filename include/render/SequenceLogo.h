@@ -19,6 +19,9 @@ class SequenceLogo {
   static std::vector<std::array<double, 4>> Heights(const MotifMatrix& m);
   // One <svg> element (no XML prolog), titled `title`, with class "logo".
   static std::string Svg(const MotifMatrix& m, const std::string& title);
+  // The same logo as an SVG file: the XML declaration, Svg() with the SVG
+  // namespace first on its root, and a line end; nothing else differs.
+  static std::string Document(const MotifMatrix& m, const std::string& title);
 
   static constexpr int COLUMN_WIDTH = 24;  // pixels per position
   static constexpr int BIT_HEIGHT = 50;    // pixels per bit

@@ -21,9 +21,10 @@ file exists, since Corvantis writes it last, and only when its settings are
 the ones asked for. SIGTERM and SIGINT stop every running program before this
 process ends by the same signal.
 
-Needs nothing but the standard library and corvantis_groups.py.
+Needs nothing but the standard library and the formats module.
 """
 import concurrent.futures
+import contextlib
 import fcntl
 import gzip
 import os
@@ -36,8 +37,7 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import corvantis_groups  # noqa: E402
+from corvantis import formats
 
 PROGRAMS = ("Corvantis", "CorvantisShuffle", "CorvantisBackground", "CorvantisReport")
 # What a control shuffles: each sequence's own words, or the columns of the
@@ -46,17 +46,22 @@ PROGRAMS = ("Corvantis", "CorvantisShuffle", "CorvantisBackground", "CorvantisRe
 KINDS = ("shuffle", "columns")
 ALIGNER = "mafft"
 ALIGNER_OPTIONS = ["--quiet", "--auto"]
-SETTINGS_HEADER = "# settings of a complete Corvantis run"
-SETTINGS_KEYS = ("width", "strand", "runs", "prior", "threshold", "seed", "fasta", "list", "root",
-                 "gff", "matrix")
+SETTINGS_KEYS = formats.SETTINGS_KEYS
 # What every control run shares with the real run.
 SHARED_SETTINGS = ("width", "strand", "runs", "prior", "threshold")
-# Lines of a model file searched for its order; the header comes first.
-HEADER_LINES = 64
 
 
 class PipelineError(Exception):
     """A step failed; the message says which and why, without a prefix."""
+
+
+@contextlib.contextmanager
+def reading():
+    """A file that cannot be read fails the step."""
+    try:
+        yield
+    except formats.FormatError as problem:
+        raise PipelineError(str(problem)) from None
 
 
 class Interrupted(Exception):
@@ -263,26 +268,10 @@ class FolderLock:
 # -- settings files --------------------------------------------------------
 
 def read_settings(path):
-    """The settings of a complete run, as strings by key; None when the file
-    does not exist, which means that the run did not complete."""
-    try:
-        with open(path, encoding="utf-8", errors="surrogateescape") as text:
-            lines = text.read().split("\n")
-    except FileNotFoundError:
-        return None
-    except OSError as problem:
-        raise PipelineError("cannot read %s: %s" % (path, problem.strerror or problem))
-    if lines[0] != SETTINGS_HEADER:
-        raise PipelineError("%s is not a settings file of a complete Corvantis run" % path)
-    settings = {}
-    for line in lines[1:]:
-        if line:
-            key, _, value = line.partition(" ")
-            settings[key] = value
-    missing = [key for key in SETTINGS_KEYS if key not in settings]
-    if missing:
-        raise PipelineError("%s gives no %s" % (path, ", ".join(missing)))
-    return settings
+    """The settings of a complete run (formats.read_settings); None when the run did not
+    complete."""
+    with reading():
+        return formats.read_settings(path)
 
 
 def differences(settings, expected):
@@ -313,42 +302,9 @@ def real_run(runner, options, seed, settings_file, log=None):
 # -- background models of the copies ---------------------------------------
 
 def read_list(path):
-    """(identifier, model path) as Corvantis pairs them: the identifier ends
-    at the first blank or tab, the path is the rest of the line, and the first
-    line of an identifier counts."""
-    try:
-        with open(path, "rb") as data:
-            text = data.read().decode("utf-8", "surrogateescape")
-    except OSError as problem:
-        raise PipelineError("cannot read the background list %s: %s" %
-                            (path, problem.strerror or problem))
-    pairs = []
-    seen = set()
-    for line in text.split("\n"):
-        cut = re.search(r"[ \t]", line)
-        if cut is None:
-            continue
-        identifier, model = line[:cut.start()], line[cut.start() + 1:]
-        if identifier not in seen:
-            seen.add(identifier)
-            pairs.append((identifier, model))
-    return pairs
-
-
-def model_order(path):
-    """The order of a background model file, from its #Order line."""
-    try:
-        with open(path, encoding="utf-8", errors="replace") as text:
-            for number, line in enumerate(text, 1):
-                match = re.match(r"#Order\s*=\s*([0-9]+)\s*$", line)
-                if match:
-                    return int(match.group(1))
-                if number >= HEADER_LINES:
-                    break
-    except OSError as problem:
-        raise PipelineError("cannot read the background model %s: %s" %
-                            (path, problem.strerror or problem))
-    raise PipelineError("the background model %s gives no #Order line" % path)
+    """(identifier, model path) as Corvantis pairs them (formats.read_list)."""
+    with reading():
+        return formats.read_list(path)
 
 
 class ModelPlan:
@@ -369,8 +325,9 @@ class ModelPlan:
                                 runner.path(settings["list"]))
         for identifier, model in self.pairs:
             served.setdefault(model, []).append(identifier)
-        self.shares = [(model_order(runner.path(model)), identifiers)
-                       for model, identifiers in served.items()]
+        with reading():
+            self.shares = [(formats.model_order(runner.path(model)), identifiers)
+                           for model, identifiers in served.items()]
         orders = {order for order, _ in self.shares}
         if len(self.shares) == 1:
             self.kind = "pooled"
@@ -393,7 +350,11 @@ class ModelPlan:
         return listing
 
     def _estimate_shares(self, runner, copy_fasta, prefix, log):
-        records = fasta_records(runner.path(copy_fasta))
+        with reading():
+            records = {}
+            for record in formats.fasta_records(runner.path(copy_fasta), letters=False,
+                                                text=True):
+                records.setdefault(record.identifier, record.text)
         os.makedirs(runner.path(prefix), exist_ok=True)
         model_of = {}
         for number, (order, identifiers) in enumerate(self.shares, 1):
@@ -413,18 +374,6 @@ class ModelPlan:
                   errors="surrogateescape") as out:
             for identifier, _ in self.pairs:
                 out.write("%s\t%s\n" % (identifier, model_of[identifier]))
-
-
-def fasta_records(path):
-    """Every record of a plain FASTA file, header line included, by identifier."""
-    with open(path, "rb") as data:
-        text = data.read()
-    records = {}
-    for chunk in re.split(rb"\n(?=>)", text):
-        if chunk.startswith(b">"):
-            header = chunk.split(b"\n", 1)[0]
-            records[corvantis_groups.fasta_identifier(header)] = chunk.rstrip(b"\n") + b"\n"
-    return records
 
 
 # -- the controls -----------------------------------------------------------
@@ -554,8 +503,7 @@ class Controls:
 
 def is_gzip(path):
     try:
-        with open(path, "rb") as data:
-            return data.read(2) == b"\x1f\x8b"
+        return formats.is_gzip(path)
     except OSError as problem:
         raise PipelineError("cannot read %s: %s" % (path, problem.strerror or problem))
 

@@ -4,11 +4,11 @@ finding the groups, batching them, each group's seed and its stamp.
 Imported by workflow/Snakefile and workflow/scripts/run_groups.py; it needs
 nothing but the standard library.
 """
-import gzip
 import hashlib
 import os
 import re
-import zlib
+
+from corvantis.formats import table_rows
 
 # Group names become folder names and HTML links, so they stay plain.
 GROUP_NAME = re.compile(r"[A-Za-z0-9][A-Za-z0-9._-]*")
@@ -61,21 +61,6 @@ def groups_from_folder(folder):
                 groups[name] = (name, os.path.abspath(os.path.join(folder, entry)), "", "")
                 break
     return [groups[name] for name in sorted(groups)]
-
-
-def table_rows(path, header=None):
-    """(line number, fields) of each line of a tab-separated table, leaving out
-    empty lines, lines starting with '#' and a first line whose first field is
-    `header`."""
-    with open(path, encoding="utf-8") as lines:
-        for number, line in enumerate(lines, 1):
-            line = line.rstrip("\r\n")
-            if not line.strip() or line.startswith("#"):
-                continue
-            fields = line.split("\t")
-            if number == 1 and fields[0] == header:
-                continue
-            yield number, fields
 
 
 def groups_from_table(table):
@@ -143,75 +128,6 @@ def file_digest(path):
         for block in iter(lambda: data.read(1 << 20), b""):
             digest.update(block)
     return digest.hexdigest()
-
-
-def is_gzip(path):
-    """Whether the file is gzip, by its first bytes, as the programs decide it."""
-    with open(path, "rb") as probe:
-        return probe.read(2) == b"\x1f\x8b"
-
-
-def fasta_identifier(header):
-    """The identifier of a header line (bytes, '>' included, line feed removed),
-    as the programs take it: the text after the first byte up to the first
-    blank or tab (the whole line when there is none), without leading '>',
-    blanks and tabs, and without carriage returns and form feeds. So
-    '>  b c' has the empty identifier and '>>seq5 x' the identifier 'seq5'.
-    """
-    cut = min((i for i in (header.find(b" "), header.find(b"\t")) if i >= 0), default=-1)
-    word = header if cut < 0 else header[1:cut]
-    word = word.lstrip(b"> \t")
-    for byte in (b"\r", b"\f", b"\n"):
-        word = word.replace(byte, b"")
-    return word.decode("utf-8", "replace")
-
-
-def fasta_lines(path):
-    """The lines of a FASTA file, plain or gzip (by its first bytes), as bytes. A
-    file that cannot be read or unpacked raises GroupError naming it."""
-    try:
-        opener = gzip.open if is_gzip(path) else open
-        with opener(path, "rb") as data:
-            yield from data
-    except FileNotFoundError:
-        raise
-    except (OSError, EOFError, zlib.error) as problem:
-        why = getattr(problem, "strerror", None) or str(problem) or type(problem).__name__
-        raise GroupError("cannot read %s: %s" % (path, why))
-
-
-def is_header(line):
-    """A header begins with '>'; one that ends the file without a line feed
-    holds no record, as in the programs."""
-    return line.startswith(b">") and line.endswith(b"\n")
-
-
-def read_identifiers(path, limit=100000):
-    """The record identifiers of a FASTA file (fasta_lines), up to one past `limit`."""
-    identifiers = []
-    for line in fasta_lines(path):
-        if is_header(line):
-            identifiers.append(fasta_identifier(line[:-1]))
-            if len(identifiers) > limit:
-                break
-    return identifiers
-
-
-def read_sequences(path):
-    """{identifier: sequence} of a FASTA file (fasta_lines), each sequence as the
-    programs read it: its lines joined with only the line breaks taken out, so
-    that the programs' positions index it. The first record of a name wins."""
-    sequences, name, parts = {}, None, []
-    for line in fasta_lines(path):
-        if is_header(line):
-            if name is not None:
-                sequences.setdefault(name, b"".join(parts))
-            name, parts = fasta_identifier(line[:-1]), []
-        elif name is not None:
-            parts.append(line.translate(None, b"\r\f\n"))
-    if name is not None:
-        sequences.setdefault(name, b"".join(parts))
-    return {k: v.decode("latin-1") for k, v in sequences.items()}
 
 
 def write_file_list(folder):

@@ -45,6 +45,16 @@ TEST(SequenceLogo, SvgStacksVisibleLettersInTheUsualColours) {
   EXPECT_EQ(svg.find("http"), std::string::npos);
 }
 
+// A file of its own differs from the inline element only by what an SVG file
+// needs: the XML declaration, the namespace and a last line end.
+TEST(SequenceLogo, DocumentIsTheInlineElementWithItsNamespace) {
+  const std::string svg = SequenceLogo::Svg(ThreeColumns(), "a <logo>");
+  EXPECT_EQ(
+      SequenceLogo::Document(ThreeColumns(), "a <logo>"),
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"" +
+          svg.substr(4) + "\n");
+}
+
 TEST(SequenceLogo, ReverseComplementMirrorsTheHeights) {
   MotifMatrix m = ThreeColumns();
   m.consensus = "ANw";
