@@ -45,6 +45,7 @@ struct Settings {
 };
 
 using toolcommandline::Action;
+using toolcommandline::ArgumentProblem;
 using toolcommandline::IntegerRangeProblem;
 
 void Usage(std::ostream& out) {
@@ -146,7 +147,7 @@ Action ParseOptions(int argc, char* argv[], Settings& s) {
     }
   }
   if (optind < argc) {
-    Error(std::string("unexpected argument '") + argv[optind] + "'");
+    Error(ArgumentProblem(argv));
     return Action::kFail;
   }
   return Action::kRun;

@@ -16,9 +16,11 @@
 namespace {
 
 using toolcommandline::Action;
+using toolcommandline::ArgumentProblem;
 using toolcommandline::IntegerRangeProblem;
 using toolcommandline::kExitFailure;
 using toolcommandline::kExitSuccess;
+using toolcommandline::OptionProblem;
 
 const int kMaxThreads = 64;
 const int kMaxOverlap = MotifComparer::MAX_WIDTH;
@@ -140,15 +142,13 @@ Action ParseOptions(int argc, char* argv[], Settings& s) {
       case 'v':
         return Action::kVersion;
       case ':':
-        Error(std::string("the option ") + argv[optind - 1] + " needs a value");
-        return Action::kBadOption;
       default:
-        Error(std::string("unknown option ") + argv[optind - 1]);
+        Error(OptionProblem(option, argv));
         return Action::kBadOption;
     }
   }
   if (optind < argc) {
-    Error(std::string("unexpected argument '") + argv[optind] + "'");
+    Error(ArgumentProblem(argv));
     return Action::kFail;
   }
   return Action::kRun;

@@ -23,6 +23,7 @@ using toolcommandline::kExitSuccess;
 using Settings = ReportSettings;  // every setting starts from its default there
 
 using toolcommandline::Action;
+using toolcommandline::ArgumentProblem;
 
 void Usage(std::ostream& out) {
   out << '\n'
@@ -166,7 +167,7 @@ Action ParseOptions(int argc, char* argv[], Settings& s) {
     }
   }
   if (optind < argc) {
-    Error(std::string("unexpected argument '") + argv[optind] + "'");
+    Error(ArgumentProblem(argv));
     return Action::kFail;
   }
   return Action::kRun;

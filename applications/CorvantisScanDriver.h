@@ -5,8 +5,13 @@
 #ifndef VELUMTRIX_CORVANTISSCANDRIVER_H
 #define VELUMTRIX_CORVANTISSCANDRIVER_H
 
+#include <ostream>
+
 // Runs the whole program; returns the exit status: 0 for a normal end, -h and
 // -v; 255 for every fatal error (the reason goes to standard error).
 int CorvantisScanMain(int argc, char* argv[]);
+
+// The usage text, with the examples and the version (CorvantisScanUsage.cpp).
+void CorvantisScanUsage(std::ostream& out);
 
 #endif

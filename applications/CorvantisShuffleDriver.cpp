@@ -28,6 +28,7 @@ struct Settings {
 };
 
 using toolcommandline::Action;
+using toolcommandline::ArgumentProblem;
 
 void Usage(std::ostream& out) {
   out << '\n'
@@ -148,7 +149,7 @@ Action ParseOptions(int argc, char* argv[], Settings& o) {
     }
   }
   if (optind < argc) {
-    Error(std::string("unexpected argument '") + argv[optind] + "'");
+    Error(ArgumentProblem(argv));
     return Action::kFail;
   }
   return Action::kRun;

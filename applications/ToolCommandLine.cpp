@@ -1,5 +1,7 @@
 #include "ToolCommandLine.h"
 
+#include <getopt.h>
+
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -14,6 +16,15 @@ std::string IntegerRangeProblem(const std::string& what, long low, long high,
                                 const std::string& text) {
   return what + " should be an integer from " + std::to_string(low) + " to " +
          std::to_string(high) + ", not '" + text + "'";
+}
+
+std::string OptionProblem(int option, char* argv[]) {
+  const std::string word = argv[optind - 1];
+  return option == ':' ? "the option " + word + " needs a value" : "unknown option " + word;
+}
+
+std::string ArgumentProblem(char* argv[]) {
+  return std::string("unexpected argument '") + argv[optind] + "'";
 }
 
 std::vector<std::string> SpreadOptionValues(int argc, char* argv[],

@@ -24,6 +24,13 @@ enum class Action { kRun, kUsage, kVersion, kBadOption, kFail };
 std::string IntegerRangeProblem(const std::string& what, long low, long high,
                                 const std::string& text);
 
+// getopt's refusal of the option just read, in the tools' words: "the option
+// -x needs a value" for ':' and "unknown option -x" for anything else.
+std::string OptionProblem(int option, char* argv[]);
+
+// "unexpected argument '<word>'": the first word left after the options.
+std::string ArgumentProblem(char* argv[]);
+
 // The words of the command line for getopt, which takes one value per
 // option, where each of `options` takes every following word up to the
 // next option (a word that begins with '-'): each of those words gets its
