@@ -161,7 +161,7 @@ bool GuardFiles(const Settings& s, InputOutputGuard& files) {
   if (s.bGiven) files.AddInput("-a", s.givenModel);
   const bool spared = (!s.bModel || files.AddOutput("-o", s.modelFile)) &&
                       (!s.bList || files.AddOutput("-l", s.listFile));
-  return spared || Error(files.Problem());
+  return spared || Error(files.Error());
 }
 
 bool Validate(const Settings& s) {

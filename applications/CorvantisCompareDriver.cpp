@@ -189,7 +189,7 @@ bool Validate(const Settings& s) {
   files.AddInput("-q", s.queryFile);
   files.AddInput("-t", s.targetFile);
   if (!files.AddOutput("-o", s.outputFile) || !files.AddOutput("--html", s.htmlFile)) {
-    return Error(files.Problem());
+    return Error(files.Error());
   }
   return true;
 }
@@ -218,7 +218,7 @@ class PendingFile {
   // write(out) streams the content, which is never held whole in memory.
   template <class Content>
   bool Write(Content write) {
-    if (!_file.Create()) return Error("cannot write " + _file.Path() + ": " + _file.ErrorText());
+    if (!_file.Create()) return Error("cannot write " + _file.Path() + ": " + _file.Error());
     std::ofstream out(_file.WritePath(), std::ios::binary | std::ios::trunc);
     write(out);
     out.flush();
@@ -228,7 +228,7 @@ class PendingFile {
   }
 
   bool Commit() {
-    if (!_file.Commit()) return Error("cannot write " + _file.Path() + ": " + _file.ErrorText());
+    if (!_file.Commit()) return Error("cannot write " + _file.Path() + ": " + _file.Error());
     return true;
   }
 

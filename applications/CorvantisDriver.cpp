@@ -274,7 +274,7 @@ bool OutputsSpareInputs() {
                       (!matrixFile || guard.AddOutput("-m", *matrixFile)) &&
                       (!settingsFile || guard.AddOutput("--settings", *settingsFile));
   if (spared) return true;
-  std::string problem = guard.Problem();
+  std::string problem = guard.Error();
   problem[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(problem[0])));
   std::cerr << "--Error-- " << problem << "; nothing was written." << '\n';
   return false;
@@ -292,8 +292,8 @@ bool LoadBackgroundModels(CorvantisSearch& search) {
   }
   const bool loaded = search.LoadBackgroundModels(list.Stream(), *bgFile);
   if (!list.ReadFailed()) return loaded;
-  std::cerr << "--Error-- Reading background list file " << *bgFile
-            << " failed: " << list.ErrorText() << "." << '\n';
+  std::cerr << "--Error-- Reading background list file " << *bgFile << " failed: " << list.Error()
+            << "." << '\n';
   return false;
 }
 

@@ -226,7 +226,7 @@ bool OutputsSpareInputs(const Settings& s) {
   for (const std::string& control : s.controls) files.AddInput("--control", control);
   for (const std::string& fasta : s.controlFastas) files.AddInput("--control-fasta", fasta);
   for (const auto& output : ReportBuilder::OutputFiles(s)) {
-    if (!files.AddOutput(output.first, output.second)) return Error(files.Problem());
+    if (!files.AddOutput(output.first, output.second)) return Error(files.Error());
   }
   return true;
 }

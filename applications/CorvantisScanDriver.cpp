@@ -253,7 +253,7 @@ bool Validate(const Options& o) {
     files.AddListedInput("the model " + model + " listed in -b " + s.listFile, model);
   }
   if (!files.AddOutput("-o", s.gffFile) || !files.AddOutput("--tsv", s.tsvFile)) {
-    return Error(files.Problem());
+    return Error(files.Error());
   }
   return true;
 }

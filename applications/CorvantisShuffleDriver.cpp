@@ -213,14 +213,14 @@ bool Validate(const Settings& s) {
 bool ReadDataSet(const std::string& fastaFile, ShuffledCopies& copies) {
   InputFile input(fastaFile);
   if (!input.IsOpen()) {
-    return Error("cannot open the FASTA file " + fastaFile + ": " + input.ErrorText());
+    return Error("cannot open the FASTA file " + fastaFile + ": " + input.Error());
   }
   const bool read = copies.Read(input.Stream(), fastaFile, FastaScanner::MAX_SEARCH_LETTERS);
   // A read error ends the records quietly: it comes first.
   if (input.ReadFailed()) {
-    return Error("cannot read the FASTA file " + fastaFile + ": " + input.ErrorText());
+    return Error("cannot read the FASTA file " + fastaFile + ": " + input.Error());
   }
-  return read || Error(copies.ErrorText());
+  return read || Error(copies.Error());
 }
 
 std::string CopyPath(std::string folder, long index) {
@@ -234,7 +234,7 @@ bool CopiesSpareTheInput(const Settings& s) {
   InputOutputGuard files;
   files.AddInput("-f", s.fastaFile);
   for (long index = 1; index <= s.copies; ++index) {
-    if (!files.AddOutput("-o", CopyPath(s.outputFolder, index))) return Error(files.Problem());
+    if (!files.AddOutput("-o", CopyPath(s.outputFolder, index))) return Error(files.Error());
   }
   return true;
 }
@@ -245,15 +245,13 @@ bool WriteCopy(const std::string& folder, long index, ShuffledCopies& copies,
                std::vector<std::string>& written) {
   const std::string path = CopyPath(folder, index);
   AtomicFile file(path);
-  if (!file.Create())
-    return Error("cannot write the shuffled copy " + path + ": " + file.ErrorText());
+  if (!file.Create()) return Error("cannot write the shuffled copy " + path + ": " + file.Error());
   std::ofstream out(file.WritePath(), std::ios::binary | std::ios::trunc);
   if (!out) return Error("cannot write the shuffled copy " + path + ": " + std::strerror(errno));
   copies.WriteCopy(static_cast<std::uint64_t>(index), out);
   out.close();
   if (!out) return Error("cannot write the shuffled copy " + path + ": " + std::strerror(errno));
-  if (!file.Commit())
-    return Error("cannot write the shuffled copy " + path + ": " + file.ErrorText());
+  if (!file.Commit()) return Error("cannot write the shuffled copy " + path + ": " + file.Error());
   written.push_back(path);
   return true;
 }

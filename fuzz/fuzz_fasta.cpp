@@ -41,11 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ++taken;
   }
   FUZZ_CHECK(taken == records.size() && streaming.ReadFailed() == reader.ReadFailed() &&
-                 streaming.ErrorText() == reader.ErrorText(),
+                 streaming.Error() == reader.Error(),
              "reading without building stopped elsewhere");
   // Reading stops early, as a failure, only for what the reader refuses.
   if (reader.ReadFailed()) {
-    const std::string why = reader.ErrorText();
+    const std::string why = reader.Error();
     FUZZ_CHECK(why.find("is not DNA") != std::string::npos ||
                    why.find("is RNA") != std::string::npos ||
                    why.find("header longer than") != std::string::npos,

@@ -29,7 +29,7 @@ class InputFile {
   // True when reading stopped on an error rather than at the end of the data.
   bool ReadFailed() const;
   // The system's reason for a failed open or read, e.g. "No such file or directory".
-  std::string ErrorText() const;
+  std::string Error() const;
   // True when the first bytes are the gzip magic.
   bool IsCompressed() const;
   const std::string& Name() const { return _name; }

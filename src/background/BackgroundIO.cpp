@@ -103,7 +103,7 @@ BackgroundIO::~BackgroundIO() {
 bool BackgroundIO::_ReportReadFailure() const {
   if (!_file || !_file->ReadFailed()) return false;
   std::cerr << "--Error-- BackgroundIO(): cannot read " << _name << " after line " << _lineNumber
-            << ": " << _file->ErrorText() << "." << std::endl;
+            << ": " << _file->Error() << "." << std::endl;
   return true;
 }
 

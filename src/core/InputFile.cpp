@@ -159,7 +159,7 @@ InputFile::~InputFile() = default;
 
 bool InputFile::ReadFailed() const { return _buffer != nullptr && _buffer->Failed(); }
 
-std::string InputFile::ErrorText() const {
+std::string InputFile::Error() const {
   if (!_isOpen) return _openError;
   return _buffer->Error();
 }

@@ -53,7 +53,7 @@ bool ReportSequences::Read(std::istream& fasta, const std::string& fastaName,
     if (keep) letters.emplace(id, std::move(text));
   }
   if (reader.ReadFailed()) {
-    error = "cannot read the FASTA file " + fastaName + ": " + reader.ErrorText();
+    error = "cannot read the FASTA file " + fastaName + ": " + reader.Error();
     return false;
   }
   for (const ReportedRun& run : runs) {

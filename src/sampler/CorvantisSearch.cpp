@@ -65,12 +65,11 @@ bool CorvantisSearch::CreateRun() {
   run.SetOverlap(0);
   run.UpdatePseudoCounts(p.pPseudo.data());
   if (run.LoadFailed()) {
-    std::cerr << "--Error-- Reading " << p.fastaFile << " failed: " << run.LoadProblem() << "."
-              << '\n';
+    std::cerr << "--Error-- Reading " << p.fastaFile << " failed: " << run.Error() << "." << '\n';
     return false;
   }
-  if (run.NumberOfSequences() == 0 && !run.LoadProblem().empty()) {
-    std::cerr << "--Error-- " << p.fastaFile << " is not a FASTA file: " << run.LoadProblem() << "."
+  if (run.NumberOfSequences() == 0 && !run.Error().empty()) {
+    std::cerr << "--Error-- " << p.fastaFile << " is not a FASTA file: " << run.Error() << "."
               << '\n';
     return false;
   }

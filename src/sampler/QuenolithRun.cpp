@@ -66,9 +66,9 @@ void QuenolithRun::_LoadSequences(const std::string* pFastaFile) {
   }
   if (reader.ReadFailed()) {
     _loadFailed = true;
-    _loadProblem = reader.ErrorText();
+    _error = reader.Error();
   } else if (_nbrSequences == 0 && !reader.FirstTextLine().empty()) {
-    _loadProblem = reader.DescribeContent();
+    _error = reader.DescribeContent();
   }
 }
 

@@ -75,7 +75,7 @@ void SortByStart(std::vector<GeneAnnotation::Gene>& genes) {
 }  // namespace
 
 bool GeneAnnotation::_Fail(long line, const std::string& what) {
-  _problem =
+  _error =
       "the annotation " + _name + (line > 0 ? ", line " + std::to_string(line) : "") + ": " + what;
   return false;
 }

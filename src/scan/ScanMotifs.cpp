@@ -4,7 +4,7 @@
 #include "MotifMatrix.h"
 
 bool ScanMotifs::_Fail(const std::string& what) {
-  _problem = what;
+  _error = what;
   return false;
 }
 

@@ -30,7 +30,7 @@ bool ShuffledCopies::Read(std::istream& in, const std::string& name, std::size_t
   FastaRecord record;
   while (reader.Next(record)) _records.push_back(std::move(record));
   if (reader.Failed()) {
-    _error = reader.ErrorText();
+    _error = reader.Error();
     return false;
   }
   if (_records.empty()) {

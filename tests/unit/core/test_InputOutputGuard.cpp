@@ -91,10 +91,10 @@ TEST(InputOutputGuard, RefusesAnOutputThatIsAnInputOrAnotherOutput) {
       accepted = guard.AddOutput(c.outputs[i], c.outputs[i + 1]);
     }
     if (c.problem.empty()) {
-      EXPECT_TRUE(accepted) << guard.Problem();
+      EXPECT_TRUE(accepted) << guard.Error();
     } else {
       EXPECT_FALSE(accepted);
-      EXPECT_EQ(guard.Problem(), c.problem);
+      EXPECT_EQ(guard.Error(), c.problem);
     }
   }
 }

@@ -20,7 +20,7 @@ TEST(StdinSpool, CopiesTheWholeStreamAndRemovesTheCopyAfterwards) {
   {
     std::istringstream in(text);
     StdinSpool spool(kLimit);
-    ASSERT_TRUE(spool.Spool(in, dir.path())) << spool.Problem();
+    ASSERT_TRUE(spool.Spool(in, dir.path())) << spool.Error();
     path = spool.Path();
     EXPECT_EQ(path.compare(0, dir.path().size() + 15, dir.path() + "/CorvantisScan-"), 0);
     EXPECT_EQ(spool.Bytes(), static_cast<long long>(text.size()));
@@ -34,7 +34,7 @@ TEST(StdinSpool, AFolderThatCannotHoldTheCopyIsNamed) {
   StdinSpool spool(kLimit);
   EXPECT_FALSE(spool.Spool(in, "/no/such/folder"));
   EXPECT_EQ(
-      spool.Problem(),
+      spool.Error(),
       "cannot create a temporary file in the folder /no/such/folder: No such file or directory");
 }
 
@@ -58,7 +58,7 @@ TEST(StdinSpool, RefusesTooMuchTextBeforeTheFirstRecord) {
     StdinSpool spool(kLimit);
     EXPECT_EQ(spool.Spool(in, dir.path()), c.accepted);
     if (!c.accepted) {
-      EXPECT_EQ(spool.Problem(),
+      EXPECT_EQ(spool.Error(),
                 "standard input holds more than 1048576 bytes before its first '>': it is not a "
                 "FASTA file");
       EXPECT_EQ(testsupport::Run("/bin/ls", {"-A", dir.path()}).out, "");
@@ -79,7 +79,7 @@ TEST(StdinSpool, RefusesANulByteAnywhere) {
     std::istringstream in(text);
     StdinSpool spool(kLimit);
     EXPECT_FALSE(spool.Spool(in, dir.path()));
-    EXPECT_EQ(spool.Problem(),
+    EXPECT_EQ(spool.Error(),
               "standard input holds a NUL byte: it is binary data, not a FASTA file");
     EXPECT_EQ(testsupport::Run("/bin/ls", {"-A", dir.path()}).out, "");
   }
