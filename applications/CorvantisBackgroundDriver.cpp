@@ -23,8 +23,8 @@
 namespace {
 
 const char* const kVersion = CORVANTIS_VERSION_TEXT;
-using toolcommandline::kExitFailure;
-using toolcommandline::kExitSuccess;
+using corvantis::tool::kExitFailure;
+using corvantis::tool::kExitSuccess;
 
 // Every setting starts from its default here; parsing overwrites, validation checks.
 struct Settings {
@@ -43,9 +43,9 @@ struct Settings {
   bool bList = false;
 };
 
-using toolcommandline::Action;
-using toolcommandline::ParseInt;
-using toolcommandline::ParseReal;
+using corvantis::tool::Action;
+using corvantis::tool::ParseInt;
+using corvantis::tool::ParseReal;
 
 void Usage(std::ostream& out) {
   out << '\n'
@@ -182,9 +182,9 @@ bool Validate(const Settings& s) {
 
 int CorvantisBackgroundMain(int argc, char* argv[]) {
   Settings settings;
-  const int concluded = toolcommandline::Conclude(argc, ParseOptions(argc, argv, settings),
+  const int concluded = corvantis::tool::Conclude(argc, ParseOptions(argc, argv, settings),
                                                   "CorvantisBackground", Usage);
-  if (concluded != toolcommandline::kGoOn) return concluded;
+  if (concluded != corvantis::tool::kGoOn) return concluded;
   BackgroundBuilder::Settings build;
   if (!Validate(settings) || !GuardFiles(settings, build.files)) return kExitFailure;
   build.fastaFile = settings.fastaFile;

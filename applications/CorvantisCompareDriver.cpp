@@ -24,9 +24,9 @@
 
 namespace {
 
-using toolcommandline::Action;
-using toolcommandline::kExitFailure;
-using toolcommandline::kExitSuccess;
+using corvantis::tool::Action;
+using corvantis::tool::kExitFailure;
+using corvantis::tool::kExitSuccess;
 
 const int kMaxThreads = 64;
 const int kMaxOverlap = MotifComparer::MAX_WIDTH;
@@ -127,21 +127,21 @@ Action ParseOptions(int argc, char* argv[], Settings& s) {
         s.htmlFile = argument;
         break;
       case kHtmlQueries:
-        if (!toolcommandline::ParseInt(optarg, s.htmlQueries) || s.htmlQueries < 1) {
+        if (!corvantis::tool::ParseInt(optarg, s.htmlQueries) || s.htmlQueries < 1) {
           Error("the queries on the page (--html-queries) should be a whole number from 1, not '" +
                 argument + "'");
           return Action::kFail;
         }
         break;
       case kEvalue:
-        if (!toolcommandline::ParseReal(optarg, s.evalue) || s.evalue < 0.0) {
+        if (!corvantis::tool::ParseReal(optarg, s.evalue) || s.evalue < 0.0) {
           Error("the E-value limit (--evalue) should be a number of 0 or more, not '" + argument +
                 "'");
           return Action::kFail;
         }
         break;
       case kMinOverlap:
-        if (!toolcommandline::ParseInt(optarg, s.minOverlap) || s.minOverlap < 1 ||
+        if (!corvantis::tool::ParseInt(optarg, s.minOverlap) || s.minOverlap < 1 ||
             s.minOverlap > kMaxOverlap) {
           Error("the minimum overlap (--min-overlap) should be an integer from 1 to " +
                 std::to_string(kMaxOverlap) + ", not '" + argument + "'");
@@ -149,7 +149,7 @@ Action ParseOptions(int argc, char* argv[], Settings& s) {
         }
         break;
       case 'j':
-        if (!toolcommandline::ParseInt(optarg, s.threads) || s.threads < 1 ||
+        if (!corvantis::tool::ParseInt(optarg, s.threads) || s.threads < 1 ||
             s.threads > kMaxThreads) {
           Error("the number of threads (-j) should be an integer from 1 to " +
                 std::to_string(kMaxThreads) + ", not '" + argument + "'");
@@ -292,9 +292,9 @@ bool Run(const Settings& s) {
 
 int CorvantisCompareMain(int argc, char* argv[]) {
   Settings settings;
-  const int concluded = toolcommandline::Conclude(argc, ParseOptions(argc, argv, settings),
+  const int concluded = corvantis::tool::Conclude(argc, ParseOptions(argc, argv, settings),
                                                   "CorvantisCompare", Usage);
-  if (concluded != toolcommandline::kGoOn) return concluded;
+  if (concluded != corvantis::tool::kGoOn) return concluded;
   if (!Validate(settings)) return kExitFailure;
   AtomicFile::RemovePendingOnSignals();
   const bool done = Run(settings);

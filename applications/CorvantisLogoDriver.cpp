@@ -15,9 +15,9 @@
 
 namespace {
 
-using toolcommandline::Action;
-using toolcommandline::kExitFailure;
-using toolcommandline::kExitSuccess;
+using corvantis::tool::Action;
+using corvantis::tool::kExitFailure;
+using corvantis::tool::kExitSuccess;
 
 // Every setting starts from its default here; parsing overwrites, validation checks.
 struct Settings {
@@ -138,8 +138,8 @@ bool Run(const Settings& s) {
 int CorvantisLogoMain(int argc, char* argv[]) {
   Settings settings;
   const int concluded =
-      toolcommandline::Conclude(argc, ParseOptions(argc, argv, settings), "CorvantisLogo", Usage);
-  if (concluded != toolcommandline::kGoOn) return concluded;
+      corvantis::tool::Conclude(argc, ParseOptions(argc, argv, settings), "CorvantisLogo", Usage);
+  if (concluded != corvantis::tool::kGoOn) return concluded;
   if (!Validate(settings)) return kExitFailure;
   AtomicFile::RemovePendingOnSignals();
   const bool done = Run(settings);

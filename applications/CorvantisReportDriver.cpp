@@ -17,12 +17,12 @@
 namespace {
 
 const char* const kVersion = CORVANTIS_VERSION_TEXT;
-using toolcommandline::kExitFailure;
-using toolcommandline::kExitSuccess;
+using corvantis::tool::kExitFailure;
+using corvantis::tool::kExitSuccess;
 
 using Settings = ReportSettings;  // every setting starts from its default there
 
-using toolcommandline::Action;
+using corvantis::tool::Action;
 
 void Usage(std::ostream& out) {
   out << '\n'
@@ -152,7 +152,7 @@ Action ParseOptions(int argc, char* argv[], Settings& s) {
         s.symmetric = true;
         break;
       case 'K':
-        if (!toolcommandline::ParseInt(optarg, s.startCodon) || s.startCodon < 0) {
+        if (!corvantis::tool::ParseInt(optarg, s.startCodon) || s.startCodon < 0) {
           Error("--start-codon takes a number of bases from 0, not '" + argument + "'");
           return Action::kFail;
         }
@@ -284,10 +284,10 @@ int CorvantisReportMain(int argc, char* argv[]) {
   std::vector<char*> expanded;
   for (std::string& word : words) expanded.push_back(&word[0]);
   expanded.push_back(nullptr);
-  const int concluded = toolcommandline::Conclude(
+  const int concluded = corvantis::tool::Conclude(
       argc, ParseOptions(static_cast<int>(words.size()), expanded.data(), settings),
       "CorvantisReport", Usage);
-  if (concluded != toolcommandline::kGoOn) return concluded;
+  if (concluded != corvantis::tool::kGoOn) return concluded;
   if (!Validate(settings) || !OutputsSpareInputs(settings)) return kExitFailure;
   settings.commandLine = CommandLine(argc, argv);
   AtomicFile::RemovePendingOnSignals();

@@ -18,11 +18,11 @@
 
 namespace {
 
-using toolcommandline::Action;
-using toolcommandline::kExitFailure;
-using toolcommandline::kExitSuccess;
-using toolcommandline::ParseInt;
-using toolcommandline::ParseReal;
+using corvantis::tool::Action;
+using corvantis::tool::kExitFailure;
+using corvantis::tool::kExitSuccess;
+using corvantis::tool::ParseInt;
+using corvantis::tool::ParseReal;
 
 // The options as given, before they are checked against each other.
 struct Options {
@@ -269,10 +269,10 @@ int CorvantisScanMain(int argc, char* argv[]) {
   switch (ParseOptions(argc, argv, options)) {
     case Action::kUsage:
       Usage(std::cout);
-      return toolcommandline::StandardOutputStatus("CorvantisScan");
+      return corvantis::tool::StandardOutputStatus("CorvantisScan");
     case Action::kVersion:
-      toolcommandline::PrintVersion("CorvantisScan");
-      return toolcommandline::StandardOutputStatus("CorvantisScan");
+      corvantis::tool::PrintVersion("CorvantisScan");
+      return corvantis::tool::StandardOutputStatus("CorvantisScan");
     case Action::kBadOption:
     case Action::kFail:
       return kExitFailure;

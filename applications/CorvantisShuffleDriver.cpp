@@ -25,8 +25,8 @@
 namespace {
 
 const char* const kVersion = CORVANTIS_VERSION_TEXT;
-using toolcommandline::kExitFailure;
-using toolcommandline::kExitSuccess;
+using corvantis::tool::kExitFailure;
+using corvantis::tool::kExitSuccess;
 const long kMaxCopies = 100000;
 const long kMaxWindow = 1000000000;
 
@@ -46,7 +46,7 @@ struct Settings {
   bool bSeed = false;
 };
 
-using toolcommandline::Action;
+using corvantis::tool::Action;
 
 void Usage(std::ostream& out) {
   out << '\n'
@@ -292,9 +292,9 @@ bool Run(Settings& s, std::uint64_t clockSeed) {
 
 int CorvantisShuffleMain(int argc, char* argv[], std::uint64_t clockSeed) {
   Settings settings;
-  const int concluded = toolcommandline::Conclude(argc, ParseOptions(argc, argv, settings),
+  const int concluded = corvantis::tool::Conclude(argc, ParseOptions(argc, argv, settings),
                                                   "CorvantisShuffle", Usage);
-  if (concluded != toolcommandline::kGoOn) return concluded;
+  if (concluded != corvantis::tool::kGoOn) return concluded;
   if (!Validate(settings) || !CopiesSpareTheInput(settings)) return kExitFailure;
   return Run(settings, clockSeed) ? kExitSuccess : kExitFailure;
 }

@@ -10,7 +10,7 @@
 #include "PrintableErrorStream.h"
 #include "Version.h"
 
-namespace toolcommandline {
+namespace corvantis::tool {
 
 // The whole text as a decimal integer, nothing else.
 bool ParseInt(const char* text, int& value) {
@@ -90,4 +90,4 @@ int RunAtEdge(const std::string& program, const std::function<int()>& body) {
   return kExitFailure;
 }
 
-}  // namespace toolcommandline
+}  // namespace corvantis::tool

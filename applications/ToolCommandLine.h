@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-namespace toolcommandline {
+namespace corvantis::tool {
 
 constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 255;
@@ -45,6 +45,6 @@ int Conclude(int argc, Action action, const std::string& program, void (*usage)(
 // 255 instead of an abort.
 int RunAtEdge(const std::string& program, const std::function<int()>& body);
 
-}  // namespace toolcommandline
+}  // namespace corvantis::tool
 
 #endif

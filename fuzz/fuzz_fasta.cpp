@@ -13,15 +13,16 @@
 #include "NucleotideAlphabet.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::SilenceLibraryMessages();
+  corvantis::fuzz::SilenceLibraryMessages();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string text = fuzzsupport::AsString(data, size);
+  const std::string text = corvantis::fuzz::AsString(data, size);
   std::istringstream in(text);
   FastaIO reader(in, "fuzz.fa");
-  const std::vector<fuzzsupport::FastaRecord> records = fuzzsupport::ReadRecords(reader, &text);
+  const std::vector<corvantis::fuzz::FastaRecord> records =
+      corvantis::fuzz::ReadRecords(reader, &text);
   // Reading without building takes the same records, letter for letter, and
   // stops as the building reader does.
   std::istringstream again(text);

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace corvantis {
+
 class BackgroundList {
  public:
   // One line of a list file as Load hands it on.
@@ -93,5 +95,10 @@ class BackgroundList {
   std::set<std::string> _usedNames;        // lower-cased stems handed out
   std::map<std::string, int> _nextSuffix;  // lower-cased stem -> next number to try
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::BackgroundList;
 
 #endif

@@ -26,6 +26,8 @@
 
 #include "TemporaryFile.h"
 
+namespace corvantis {
+
 class AtomicFile {
  public:
   explicit AtomicFile(const std::string& path);
@@ -79,5 +81,10 @@ class AtomicFile {
   bool _streamFailed = false;       // since Create(): Commit() refuses the file
   std::ostream _stream;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::AtomicFile;
 
 #endif

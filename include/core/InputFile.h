@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+namespace corvantis {
+
 class InputFile {
  public:
   // Opens `path`; check IsOpen(). A directory does not open.
@@ -43,5 +45,10 @@ class InputFile {
   std::unique_ptr<Buffer> _buffer;
   std::istream _stream;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::InputFile;
 
 #endif

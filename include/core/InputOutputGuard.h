@@ -12,6 +12,8 @@
 
 #include "FileIdentity.h"
 
+namespace corvantis {
+
 class InputOutputGuard {
  public:
   // `option` names the path in messages, such as "-f" or "--html".
@@ -31,5 +33,10 @@ class InputOutputGuard {
   std::map<FileIdentity, std::string> _outputs;
   std::string _error;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::InputOutputGuard;
 
 #endif

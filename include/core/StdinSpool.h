@@ -14,6 +14,8 @@
 
 #include "TemporaryFile.h"
 
+namespace corvantis {
+
 class StdinSpool {
  public:
   // maxTextBeforeFirstRecord: the text a FASTA file may hold before its
@@ -45,5 +47,10 @@ class StdinSpool {
   std::string _error;
   long long _bytes = 0;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::StdinSpool;
 
 #endif

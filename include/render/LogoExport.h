@@ -10,6 +10,8 @@
 
 #include "MotifMatrix.h"
 
+namespace corvantis {
+
 class LogoExport {
  public:
   // Reads every motif of `path` ("-" is standard input) and keeps one: the
@@ -35,5 +37,10 @@ class LogoExport {
   MotifMatrix _motif;
   std::string _error;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::LogoExport;
 
 #endif

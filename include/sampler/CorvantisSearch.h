@@ -19,6 +19,8 @@
 
 #include "velumtrix.h"
 
+namespace corvantis {
+
 class BackgroundModel;
 class CorvantisOutputs;
 class CorvantisRun;
@@ -88,5 +90,10 @@ class CorvantisSearch {
   bool _bBgComputed = false;
   bool _bBgSet = false;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::CorvantisSearch;
 
 #endif

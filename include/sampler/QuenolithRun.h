@@ -17,6 +17,8 @@
 #include "SiteGroups.h"
 #include "velumtrix.h"
 
+namespace corvantis {
+
 class BackgroundModel;
 class GFFWriter;
 
@@ -150,5 +152,10 @@ class QuenolithRun {
   SiteGroups _sitesByName;
   SiteGroups _sitesByParent;  // for the log-likelihood
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::QuenolithRun;
 
 #endif

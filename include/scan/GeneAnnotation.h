@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+namespace corvantis {
+
 class GeneAnnotation {
  public:
   static constexpr std::size_t MAX_GENES = 10000000;
@@ -81,5 +83,10 @@ class GeneAnnotation {
   std::map<std::string, Strands> _cdsOf;    // by sequence, features of type CDS
   std::size_t _genes = 0;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::GeneAnnotation;
 
 #endif

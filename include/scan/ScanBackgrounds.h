@@ -13,6 +13,8 @@
 
 #include "ScanBackground.h"
 
+namespace corvantis {
+
 class BackgroundModel;
 
 class ScanBackgrounds {
@@ -44,5 +46,10 @@ class ScanBackgrounds {
   const ScanBackground* _pooled = nullptr;
   std::string _error;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::ScanBackgrounds;
 
 #endif

@@ -13,6 +13,8 @@
 
 #include "PWM.h"
 
+namespace corvantis {
+
 class ScanMotifs {
  public:
   // Reads every motif of `in`; `name` appears in messages. False with
@@ -37,5 +39,10 @@ class ScanMotifs {
   std::vector<std::string> _names;
   std::string _error;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::ScanMotifs;
 
 #endif

@@ -23,6 +23,8 @@
 #include <memory>
 #include <string>
 
+namespace corvantis {
+
 class FastaScanner;
 class InputFile;
 class SequenceObject;
@@ -90,5 +92,10 @@ class FastaIO {
   std::size_t _totalLimit = static_cast<std::size_t>(-1);
   std::string _error;  // why reading stopped before the end, "" if it did not
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::FastaIO;
 
 #endif

@@ -26,6 +26,8 @@
 
 #include "FastaScanner.h"
 
+namespace corvantis {
+
 struct FastaRecord {
   std::string header;    // the whole header line, '>' included, without its line end
   std::string sequence;  // the sequence lines joined, white space removed
@@ -73,5 +75,11 @@ class FastaTextReader {
   std::size_t _totalLimit = static_cast<std::size_t>(-1);
   bool _alignment = false;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::FastaRecord;
+using corvantis::FastaTextReader;
 
 #endif

@@ -30,6 +30,8 @@
 #include "FastaTextReader.h"
 #include "SequenceShuffler.h"
 
+namespace corvantis {
+
 class Xoshiro256;
 
 class ShuffledCopies {
@@ -72,5 +74,10 @@ class ShuffledCopies {
   std::string _scratch;
   std::string _error;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::ShuffledCopies;
 
 #endif

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace corvantis {
+
 class BackgroundModel;
 
 class ScanBackground {
@@ -60,5 +62,10 @@ class ScanBackground {
   std::vector<double> _logWord;
   std::vector<double> _logWordReverse;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::ScanBackground;
 
 #endif

@@ -17,6 +17,8 @@
 #include "BackgroundModel.h"
 #include "FastaIO.h"
 
+namespace corvantis {
+
 namespace {
 
 // The house error line; false so that callers can return it.
@@ -243,3 +245,5 @@ bool BackgroundBuilder::PairWithGiven(const std::string& givenModel) {
   if (n == 0) return _NoSequences();
   return _WriteList(list);
 }
+
+}  // namespace corvantis

@@ -32,6 +32,8 @@
 #include "LineReader.h"
 #include "TextFormat.h"
 
+namespace corvantis {
+
 using VELUMTRIX::StartsWith;
 
 namespace {
@@ -325,3 +327,5 @@ int BackgroundIO::WriteBackgroundModel(const BackgroundModel* bgM) {
   }
   return 1;
 }
+
+}  // namespace corvantis

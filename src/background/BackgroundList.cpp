@@ -8,6 +8,8 @@
 #include "InputFile.h"
 #include "LineReader.h"
 
+namespace corvantis {
+
 namespace {
 
 bool IsSafeCharacter(char c) {
@@ -186,3 +188,5 @@ std::string BackgroundList::UniqueFileName(const std::string& id) {
   _usedNames.insert(LowerCase(name));
   return name + ".bg";
 }
+
+}  // namespace corvantis

@@ -10,6 +10,8 @@
 #include <streambuf>
 #include <vector>
 
+namespace corvantis {
+
 // A read-only stream buffer over zlib's gz reader, which passes data that is
 // not gzip through unchanged ("transparent" reading). It owns the descriptor
 // it is given.
@@ -165,3 +167,5 @@ std::string InputFile::Error() const {
 }
 
 bool InputFile::IsCompressed() const { return _buffer != nullptr && _buffer->Compressed(); }
+
+}  // namespace corvantis

@@ -1,5 +1,7 @@
 #include "InputOutputGuard.h"
 
+namespace corvantis {
+
 void InputOutputGuard::AddInput(const std::string& option, const std::string& path) {
   AddListedInput("the input " + option + " " + path, path);
 }
@@ -28,3 +30,5 @@ bool InputOutputGuard::AddOutput(const std::string& option, const std::string& p
   }
   return true;
 }
+
+}  // namespace corvantis

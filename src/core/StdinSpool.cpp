@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+namespace corvantis {
+
 std::string StdinSpool::TemporaryFolder() {
   const char* folder = std::getenv("TMPDIR");
   return folder && *folder ? folder : "/tmp";
@@ -65,3 +67,5 @@ bool StdinSpool::Spool(std::istream& in, const std::string& folder) {
   }
   return true;
 }
+
+}  // namespace corvantis

@@ -9,6 +9,8 @@
 #include "TextFormat.h"
 #include "TransfacMotifParser.h"
 
+namespace corvantis {
+
 using VELUMTRIX::StartsWith;
 using VELUMTRIX::Trimmed;
 
@@ -131,3 +133,5 @@ bool MotifFileReader::ReadFile(const std::string& path, std::vector<MotifMatrix>
   if (!read) error = reader.Error();
   return read;
 }
+
+}  // namespace corvantis

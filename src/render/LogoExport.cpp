@@ -6,6 +6,8 @@
 #include "MotifFileReader.h"
 #include "SequenceLogo.h"
 
+namespace corvantis {
+
 bool LogoExport::_Fail(const std::string& what) {
   _error = what;
   return false;
@@ -43,3 +45,5 @@ bool LogoExport::Write(const std::string& path, bool reverse) {
     return _Fail("cannot write " + path + ": " + file.Error());
   return true;
 }
+
+}  // namespace corvantis

@@ -29,6 +29,8 @@
 #include "ReportTables.h"
 #include "RunMatrices.h"
 
+namespace corvantis {
+
 namespace {
 
 // The house error line; false so that callers can return it.
@@ -460,3 +462,5 @@ bool ReportBuilder::Export(const ReportSettings& s) {
   std::string error;
   return ReportFiles::WriteFile(s.output, write, error) || Error(error);
 }
+
+}  // namespace corvantis

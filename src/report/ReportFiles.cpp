@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace corvantis {
+
 ReportFiles::ReportFiles(const std::string& directory) : _directory(directory) {}
 
 std::string ReportFiles::InDirectory(std::string directory, const std::string& name) {
@@ -63,3 +65,5 @@ bool ReportFiles::WriteFile(const std::string& path,
   }
   return true;
 }
+
+}  // namespace corvantis

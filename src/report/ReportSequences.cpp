@@ -11,6 +11,8 @@
 #include "TextFormat.h"
 #include "velumtrix.h"
 
+namespace corvantis {
+
 namespace {
 
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
@@ -85,3 +87,5 @@ bool ReportSequences::Read(std::istream& fasta, const std::string& fastaName,
   }
   return true;
 }
+
+}  // namespace corvantis

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <iostream>
 
+namespace corvantis {
+
 // A --seed value: a whole number of seconds from 0 up; false for anything else.
 bool CorvantisOptionValues::ParseSeed(const char* text, std::time_t& seed) {
   if (text == nullptr || *text < '0' || *text > '9') return false;
@@ -78,3 +80,5 @@ double CorvantisOptionValues::CheckedThreshold(double value) {
 strand_modes CorvantisOptionValues::StrandFromInteger(int value) {
   return value == 0 ? plus_strand : both;
 }
+
+}  // namespace corvantis

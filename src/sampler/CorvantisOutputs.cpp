@@ -10,6 +10,8 @@
 #include "PWMIO.h"
 #include "TextFormat.h"
 
+namespace corvantis {
+
 namespace {
 
 // "--Error-- Writing F failed: R.", with the system's reason; false.
@@ -139,3 +141,5 @@ bool CorvantisOutputs::WriteRunSettings(const std::string& path,
                             {"gff", gffFile.empty() ? std::string("-") : gffFile},
                             {"matrix", matrixFile.empty() ? std::string("-") : matrixFile}});
 }
+
+}  // namespace corvantis

@@ -17,6 +17,8 @@
 #include "Progress.h"
 #include "SequenceObject.h"
 
+namespace corvantis {
+
 namespace {
 
 // Widening is judged over this many flanking columns, and one pass adds at
@@ -302,3 +304,5 @@ bool CorvantisSearch::RunOnce(int r, CorvantisOutputs& outputs) {
   std::cerr << "Warning: 0 or 1 instance found => stopping iteration" << '\n';
   return true;
 }
+
+}  // namespace corvantis

@@ -11,6 +11,8 @@
 #include "GFFWriter.h"
 #include "utilities.h"
 
+namespace corvantis {
+
 QuenolithRun::QuenolithRun(const std::string* pFastaFile, strand_modes strand)
     : _pSequenceList(new SequenceSet()),
       _pComputationMap(new ComputationMap()),
@@ -528,3 +530,5 @@ void QuenolithRun::_StderrPrintMotifInfo(const int* iteration) {
   line << "  " << LogLikelihoodScore() << '\n';
   WriteOut(line);
 }
+
+}  // namespace corvantis

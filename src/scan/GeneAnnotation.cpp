@@ -4,6 +4,8 @@
 
 #include "LineReader.h"
 
+namespace corvantis {
+
 namespace {
 
 const std::int64_t kMaxPosition = std::int64_t(1) << 48;
@@ -212,3 +214,5 @@ std::vector<std::pair<std::int64_t, std::int64_t>> GeneAnnotation::UpstreamWindo
   }
   return merged;
 }
+
+}  // namespace corvantis

@@ -7,6 +7,8 @@
 #include "BackgroundModel.h"
 #include "InputFile.h"
 
+namespace corvantis {
+
 bool ScanBackgrounds::_Add(const BackgroundModel& model, const std::string& path) {
   auto prepared = std::make_unique<ScanBackground>(model);
   if (!prepared->IsValid()) {
@@ -63,3 +65,5 @@ int ScanBackgrounds::MaxOrder() const {
   for (const auto& model : _models) order = std::max(order, model->Order());
   return order;
 }
+
+}  // namespace corvantis

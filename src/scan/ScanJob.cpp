@@ -22,6 +22,8 @@
 #include "ScanOutput.h"
 #include "StdinSpool.h"
 
+namespace corvantis {
+
 namespace {
 
 const double kPseudoCount =
@@ -313,3 +315,5 @@ bool ScanJob::Run() {
             << std::endl;
   return true;
 }
+
+}  // namespace corvantis

@@ -9,6 +9,8 @@
 #include "NucleotideAlphabet.h"
 #include "SequenceObject.h"
 
+namespace corvantis {
+
 FastaIO::FastaIO(const std::string* fileName)
     : _name(fileName != nullptr ? *fileName : std::string()),
       _in(nullptr),
@@ -147,3 +149,5 @@ std::string FastaIO::DescribeContent() const {
   }
   return "its first non-empty line does not start with '>'";
 }
+
+}  // namespace corvantis

@@ -6,6 +6,8 @@
 
 #include "Xoshiro256.h"
 
+namespace corvantis {
+
 namespace {
 
 bool IsGap(char c) { return c == '-' || c == '.'; }
@@ -92,3 +94,5 @@ void ShuffledCopies::WriteCopy(std::uint64_t index, std::ostream& out) {
     }
   }
 }
+
+}  // namespace corvantis

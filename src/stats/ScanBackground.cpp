@@ -5,6 +5,8 @@
 
 #include "BackgroundModel.h"
 
+namespace corvantis {
+
 namespace {
 
 bool UsableProbability(double p) { return p > 0.0 && std::isfinite(p); }
@@ -72,3 +74,5 @@ ScanBackground::ScanBackground(const BackgroundModel& model) : _order(model.GetO
     _logWordReverse[w] = _logWord[ReverseComplement(w, _order + 1)];
   }
 }
+
+}  // namespace corvantis

@@ -12,9 +12,9 @@
 
 namespace {
 
-using testsupport::ReadFile;
-using testsupport::TempDir;
-using testsupport::WriteFile;
+using corvantis::test::ReadFile;
+using corvantis::test::TempDir;
+using corvantis::test::WriteFile;
 
 std::set<std::string> Entries(const std::string& folder) {
   std::set<std::string> names;
@@ -37,7 +37,7 @@ TEST(AtomicFile, AppearsOnlyOnCommit) {
   EXPECT_NE(file.WritePath(), path);
   EXPECT_EQ(file.WritePath().rfind(dir.path() + "/.out.gff.", 0), 0u) << file.WritePath();
   WriteFile(file.WritePath(), "whole\n");
-  EXPECT_FALSE(testsupport::FileExists(path));
+  EXPECT_FALSE(corvantis::test::FileExists(path));
   ASSERT_TRUE(file.Commit());
   EXPECT_EQ(ReadFile(path), "whole\n");
   EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"out.gff"});

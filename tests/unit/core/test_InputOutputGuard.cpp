@@ -11,7 +11,7 @@
 
 namespace {
 
-using testsupport::TempDir;
+using corvantis::test::TempDir;
 
 // A folder with in.fa, a symbolic and a hard link to it, a link into a
 // subfolder and a dangling link; the working directory is the folder.
@@ -29,7 +29,7 @@ class Folder {
 
  private:
   TempDir _dir;
-  testsupport::WorkingDirectory _here;
+  corvantis::test::WorkingDirectory _here;
 };
 
 TEST(FileIdentity, TellsOneFileByEverySpelling) {

@@ -8,8 +8,8 @@
 
 namespace {
 
-using testsupport::ReadFile;
-using testsupport::TempDir;
+using corvantis::test::ReadFile;
+using corvantis::test::TempDir;
 
 // Three motifs where the second's name is the third's identifier, so that a
 // look-up by identifier and one by name can be told apart.

@@ -12,7 +12,7 @@
 
 namespace {
 
-using testsupport::TempDir;
+using corvantis::test::TempDir;
 
 std::string Gzip(const std::string& text) {
   uLongf size = compressBound(text.size()) + 32;

@@ -15,12 +15,13 @@ const std::string kData = std::string(CORVANTIS_TEST_DATA_DIR) + "/shuffle/";
 
 // The committed copy was written by the program with --seed 7 and -k 2.
 TEST(ShuffledCopies, CopyOneOfSeedSevenIsTheCommittedOne) {
-  std::istringstream in(testsupport::ReadFile(kData + "mixed_stretches.fa"));
+  std::istringstream in(corvantis::test::ReadFile(kData + "mixed_stretches.fa"));
   ShuffledCopies copies(2, 7);
   ASSERT_TRUE(copies.Read(in, "mixed_stretches.fa", 1 << 20)) << copies.Error();
   std::ostringstream out;
   copies.WriteCopy(1, out);
-  EXPECT_EQ(out.str(), testsupport::ReadFile(kData + "expected/mixed_stretches_seed7_copy1.fa"));
+  EXPECT_EQ(out.str(),
+            corvantis::test::ReadFile(kData + "expected/mixed_stretches_seed7_copy1.fa"));
 }
 
 TEST(ShuffledCopies, CopiesDependOnTheirIndexOnly) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-using testsupport::RandomModel;
+using corvantis::test::RandomModel;
 
 TEST(ScanBackground, RefusesAModelWithAZeroTransition) {
   const auto model = RandomModel(1, 5, {0.25, 0.25, 0.25, 0.25}, 6);
