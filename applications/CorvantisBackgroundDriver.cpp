@@ -17,6 +17,7 @@
 #include "BackgroundBuilder.h"
 #include "BackgroundEstimator.h"
 #include "InputOutputGuard.h"
+#include "NumberText.h"
 #include "ToolCommandLine.h"
 #include "Version.h"
 
@@ -44,8 +45,7 @@ struct Settings {
 };
 
 using corvantis::tool::Action;
-using corvantis::tool::ParseInt;
-using corvantis::tool::ParseReal;
+using corvantis::tool::IntegerRangeProblem;
 
 void Usage(std::ostream& out) {
   out << '\n'
@@ -116,14 +116,13 @@ Action ParseOptions(int argc, char* argv[], Settings& s) {
         s.bList = true;
         break;
       case 'k':
-        if (!ParseInt(optarg, s.order) || s.order < 0 || s.order > BackgroundEstimator::MAX_ORDER) {
-          Error("the order (-k) should be an integer from 0 to " +
-                std::to_string(BackgroundEstimator::MAX_ORDER) + ", not '" + argument + "'");
+        if (!NumberText::ParseInteger(optarg, 0, BackgroundEstimator::MAX_ORDER, s.order)) {
+          Error(IntegerRangeProblem("the order (-k)", 0, BackgroundEstimator::MAX_ORDER, argument));
           return Action::kFail;
         }
         break;
       case 'c':
-        if (!ParseReal(optarg, s.pseudoCount) || !(s.pseudoCount > 0.0)) {
+        if (!NumberText::ParseReal(optarg, s.pseudoCount) || !(s.pseudoCount > 0.0)) {
           Error("the pseudo-count (-c) should be a number above 0, not '" + argument + "'");
           return Action::kFail;
         }

@@ -3,50 +3,29 @@
 #include <getopt.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 #include <string>
-#include <vector>
 
 #include "AtomicFile.h"
-#include "ComparePage.h"
-#include "CompareTable.h"
+#include "CompareJob.h"
 #include "InputOutputGuard.h"
-#include "MotifComparer.h"
-#include "MotifFileReader.h"
-#include "ProgressBar.h"
-#include "TextFormat.h"
+#include "NumberText.h"
 #include "ToolCommandLine.h"
 #include "Version.h"
 
 namespace {
 
 using corvantis::tool::Action;
+using corvantis::tool::IntegerRangeProblem;
 using corvantis::tool::kExitFailure;
 using corvantis::tool::kExitSuccess;
 
 const int kMaxThreads = 64;
 const int kMaxOverlap = MotifComparer::MAX_WIDTH;
-// Below this many query-target pairs every pair is aligned in full: the
-// prefilter only pays, and only then leaves out weak matches, on large sets.
-const double kPrefilterPairs = 1e6;
 
-// Every setting starts from its default here; parsing overwrites, validation checks.
-struct Settings {
-  std::string queryFile;   // -q
-  std::string targetFile;  // -t
-  std::string outputFile;  // -o; standard output without it
-  std::string htmlFile;    // --html
-  double evalue = 10.0;    // --evalue
-  int minOverlap = 5;      // --min-overlap
-  int threads = 1;         // -j
-  bool allPairs = false;   // --all-pairs
-
-  int htmlQueries = static_cast<int>(ComparePage::MAX_QUERIES);  // --html-queries
-};
+// Every setting starts from its default in CompareJob::Settings; parsing
+// overwrites, validation checks.
+using Settings = CompareJob::Settings;
 
 void Usage(std::ostream& out) {
   out << '\n'
@@ -127,32 +106,29 @@ Action ParseOptions(int argc, char* argv[], Settings& s) {
         s.htmlFile = argument;
         break;
       case kHtmlQueries:
-        if (!corvantis::tool::ParseInt(optarg, s.htmlQueries) || s.htmlQueries < 1) {
+        if (!NumberText::ParseInteger(optarg, 1, NumberText::LARGEST_COUNT, s.htmlQueries)) {
           Error("the queries on the page (--html-queries) should be a whole number from 1, not '" +
                 argument + "'");
           return Action::kFail;
         }
         break;
       case kEvalue:
-        if (!corvantis::tool::ParseReal(optarg, s.evalue) || s.evalue < 0.0) {
+        if (!NumberText::ParseReal(optarg, s.evalue) || s.evalue < 0.0) {
           Error("the E-value limit (--evalue) should be a number of 0 or more, not '" + argument +
                 "'");
           return Action::kFail;
         }
         break;
       case kMinOverlap:
-        if (!corvantis::tool::ParseInt(optarg, s.minOverlap) || s.minOverlap < 1 ||
-            s.minOverlap > kMaxOverlap) {
-          Error("the minimum overlap (--min-overlap) should be an integer from 1 to " +
-                std::to_string(kMaxOverlap) + ", not '" + argument + "'");
+        if (!NumberText::ParseInteger(optarg, 1, kMaxOverlap, s.minOverlap)) {
+          Error(
+              IntegerRangeProblem("the minimum overlap (--min-overlap)", 1, kMaxOverlap, argument));
           return Action::kFail;
         }
         break;
       case 'j':
-        if (!corvantis::tool::ParseInt(optarg, s.threads) || s.threads < 1 ||
-            s.threads > kMaxThreads) {
-          Error("the number of threads (-j) should be an integer from 1 to " +
-                std::to_string(kMaxThreads) + ", not '" + argument + "'");
+        if (!NumberText::ParseInteger(optarg, 1, kMaxThreads, s.threads)) {
+          Error(IntegerRangeProblem("the number of threads (-j)", 1, kMaxThreads, argument));
           return Action::kFail;
         }
         break;
@@ -194,100 +170,6 @@ bool Validate(const Settings& s) {
   return true;
 }
 
-bool ReadMotifs(const std::string& path, const char* what, std::vector<MotifMatrix>& motifs) {
-  std::string error;
-  if (!MotifFileReader::ReadFile(path, motifs, error)) return Error(error);
-  for (const MotifMatrix& m : motifs) {
-    if (m.Width() > MotifComparer::MAX_WIDTH) {
-      return Error("motif " + m.id + " of " + path + " is " + std::to_string(m.Width()) +
-                   " positions wide; at most " + std::to_string(MotifComparer::MAX_WIDTH) +
-                   " can be compared");
-    }
-  }
-  std::cerr << "Read " << motifs.size() << " " << what
-            << (motifs.size() == 1 ? " motif" : " motifs") << " from " << path << "." << std::endl;
-  return true;
-}
-
-// An output written whole to a temporary file beside its place, and put in
-// place only once every output is complete; removed when not committed.
-class PendingFile {
- public:
-  explicit PendingFile(const std::string& path) : _file(path) {}
-
-  // write(out) streams the content, which is never held whole in memory.
-  template <class Content>
-  bool Write(Content write) {
-    if (!_file.Create()) return Error("cannot write " + _file.Path() + ": " + _file.Error());
-    std::ofstream out(_file.WritePath(), std::ios::binary | std::ios::trunc);
-    write(out);
-    out.flush();
-    out.close();
-    if (!out) return Error("cannot write " + _file.Path() + ": " + std::strerror(errno));
-    return true;
-  }
-
-  bool Commit() {
-    if (!_file.Commit()) return Error("cannot write " + _file.Path() + ": " + _file.Error());
-    return true;
-  }
-
- private:
-  AtomicFile _file;
-};
-
-bool Run(const Settings& s) {
-  std::vector<MotifMatrix> queries, targets;
-  if (!ReadMotifs(s.queryFile, "query", queries)) return false;
-  if (!ReadMotifs(s.targetFile, "target", targets)) return false;
-
-  MotifComparer::Options options;
-  options.minOverlap = s.minOverlap;
-  options.evalue = s.evalue;
-  options.threads = s.threads;
-  const double pairs = static_cast<double>(queries.size()) * static_cast<double>(targets.size());
-  options.prefilter = !s.allPairs && pairs >= kPrefilterPairs;
-  const MotifComparer comparer(targets, options);
-  std::vector<std::vector<CompareMatch>> matches;
-  {
-    ProgressBar bar("queries", queries.size());
-    matches = comparer.CompareAll(queries, [&](std::size_t done) { bar.Update(done); });
-  }
-
-  const auto table = [&](std::ostream& out) {
-    CompareTable::Write(out, queries, targets, matches);
-  };
-  std::size_t leftOut = 0;
-  const auto page = [&](std::ostream& out) {
-    leftOut = ComparePage::Write(out, s.queryFile, s.targetFile, queries, targets, matches,
-                                 static_cast<std::size_t>(s.htmlQueries));
-  };
-  PendingFile tableFile(s.outputFile), pageFile(s.htmlFile);
-  if (!s.outputFile.empty() && !tableFile.Write(table)) return false;
-  if (!s.htmlFile.empty() && !pageFile.Write(page)) return false;
-  if (!s.outputFile.empty() && !tableFile.Commit()) return false;
-  if (!s.htmlFile.empty() && !pageFile.Commit()) return false;
-  if (s.outputFile.empty()) {
-    table(std::cout);
-    std::cout.flush();
-    if (!std::cout) return Error("cannot write the table to standard output");
-  }
-  std::size_t total = 0;
-  for (const std::vector<CompareMatch>& m : matches) total += m.size();
-  if (options.prefilter) {
-    std::cerr << "Aligned " << comparer.AlignedPairs() << " of " << VELUMTRIX::FormatG(pairs)
-              << " pairs in full; the others share no seed." << std::endl;
-  }
-  if (leftOut > 0) {
-    std::cerr << "--Warning-- CorvantisCompare: the page shows the first " << s.htmlQueries
-              << " of " << queries.size() << " queries (--html-queries); the table holds every "
-              << "match." << std::endl;
-  }
-  std::cerr << "Wrote " << total << (total == 1 ? " match" : " matches")
-            << " with E <= " << s.evalue << "." << std::endl;
-  return true;
-}
-
 }  // namespace
 
 int CorvantisCompareMain(int argc, char* argv[]) {
@@ -297,7 +179,11 @@ int CorvantisCompareMain(int argc, char* argv[]) {
   if (concluded != corvantis::tool::kGoOn) return concluded;
   if (!Validate(settings)) return kExitFailure;
   AtomicFile::RemovePendingOnSignals();
-  const bool done = Run(settings);
+  bool done = false;
+  {
+    CompareJob job(settings, std::cout, std::cerr);
+    done = job.Run();
+  }
   AtomicFile::RestoreSignals();
   return done ? kExitSuccess : kExitFailure;
 }

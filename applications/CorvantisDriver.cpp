@@ -3,18 +3,12 @@
 #include "CorvantisDriver.h"
 
 #include <getopt.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,14 +17,10 @@
 #include "CorvantisOptionValues.h"
 #include "CorvantisOutputs.h"
 #include "CorvantisSearch.h"
-#include "InputFile.h"
 #include "InputOutputGuard.h"
-#include "ProgressBar.h"
+#include "Progress.h"
 #include "RandomNumber.h"
 #include "ToolCommandLine.h"
-#include "Version.h"
-#include "utilities.h"
-#include "velumtrix.h"
 
 namespace {
 
@@ -54,78 +44,34 @@ const option kLongOptions[] = {
     {"progress", required_argument, nullptr, kProgressOption},
     {nullptr, 0, nullptr, 0},
 };
-const char kVersion[] = CORVANTIS_VERSION_TEXT;
-const char kContact[] = "<corvantis-maintainers@example.org>";
 
-const int kExitOk = 0;
-const int kExitFailure = 255;
-// Returned by the option parser when the program goes on after parsing.
-const int kGoOn = -1;
-
+using corvantis::tool::kExitFailure;
+using corvantis::tool::kExitSuccess;
+using corvantis::tool::kGoOn;
 using Values = CorvantisOptionValues;
 
-// Path and identifier settings, process-wide because cleanup() and the
-// fatal exits of the later stages release them; null until their option is seen.
-std::unique_ptr<std::string> fastaFile;
-std::unique_ptr<std::string> bgFile;
-std::unique_ptr<std::string> outputFile;
-std::unique_ptr<std::string> matrixFile;
-std::unique_ptr<std::string> rootID;
-std::unique_ptr<std::string> settingsFile;  // --settings
-
-// Every other setting, with its initial value.
+// Every setting, with its initial value; the search's own (-f, -b, -i, -p,
+// -t, -s, -w, -r and the pseudo-counts) start from the search's defaults.
 struct Settings {
-  bool bFasta = false;   // -f seen
-  bool bBG = false;      // -b seen
-  bool bRoot = false;    // -i seen
-  bool bOut = false;     // -o seen: GFF to a file instead of standard output
-  bool bMatrix = false;  // -m seen: write the motif matrices
-  int runs = Values::kDefaultRuns;
+  bool bFasta = false;     // -f seen
+  bool bBG = false;        // -b seen
+  bool bRoot = false;      // -i seen
+  bool bOut = false;       // -o seen: GFF to a file instead of standard output
+  bool bMatrix = false;    // -m seen: write the motif matrices
+  bool bSettings = false;  // --settings seen
+  std::string outputFile;
+  std::string matrixFile;
+  std::string settingsFile;
   bool quiet = false;  // --quiet: no progress listings
   bool bar = false;    // --progress bar: one line of runs done on a terminal instead
-  // -p, -t, -s, -w and the pseudo-counts, with the search's defaults
   CorvantisSearch::Parameters search;
 };
-
-// A fresh start for every call, so that one process can run the driver repeatedly.
-void ResetPathSettings() {
-  fastaFile.reset();
-  bgFile.reset();
-  outputFile.reset();
-  matrixFile.reset();
-  rootID.reset();
-  settingsFile.reset();
-}
 
 // The printed seed only informs the user; all sampling draws from RandomNumber.
 void SeedGenerators(std::time_t clock) {
   RandomNumber::InitRandomNumber(clock);
   srandom(static_cast<unsigned int>(clock));
   std::cerr << "Seed = " << random() << '\n';
-}
-
-// The long options, after the usage text when it is asked for with --help;
-// the short options' usage text stays as it always was.
-void LongOptionInstructions() {
-  static const char* const kLines[] = {
-      " Long options",
-      "  --seed <T>          Seed the sampler as if the run started at clock second T, a",
-      "                      whole number. To reproduce a run, give the same --seed with",
-      "                      the same options and input files: the output is identical.",
-      "  --quiet             Do not print the progress listings; the seed line, warnings",
-      "                      and errors are still printed.",
-      "  --progress <lines|bar>  lines (the default): the progress listings. bar: on a",
-      "                      terminal, one line updated in place with the runs done and",
-      "                      the time left; elsewhere, as --quiet.",
-      "  --help              Print this text.",
-      "  --version           Print the version, as -v does.",
-      "  --settings <FILE>   After every run, once the GFF and matrix files are complete,",
-      "                      write the run's effective settings to FILE, one 'key value'",
-      "                      line each: width, strand, runs, prior, threshold, seed,",
-      "                      fasta, list, root, gff and matrix ('-' when none).",
-      "",
-  };
-  for (const char* line : kLines) std::cout << line << '\n';
 }
 
 // The seed line comes before the options are read, so a --seed is looked for
@@ -153,7 +99,7 @@ std::time_t ClockOrSeed(int argc, char* argv[], std::time_t clock) {
 int StandardOutputWritten() {
   errno = 0;
   std::cout.flush();
-  if (std::cout) return kExitOk;
+  if (std::cout) return kExitSuccess;
   std::cerr << "--Error-- Writing standard output failed: "
             << std::strerror(errno != 0 ? errno : EIO) << "." << '\n';
   return kExitFailure;
@@ -167,23 +113,23 @@ int ParseOptions(int argc, char* argv[], Settings& settings) {
   while ((option = getopt_long(argc, argv, kOptionString, kLongOptions, nullptr)) != -1) {
     switch (option) {
       case 'f':
-        fastaFile = std::make_unique<std::string>(optarg);
+        settings.search.fastaFile = optarg;
         settings.bFasta = true;
         break;
       case 'b':
-        bgFile = std::make_unique<std::string>(optarg);
+        settings.search.listFile = optarg;
         settings.bBG = true;
         break;
       case 'i':
-        rootID = std::make_unique<std::string>(optarg);
+        settings.search.rootID = optarg;
         settings.bRoot = true;
         break;
       case 'o':
-        outputFile = std::make_unique<std::string>(optarg);
+        settings.outputFile = optarg;
         settings.bOut = true;
         break;
       case 'm':
-        matrixFile = std::make_unique<std::string>(optarg);
+        settings.matrixFile = optarg;
         settings.bMatrix = true;
         break;
       case 's':
@@ -196,7 +142,7 @@ int ParseOptions(int argc, char* argv[], Settings& settings) {
         settings.search.wLength = Values::CheckedWidth(Values::ToInteger(optarg));
         break;
       case 'r':
-        settings.runs = Values::RunsFromText(optarg);
+        settings.search.runs = Values::RunsFromText(optarg);
         break;
       case 't':
         settings.search.T = Values::CheckedThreshold(Values::ToReal(optarg));
@@ -210,7 +156,8 @@ int ParseOptions(int argc, char* argv[], Settings& settings) {
         settings.quiet = true;
         break;
       case kSettingsOption:
-        settingsFile = std::make_unique<std::string>(optarg);
+        settings.settingsFile = optarg;
+        settings.bSettings = true;
         break;
       case kProgressOption:
         if (std::strcmp(optarg, "lines") != 0 && std::strcmp(optarg, "bar") != 0) {
@@ -221,7 +168,7 @@ int ParseOptions(int argc, char* argv[], Settings& settings) {
         break;
       case kHelpOption:
         instructions();
-        LongOptionInstructions();
+        longInstructions();
         return StandardOutputWritten();
       case 'v':
       case kVersionOption:
@@ -253,26 +200,16 @@ void ReportMissingOptions(const Settings& settings) {
   }
 }
 
-// The effective settings of the run that just ended, for the tools that
-// read its results.
-bool WriteSettings(const Settings& settings, std::time_t seed) {
-  return CorvantisOutputs::WriteRunSettings(*settingsFile, settings.search, settings.runs, seed,
-                                            *bgFile, outputFile ? *outputFile : std::string(),
-                                            matrixFile ? *matrixFile : std::string());
-}
-
 // No output may replace an input or another output: refused before the
 // first byte is written, as a sound run never meets it.
-bool OutputsSpareInputs() {
+bool OutputsSpareInputs(const Settings& settings) {
   InputOutputGuard guard;
-  guard.AddInput("-f", *fastaFile);
-  guard.AddInput("-b", *bgFile);
-  for (const std::string& model : BackgroundList::ListedModels(*bgFile)) {
-    guard.AddListedInput("the model " + model + " listed in -b " + *bgFile, model);
-  }
-  const bool spared = (!outputFile || guard.AddOutput("-o", *outputFile)) &&
-                      (!matrixFile || guard.AddOutput("-m", *matrixFile)) &&
-                      (!settingsFile || guard.AddOutput("--settings", *settingsFile));
+  guard.AddInput("-f", settings.search.fastaFile);
+  guard.AddInput("-b", settings.search.listFile);
+  BackgroundList::GuardListedModels(guard, settings.search.listFile);
+  const bool spared = (!settings.bOut || guard.AddOutput("-o", settings.outputFile)) &&
+                      (!settings.bMatrix || guard.AddOutput("-m", settings.matrixFile)) &&
+                      (!settings.bSettings || guard.AddOutput("--settings", settings.settingsFile));
   if (spared) return true;
   std::string problem = guard.Error();
   problem[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(problem[0])));
@@ -280,96 +217,26 @@ bool OutputsSpareInputs() {
   return false;
 }
 
-// The list is read through InputFile like every other input, so a
-// gzip-compressed list reads like a plain one.
-bool LoadBackgroundModels(CorvantisSearch& search) {
-  InputFile list(*bgFile);
-  if (!list.IsOpen()) {
-    VELUMTRIX::Progress() << "Load the background models." << '\n';
-    std::cerr << "--Error-- Unable to open background list file " << *bgFile << " for reading."
-              << '\n';
-    return false;
-  }
-  const bool loaded = search.LoadBackgroundModels(list.Stream(), *bgFile);
-  if (!list.ReadFailed()) return loaded;
-  std::cerr << "--Error-- Reading background list file " << *bgFile << " failed: " << list.Error()
-            << "." << '\n';
-  return false;
-}
-
-// The program proper, from the output writers to the last run.
-int RunProgram(Settings& settings, std::time_t seed) {
-  CorvantisSearch::Parameters& parameters = settings.search;
-  parameters.fastaFile = *fastaFile;
-  parameters.rootID = *rootID;
-  CorvantisOutputs outputs(outputFile ? *outputFile : std::string(),
-                           matrixFile ? *matrixFile : std::string());
-  CorvantisSearch search(parameters);
-  bool good = outputs.Open() && search.CreateRun() && LoadBackgroundModels(search);
-  std::unique_ptr<ProgressBar> bar;
-  if (settings.bar) {
-    bar = std::make_unique<ProgressBar>("runs", settings.runs, 0.0);
-    bar->Update(0);
-  }
-  for (int r = 1; good && r <= settings.runs; ++r) {
-    good = search.RunOnce(r, outputs);
-    if (bar) bar->Update(static_cast<std::uint64_t>(r));
-  }
-  bar.reset();
-  good = good && outputs.Close() && (!settingsFile || WriteSettings(settings, seed));
-  cleanup();
-  return good ? kExitOk : kExitFailure;
+// Every run, then the record of their settings for the tools that read
+// their results.
+int RunProgram(const Settings& settings, std::time_t seed) {
+  CorvantisOutputs outputs(settings.outputFile, settings.matrixFile);
+  CorvantisSearch search(settings.search);
+  const bool good = search.SearchAll(outputs, settings.bar) &&
+                    (!settings.bSettings ||
+                     CorvantisOutputs::WriteRunSettings(
+                         settings.settingsFile, settings.search, settings.search.runs, seed,
+                         settings.search.listFile, settings.outputFile, settings.matrixFile));
+  return good ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace
-
-void instructions() {
-  static const char* const kUsageLines[] = {
-      "",
-      "Usage: Corvantis <ARGS>",
-      "",
-      " Required Arguments",
-      "  -f <fastaFile>      Sequences in FASTA format",
-      "  -b <bgFile>         File containing a list of sequence ids and background model file "
-      "names.",
-      "  -i <value>          Defines the root sequence of the data set. <value> should be",
-      "                      similar to the identifier of the sequence in the fasta file.",
-      "                      ",  // 22 blanks
-      "",
-      " Optional Arguments",
-      "  -s <0|1>            Select strand. (default plus strand)",
-      "                      0 is only input sequences, 1 include reverse complement.",
-      "  -p <value>          Sets prior probability of 1 motif copy.",
-      "     ",  // 5 blanks
-      "  -w <value>          Sets length of the motif (default 8).",
-      "  -r <runs>           Set number of times the Quenolith should be repeated",
-      "  -t <value>          Sets threshold to extend motif length (default = 1.0).",
-      " Output formatting Arguments",
-      "  -o <outFile>        Output file to write results (default stdout).",
-      "  -m <matrixFile>     Output file to write retrieved motif models.",
-      "",
-  };
-  for (const char* line : kUsageLines) std::cout << line << '\n';
-  std::cout << "Version " << kVersion << '\n'
-            << "Questions and Remarks: " << kContact << '\n'
-            << '\n';
-}
-
-void version() { corvantis::tool::PrintVersion("Corvantis"); }
-
-void cleanup() {
-  fastaFile.reset();
-  bgFile.reset();
-  matrixFile.reset();
-  outputFile.reset();
-}
 
 int CorvantisMain(int argc, char* argv[], std::time_t clock) {
   const std::time_t seed = ClockOrSeed(argc, argv, clock);
   SeedGenerators(seed);
 
   Settings settings;
-  ResetPathSettings();
   VELUMTRIX::SetQuietProgress(false);
   const int parsed = ParseOptions(argc, argv, settings);
   if (parsed != kGoOn) return parsed;
@@ -378,13 +245,9 @@ int CorvantisMain(int argc, char* argv[], std::time_t clock) {
   if (!HasRequiredOptions(settings)) {
     if (argc > 1) ReportMissingOptions(settings);
     instructions();
-    cleanup();
     return kExitFailure;
   }
-  if (!OutputsSpareInputs()) {
-    cleanup();
-    return kExitFailure;
-  }
+  if (!OutputsSpareInputs(settings)) return kExitFailure;
   const int status = RunProgram(settings, seed);
   AtomicFile::RestoreSignals();
   return status;

@@ -9,10 +9,14 @@
 // calendar time in seconds that seeds the generators: main passes time(0).
 int CorvantisMain(int argc, char* argv[], std::time_t clock);
 
-// Usage text and version banner, on standard output.
+// Usage text and version banner, on standard output (CorvantisUsage.cpp).
 void instructions();
 void version();
-// Releases the four path settings.
+// The long options, after the usage text when --help asks for it; the short
+// options' usage text stays as it always was.
+void longInstructions();
+// Kept for callers of the program's interface: the path settings now belong
+// to each call of CorvantisMain, so nothing is left to release.
 void cleanup();
 
 #endif

@@ -2,7 +2,6 @@
 
 #include <getopt.h>
 
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "AtomicFile.h"
 #include "InputOutputGuard.h"
 #include "MatrixExport.h"
+#include "NumberText.h"
 #include "ReportBuilder.h"
 #include "ToolCommandLine.h"
 #include "Version.h"
@@ -152,7 +152,7 @@ Action ParseOptions(int argc, char* argv[], Settings& s) {
         s.symmetric = true;
         break;
       case 'K':
-        if (!corvantis::tool::ParseInt(optarg, s.startCodon) || s.startCodon < 0) {
+        if (!NumberText::ParseInteger(optarg, 0, NumberText::LARGEST_COUNT, s.startCodon)) {
           Error("--start-codon takes a number of bases from 0, not '" + argument + "'");
           return Action::kFail;
         }
@@ -231,56 +231,13 @@ bool OutputsSpareInputs(const Settings& s) {
   return true;
 }
 
-// --control and --control-fasta take every following word up to the next
-// option; getopt takes one value per option, so each of those words gets its
-// own option.
-std::vector<std::string> ExpandControls(int argc, char* argv[]) {
-  std::vector<std::string> words;
-  std::string repeated;  // the option the next plain words belong to
-  for (int i = 0; i < argc; ++i) {
-    const std::string word = argv[i];
-    if (!repeated.empty() && (word.empty() || word[0] != '-')) {
-      words.push_back(repeated);
-      words.push_back(word);
-      continue;
-    }
-    words.push_back(word);
-    repeated.clear();
-    for (const char* option : {"--control", "--control-fasta"}) {
-      if (word.compare(0, std::strlen(option) + 1, std::string(option) + "=") == 0) {
-        repeated = option;
-      } else if (word == option && i + 1 < argc) {
-        words.push_back(argv[++i]);
-        repeated = option;
-      }
-    }
-  }
-  return words;
-}
-
-// Shell-quoted words, so the page shows a command line one can paste.
-std::string CommandLine(int argc, char* argv[]) {
-  std::string line;
-  for (int i = 0; i < argc; ++i) {
-    const std::string word = argv[i];
-    if (i) line += ' ';
-    if (!word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTU"
-                                                "VWXYZ0123456789_-./=:,+@%") == std::string::npos) {
-      line += word;
-      continue;
-    }
-    line += '\'';
-    for (char c : word) line += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    line += '\'';
-  }
-  return line;
-}
-
 }  // namespace
 
 int CorvantisReportMain(int argc, char* argv[]) {
   Settings settings;
-  std::vector<std::string> words = ExpandControls(argc, argv);
+  // --control and --control-fasta take every word up to the next option.
+  std::vector<std::string> words =
+      corvantis::tool::SpreadOptionValues(argc, argv, {"--control", "--control-fasta"});
   std::vector<char*> expanded;
   for (std::string& word : words) expanded.push_back(&word[0]);
   expanded.push_back(nullptr);
@@ -289,7 +246,7 @@ int CorvantisReportMain(int argc, char* argv[]) {
       "CorvantisReport", Usage);
   if (concluded != corvantis::tool::kGoOn) return concluded;
   if (!Validate(settings) || !OutputsSpareInputs(settings)) return kExitFailure;
-  settings.commandLine = CommandLine(argc, argv);
+  settings.commandLine = corvantis::tool::ShellLine(argc, argv);
   AtomicFile::RemovePendingOnSignals();
   const bool done =
       settings.bExport ? ReportBuilder::Export(settings) : ReportBuilder::MakeReport(settings);

@@ -11,6 +11,7 @@
 #include "BackgroundList.h"
 #include "InputOutputGuard.h"
 #include "MotifScanner.h"
+#include "NumberText.h"
 #include "PValueTable.h"
 #include "ScanJob.h"
 #include "ToolCommandLine.h"
@@ -19,10 +20,9 @@
 namespace {
 
 using corvantis::tool::Action;
+using corvantis::tool::IntegerRangeProblem;
 using corvantis::tool::kExitFailure;
 using corvantis::tool::kExitSuccess;
-using corvantis::tool::ParseInt;
-using corvantis::tool::ParseReal;
 
 // The options as given, before they are checked against each other.
 struct Options {
@@ -102,7 +102,7 @@ Action Misuse(const std::string& what) {
 }
 
 bool Probability(const char* text, double& value) {
-  return ParseReal(text, value) && value > 0.0 && value <= 1.0;
+  return NumberText::ParseReal(text, value) && value > 0.0 && value <= 1.0;
 }
 
 enum LongOption {
@@ -143,7 +143,7 @@ Action ParseOptions(int argc, char* argv[], Options& o) {
         s.motifID = argument;
         break;
       case kRankOption:
-        if (!ParseInt(optarg, s.rank) || s.rank < 1) {
+        if (!NumberText::ParseInteger(optarg, 1, NumberText::LARGEST_COUNT, s.rank)) {
           return Misuse("the rank (--rank) should be a whole number from 1, not '" + argument +
                         "'");
         }
@@ -157,10 +157,9 @@ Action ParseOptions(int argc, char* argv[], Options& o) {
         s.listFile = argument;
         break;
       case 'k':
-        if (!ParseInt(optarg, s.order) || s.order < 0 || s.order > BackgroundEstimator::MAX_ORDER) {
-          return Misuse("the order (-k) should be an integer from 0 to " +
-                        std::to_string(BackgroundEstimator::MAX_ORDER) + ", not '" + argument +
-                        "'");
+        if (!NumberText::ParseInteger(optarg, 0, BackgroundEstimator::MAX_ORDER, s.order)) {
+          return Misuse(
+              IntegerRangeProblem("the order (-k)", 0, BackgroundEstimator::MAX_ORDER, argument));
         }
         o.bOrder = true;
         break;
@@ -198,7 +197,7 @@ Action ParseOptions(int argc, char* argv[], Options& o) {
         break;
       case kUpstreamOption: {
         int upstream = -1;
-        if (!ParseInt(optarg, upstream) || upstream < 0) {
+        if (!NumberText::ParseInteger(optarg, 0, NumberText::LARGEST_COUNT, upstream)) {
           return Misuse(
               "the upstream length (--upstream-only) should be a whole number from 0, "
               "not '" +
@@ -249,9 +248,7 @@ bool Validate(const Options& o) {
   files.AddInput("-f", s.fastaFile);
   files.AddInput("-b", s.listFile);
   files.AddInput("--genes", s.genesFile);
-  for (const std::string& model : BackgroundList::ListedModels(s.listFile)) {
-    files.AddListedInput("the model " + model + " listed in -b " + s.listFile, model);
-  }
+  BackgroundList::GuardListedModels(files, s.listFile);
   if (!files.AddOutput("-o", s.gffFile) || !files.AddOutput("--tsv", s.tsvFile)) {
     return Error(files.Error());
   }

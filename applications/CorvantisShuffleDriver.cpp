@@ -1,24 +1,12 @@
 #include "CorvantisShuffleDriver.h"
 
 #include <getopt.h>
-#include <sys/stat.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 #include <string>
-#include <vector>
 
-#include "AtomicFile.h"
-#include "FastaScanner.h"
-#include "InputFile.h"
-#include "InputOutputGuard.h"
-#include "ShuffledCopies.h"
-#include "TextFormat.h"
+#include "NumberText.h"
+#include "ShuffleJob.h"
 #include "ToolCommandLine.h"
 #include "Version.h"
 
@@ -30,20 +18,13 @@ using corvantis::tool::kExitSuccess;
 const long kMaxCopies = 100000;
 const long kMaxWindow = 1000000000;
 
-// Every setting starts from its default here; parsing overwrites, validation checks.
+// The options as given, before they are checked against each other.
 struct Settings {
-  std::string fastaFile;     // -f
-  std::string outputFolder;  // -o
-  long copies = 0;           // -n
-  int wordLength = 2;        // -k
-  std::uint64_t seed = 0;    // --seed
-  bool columns = false;      // --columns
-  long window = 0;           // --window
+  ShuffleJob::Settings job;  // every setting starts from its default there
   bool bFasta = false;
   bool bWordLength = false;
   bool bOutput = false;
   bool bCopies = false;
-  bool bSeed = false;
 };
 
 using corvantis::tool::Action;
@@ -103,36 +84,15 @@ bool Error(const std::string& what) {
   return false;
 }
 
-// The whole text as a decimal integer from low to high, nothing else.
-bool ParseLong(const char* text, long low, long high, long& value) {
-  errno = 0;
-  char* end = nullptr;
-  const long parsed = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || errno != 0 || parsed < low || parsed > high) return false;
-  value = parsed;
-  return true;
-}
-
 // The whole text as an integer from 1 to high; otherwise false after the
 // error line naming `what`.
 bool ParsePositive(const char* text, const std::string& what, long high, long& value) {
-  if (ParseLong(text, 1, high, value)) return true;
-  return Error(what + " should be an integer from 1 to " + std::to_string(high) + ", not '" + text +
-               "'");
+  if (NumberText::ParseInteger(text, 1L, high, value)) return true;
+  return Error(corvantis::tool::IntegerRangeProblem(what, 1, high, text));
 }
 
-// The whole text as an unsigned 64-bit decimal integer; no sign.
-bool ParseSeed(const char* text, std::uint64_t& value) {
-  if (*text < '0' || *text > '9') return false;
-  errno = 0;
-  char* end = nullptr;
-  const unsigned long long parsed = std::strtoull(text, &end, 10);
-  if (*end != '\0' || errno != 0) return false;
-  value = parsed;
-  return true;
-}
-
-Action ParseOptions(int argc, char* argv[], Settings& s) {
+Action ParseOptions(int argc, char* argv[], Settings& o) {
+  ShuffleJob::Settings& s = o.job;
   static const struct option kLongOptions[] = {
       {"seed", required_argument, nullptr, 'S'},   {"columns", no_argument, nullptr, 'C'},
       {"window", required_argument, nullptr, 'W'}, {"help", no_argument, nullptr, 'h'},
@@ -144,28 +104,25 @@ Action ParseOptions(int argc, char* argv[], Settings& s) {
     switch (option) {
       case 'f':
         s.fastaFile = argument;
-        s.bFasta = true;
+        o.bFasta = true;
         break;
       case 'o':
         s.outputFolder = argument;
-        s.bOutput = true;
+        o.bOutput = true;
         break;
       case 'n':
         if (!ParsePositive(optarg, "the number of copies (-n)", kMaxCopies, s.copies)) {
           return Action::kFail;
         }
-        s.bCopies = true;
+        o.bCopies = true;
         break;
-      case 'k': {
-        long k = 0;
-        if (!ParseLong(optarg, 1, 2, k)) {
+      case 'k':
+        if (!NumberText::ParseInteger(optarg, 1, 2, s.wordLength)) {
           Error("the word length (-k) should be 1 or 2, not '" + argument + "'");
           return Action::kFail;
         }
-        s.wordLength = static_cast<int>(k);
-        s.bWordLength = true;
+        o.bWordLength = true;
         break;
-      }
       case 'C':
         s.columns = true;
         break;
@@ -175,12 +132,12 @@ Action ParseOptions(int argc, char* argv[], Settings& s) {
         }
         break;
       case 'S':
-        if (!ParseSeed(optarg, s.seed)) {
+        if (!NumberText::ParseUnsigned(optarg, s.seed)) {
           Error("the seed (--seed) should be an integer from 0 to 18446744073709551615, not '" +
                 argument + "'");
           return Action::kFail;
         }
-        s.bSeed = true;
+        s.seedGiven = true;
         break;
       case 'h':
         return Action::kUsage;
@@ -197,94 +154,17 @@ Action ParseOptions(int argc, char* argv[], Settings& s) {
   return Action::kRun;
 }
 
-bool Validate(const Settings& s) {
-  if (!s.bFasta) return Error("no FASTA file given (-f)");
-  if (!s.bCopies) return Error("no number of copies given (-n)");
-  if (!s.bOutput || s.outputFolder.empty()) return Error("no output folder given (-o)");
-  if (s.columns && s.bWordLength) {
+bool Validate(const Settings& o) {
+  const ShuffleJob::Settings& s = o.job;
+  if (!o.bFasta) return Error("no FASTA file given (-f)");
+  if (!o.bCopies) return Error("no number of copies given (-n)");
+  if (!o.bOutput || s.outputFolder.empty()) return Error("no output folder given (-o)");
+  if (s.columns && o.bWordLength) {
     return Error(
         "-k keeps the words of each stretch, which --columns does not shuffle; give "
         "one of them");
   }
   if (s.window > 0 && !s.columns) return Error("--window needs --columns");
-  return true;
-}
-
-bool ReadDataSet(const std::string& fastaFile, ShuffledCopies& copies) {
-  InputFile input(fastaFile);
-  if (!input.IsOpen()) {
-    return Error("cannot open the FASTA file " + fastaFile + ": " + input.Error());
-  }
-  const bool read = copies.Read(input.Stream(), fastaFile, FastaScanner::MAX_SEARCH_LETTERS);
-  // A read error ends the records quietly: it comes first.
-  if (input.ReadFailed()) {
-    return Error("cannot read the FASTA file " + fastaFile + ": " + input.Error());
-  }
-  return read || Error(copies.Error());
-}
-
-std::string CopyPath(std::string folder, long index) {
-  if (folder.back() != '/') folder += '/';
-  return folder + "shuffle_" + std::to_string(index) + ".fa";
-}
-
-// No copy may replace the data set it is made from (-f inside the folder
-// -o, under a copy's name): refused before anything is read or written.
-bool CopiesSpareTheInput(const Settings& s) {
-  InputOutputGuard files;
-  files.AddInput("-f", s.fastaFile);
-  for (long index = 1; index <= s.copies; ++index) {
-    if (!files.AddOutput("-o", CopyPath(s.outputFolder, index))) return Error(files.Error());
-  }
-  return true;
-}
-
-// Each copy appears whole or not at all: it is written to a temporary file
-// beside its place and renamed when complete.
-bool WriteCopy(const std::string& folder, long index, ShuffledCopies& copies,
-               std::vector<std::string>& written) {
-  const std::string path = CopyPath(folder, index);
-  AtomicFile file(path);
-  if (!file.Create()) return Error("cannot write the shuffled copy " + path + ": " + file.Error());
-  std::ofstream out(file.WritePath(), std::ios::binary | std::ios::trunc);
-  if (!out) return Error("cannot write the shuffled copy " + path + ": " + std::strerror(errno));
-  copies.WriteCopy(static_cast<std::uint64_t>(index), out);
-  out.close();
-  if (!out) return Error("cannot write the shuffled copy " + path + ": " + std::strerror(errno));
-  if (!file.Commit()) return Error("cannot write the shuffled copy " + path + ": " + file.Error());
-  written.push_back(path);
-  return true;
-}
-
-bool Run(Settings& s, std::uint64_t clockSeed) {
-  if (!s.bSeed) s.seed = clockSeed;
-  ShuffledCopies copies(s.wordLength, s.seed,
-                        s.columns ? ShuffledCopies::Kind::kColumns : ShuffledCopies::Kind::kWords);
-  copies.SetColumnWindow(static_cast<std::size_t>(s.window));
-  if (!ReadDataSet(s.fastaFile, copies)) return false;
-  std::string reason;
-  if (!VELUMTRIX::MakeFolders(s.outputFolder, reason)) {
-    return Error("cannot create the output folder " + s.outputFolder + ": " + reason);
-  }
-  if (!s.bSeed) {
-    std::cerr << "Seed = " << s.seed << " (give --seed " << s.seed
-              << " to write the same copies again)" << std::endl;
-  }
-  AtomicFile::RemovePendingOnSignals();
-  std::vector<std::string> written;
-  for (long index = 1; index <= s.copies; ++index) {
-    if (WriteCopy(s.outputFolder, index, copies, written)) continue;
-    // A set of controls with holes would be taken for a smaller set.
-    for (const std::string& path : written) std::remove(path.c_str());
-    AtomicFile::RestoreSignals();
-    return false;
-  }
-  AtomicFile::RestoreSignals();
-  std::cerr << "Wrote " << s.copies
-            << (s.copies == 1 ? " shuffled copy of " : " shuffled copies of ")
-            << (s.columns ? "the columns of an alignment of " : "") << copies.NumberOfRecords()
-            << (copies.NumberOfRecords() == 1 ? " sequence" : " sequences") << " to "
-            << s.outputFolder << "." << std::endl;
   return true;
 }
 
@@ -295,6 +175,8 @@ int CorvantisShuffleMain(int argc, char* argv[], std::uint64_t clockSeed) {
   const int concluded = corvantis::tool::Conclude(argc, ParseOptions(argc, argv, settings),
                                                   "CorvantisShuffle", Usage);
   if (concluded != corvantis::tool::kGoOn) return concluded;
-  if (!Validate(settings) || !CopiesSpareTheInput(settings)) return kExitFailure;
-  return Run(settings, clockSeed) ? kExitSuccess : kExitFailure;
+  if (!Validate(settings)) return kExitFailure;
+  if (!settings.job.seedGiven) settings.job.seed = clockSeed;
+  ShuffleJob job(settings.job, std::cerr);
+  return job.Run() ? kExitSuccess : kExitFailure;
 }

@@ -1,8 +1,6 @@
 #include "ToolCommandLine.h"
 
 #include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <new>
@@ -12,26 +10,52 @@
 
 namespace corvantis::tool {
 
-// The whole text as a decimal integer, nothing else.
-bool ParseInt(const char* text, int& value) {
-  errno = 0;
-  char* end = nullptr;
-  const long parsed = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || errno != 0 || parsed < -1000000 || parsed > 1000000) {
-    return false;
-  }
-  value = static_cast<int>(parsed);
-  return true;
+std::string IntegerRangeProblem(const std::string& what, long low, long high,
+                                const std::string& text) {
+  return what + " should be an integer from " + std::to_string(low) + " to " +
+         std::to_string(high) + ", not '" + text + "'";
 }
 
-// The whole text as a finite real number, nothing else.
-bool ParseReal(const char* text, double& value) {
-  errno = 0;
-  char* end = nullptr;
-  const double parsed = std::strtod(text, &end);
-  if (end == text || *end != '\0' || errno != 0 || !std::isfinite(parsed)) return false;
-  value = parsed;
-  return true;
+std::vector<std::string> SpreadOptionValues(int argc, char* argv[],
+                                            const std::vector<std::string>& options) {
+  std::vector<std::string> words;
+  std::string repeated;  // the option the next plain words belong to
+  for (int i = 0; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (!repeated.empty() && (word.empty() || word[0] != '-')) {
+      words.push_back(repeated);
+      words.push_back(word);
+      continue;
+    }
+    words.push_back(word);
+    repeated.clear();
+    for (const std::string& option : options) {
+      if (word.compare(0, option.size() + 1, option + "=") == 0) {
+        repeated = option;
+      } else if (word == option && i + 1 < argc) {
+        words.push_back(argv[++i]);
+        repeated = option;
+      }
+    }
+  }
+  return words;
+}
+
+std::string ShellLine(int argc, char* argv[]) {
+  std::string line;
+  for (int i = 0; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (i) line += ' ';
+    if (!word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTU"
+                                                "VWXYZ0123456789_-./=:,+@%") == std::string::npos) {
+      line += word;
+      continue;
+    }
+    line += '\'';
+    for (char c : word) line += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    line += '\'';
+  }
+  return line;
 }
 
 void PrintVersion(const std::string& program) {

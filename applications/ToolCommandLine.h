@@ -1,11 +1,13 @@
 // What the command lines of the Corvantis tools share: exit statuses, the
-// outcome of reading the options, and the version banner.
+// outcome of reading the options, and the version banner. Their numbers are
+// read by NumberText.
 #ifndef CORVANTIS_TOOLCOMMANDLINE_H
 #define CORVANTIS_TOOLCOMMANDLINE_H
 
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace corvantis::tool {
 
@@ -17,10 +19,20 @@ constexpr int kGoOn = -1;
 // What reading the options asks for next.
 enum class Action { kRun, kUsage, kVersion, kBadOption, kFail };
 
-// The whole text as a decimal integer from -1000000 to 1000000, nothing else.
-bool ParseInt(const char* text, int& value);
-// The whole text as a finite real number, nothing else.
-bool ParseReal(const char* text, double& value);
+// "<what> should be an integer from <low> to <high>, not '<text>'": the
+// tools' words for an integer option refused by NumberText::ParseInteger.
+std::string IntegerRangeProblem(const std::string& what, long low, long high,
+                                const std::string& text);
+
+// The words of the command line for getopt, which takes one value per
+// option, where each of `options` takes every following word up to the
+// next option (a word that begins with '-'): each of those words gets its
+// own copy of the option. "--x=a b" reads as "--x a b".
+std::vector<std::string> SpreadOptionValues(int argc, char* argv[],
+                                            const std::vector<std::string>& options);
+
+// The words shell-quoted, so that a page shows a command line one can paste.
+std::string ShellLine(int argc, char* argv[]);
 
 // "Velumtrix -- <program> (stand-alone build)" and the version, on standard output.
 void PrintVersion(const std::string& program);

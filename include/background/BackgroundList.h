@@ -16,6 +16,8 @@
 
 namespace corvantis {
 
+class InputOutputGuard;
+
 class BackgroundList {
  public:
   // One line of a list file as Load hands it on.
@@ -66,6 +68,9 @@ class BackgroundList {
   // reports what is wrong with the list. None when the file is no regular
   // file, such as a pipe, which only the reader proper may read.
   static std::vector<std::string> ListedModels(const std::string& listFile);
+  // Every listed model joins the inputs of `guard` that no output may
+  // replace, described as "the model <path> listed in -b <listFile>".
+  static void GuardListedModels(InputOutputGuard& guard, const std::string& listFile);
 
   // Reads a list in kStrict mode into the pairs, which it replaces; false
   // (and no pairs) on every error of Load.

@@ -45,6 +45,10 @@ class MotifComparer {
     int minOverlap = 5;
     double evalue = 10.0;   // matches with a larger E are left out
     bool prefilter = true;  // false: every pair is compared in full
+    // Below this many query-target pairs CompareAll aligns every pair in
+    // full: the prefilter only pays, and only then leaves out weak matches,
+    // on large sets.
+    double prefilterPairs = 1e6;
     int threads = 1;
     // The prefilter's settings (ColumnIndex), chosen for recall against the
     // full comparison on generated motif sets (docs/performance.md).
@@ -85,7 +89,11 @@ class MotifComparer {
     std::vector<int> bins;
     std::vector<CompareMatch> matches;
   };
+  // One query, through the prefilter whenever it is on.
   std::vector<CompareMatch> Compare(const MotifMatrix& query, Workspace& workspace) const;
+
+  // CompareAll of this many queries goes through the prefilter.
+  bool Prefilters(std::size_t queries) const;
 
   // Pairs aligned in full so far (the prefilter passes over the others).
   long long AlignedPairs() const { return _alignedPairs.load(); }
@@ -99,6 +107,8 @@ class MotifComparer {
   static Columns OtherStrand(const Columns& columns);
 
  private:
+  std::vector<CompareMatch> _Compare(const MotifMatrix& query, bool prefilter,
+                                     Workspace& workspace) const;
   // The best alignment of the query with target t; p corrected for the alignments tried.
   CompareMatch _Align(const Columns& query, int t, Workspace& workspace) const;
 

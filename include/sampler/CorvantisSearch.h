@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "CorvantisOptionValues.h"
 #include "velumtrix.h"
 
 namespace corvantis {
@@ -28,14 +29,18 @@ class PWM;
 
 class CorvantisSearch {
  public:
-  // The settings the search uses, already validated by the command line.
+  // The settings the search uses, already validated by the command line,
+  // with their defaults from CorvantisOptionValues.
   struct Parameters {
     std::string fastaFile;
     std::string rootID;
+    std::string listFile;  // the background list, plain or gzip
     strand_modes bStrand = plus_strand;
-    int wLength = 8;          // motif width requested by the user
-    double priorValue = 0.5;  // prior probability of one motif copy per sequence
-    double T = 1.0;           // threshold for extending the motif
+    int wLength = CorvantisOptionValues::kDefaultWidth;  // motif width requested by the user
+    // prior probability of one motif copy per sequence
+    double priorValue = CorvantisOptionValues::kDefaultPrior;
+    double T = CorvantisOptionValues::kDefaultThreshold;  // threshold for extending the motif
+    int runs = CorvantisOptionValues::kDefaultRuns;
     // Pseudo-counts for A, C, G and T; the first background model replaces them.
     std::array<double, 4> pPseudo = {0.05, 0.05, 0.05, 0.05};
   };
@@ -56,10 +61,19 @@ class CorvantisSearch {
   // listed sequence its model; every sequence must end up with one. `name`
   // names the list in messages.
   bool LoadBackgroundModels(std::istream& list, const std::string& name);
+  // The same from the list file of the parameters, plain or gzip.
+  bool LoadBackgroundList();
 
   // Run `r` (from 1) from the requested width; a run that ends with sites in
   // more than one sequence writes its results to `outputs`.
   bool RunOnce(int r, CorvantisOutputs& outputs);
+
+  // The whole search as the program makes it: opens `outputs`, creates the
+  // run, loads the background list, makes runs 1 to `runs` and closes
+  // `outputs` once the last has written its results. `bar`: the runs done
+  // as one line on a terminal (ProgressBar), for the progress listings
+  // that Progress() then leaves out.
+  bool SearchAll(CorvantisOutputs& outputs, bool bar);
 
   // The comment line of a reported run, from its motif model.
   std::string ResultComment(const std::string& motifID, PWM& motif);

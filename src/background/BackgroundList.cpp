@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "InputFile.h"
+#include "InputOutputGuard.h"
 #include "LineReader.h"
 
 namespace corvantis {
@@ -134,6 +135,12 @@ std::vector<std::string> BackgroundList::ListedModels(const std::string& listFil
     if (ParseLine(line, id, path) && !path.empty()) models.push_back(path);
   }
   return models;
+}
+
+void BackgroundList::GuardListedModels(InputOutputGuard& guard, const std::string& listFile) {
+  for (const std::string& model : ListedModels(listFile)) {
+    guard.AddListedInput("the model " + model + " listed in -b " + listFile, model);
+  }
 }
 
 bool BackgroundList::Read(std::istream& in, const std::string& name) {

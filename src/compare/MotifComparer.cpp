@@ -131,6 +131,16 @@ CompareMatch MotifComparer::_Align(const Columns& query, int t, Workspace& ws) c
 }
 
 std::vector<CompareMatch> MotifComparer::Compare(const MotifMatrix& query, Workspace& ws) const {
+  return _Compare(query, _index != nullptr, ws);
+}
+
+bool MotifComparer::Prefilters(std::size_t queries) const {
+  return _index && static_cast<double>(queries) * static_cast<double>(_targets.size()) >=
+                       _options.prefilterPairs;
+}
+
+std::vector<CompareMatch> MotifComparer::_Compare(const MotifMatrix& query, bool prefilter,
+                                                  Workspace& ws) const {
   const Columns columns = Standardised(query);
   const int Wq = static_cast<int>(columns.size());
   std::vector<CompareMatch>& matches = ws.matches;
@@ -139,7 +149,7 @@ std::vector<CompareMatch> MotifComparer::Compare(const MotifMatrix& query, Works
   ws.null.Build(columns, _nullColumns,
                 std::min(_options.minOverlap, std::min(Wq, _narrowestTarget)));
 
-  if (_index) {
+  if (prefilter) {
     _index->Candidates(Centred(query), ws.candidates, ws.index);
   } else {
     ws.candidates.resize(_targets.size());
@@ -168,10 +178,11 @@ std::vector<std::vector<CompareMatch>> MotifComparer::CompareAll(
     const std::function<void(std::size_t)>& progress) const {
   std::vector<std::vector<CompareMatch>> results(queries.size());
   std::atomic<std::size_t> next(0), done(0);
+  const bool prefilter = Prefilters(queries.size());
   auto work = [&](bool tell) {
     Workspace workspace;
     for (std::size_t k = next++; k < queries.size(); k = next++) {
-      results[k] = Compare(queries[k], workspace);
+      results[k] = _Compare(queries[k], prefilter, workspace);
       const std::size_t finished = ++done;
       if (tell && progress) progress(finished);
     }

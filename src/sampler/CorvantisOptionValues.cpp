@@ -1,20 +1,18 @@
 #include "CorvantisOptionValues.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
-#include <cstdlib>
+#include <cstdint>
 #include <iostream>
+
+#include "NumberText.h"
 
 namespace corvantis {
 
 // A --seed value: a whole number of seconds from 0 up; false for anything else.
 bool CorvantisOptionValues::ParseSeed(const char* text, std::time_t& seed) {
-  if (text == nullptr || *text < '0' || *text > '9') return false;
-  errno = 0;
-  char* end = nullptr;
-  const long long value = std::strtoll(text, &end, 10);
-  if (errno != 0 || *end != '\0') return false;
+  std::uint64_t value = 0;
+  if (text == nullptr || !NumberText::ParseUnsigned(text, value) || value > LLONG_MAX) return false;
   seed = static_cast<std::time_t>(value);
   return true;
 }
@@ -29,12 +27,11 @@ void CorvantisOptionValues::WarnBadSeed(const char* text) {
 // atoi without its undefined behaviour: no number reads as 0, a numeric
 // prefix counts, values beyond int saturate.
 int CorvantisOptionValues::ToInteger(const char* text) {
-  const long value = std::strtol(text, nullptr, 10);
-  return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+  return static_cast<int>(std::clamp<long>(NumberText::LeadingInteger(text), INT_MIN, INT_MAX));
 }
 
 // atof: no number reads as 0, a numeric prefix counts.
-double CorvantisOptionValues::ToReal(const char* text) { return std::strtod(text, nullptr); }
+double CorvantisOptionValues::ToReal(const char* text) { return NumberText::LeadingReal(text); }
 
 // The comparisons are written as acceptance tests so that NaN is refused too.
 double CorvantisOptionValues::CheckedPrior(double value) {
@@ -61,9 +58,9 @@ int CorvantisOptionValues::CheckedRuns(int value) {
 
 int CorvantisOptionValues::RunsFromText(const char* text) {
   const int runs = CheckedRuns(ToInteger(text));
-  errno = 0;
-  const long value = std::strtol(text, nullptr, 10);
-  if (errno == ERANGE || value < INT_MIN || value > INT_MAX) {
+  // strtol saturates at the ends of long, which lie beyond int.
+  const long value = NumberText::LeadingInteger(text);
+  if (value < INT_MIN || value > INT_MAX) {
     std::cerr << "--Warning-- The number of runs " << text << " is out of range; using " << runs
               << " runs." << '\n';
   }

@@ -13,8 +13,10 @@
 #include "CorvantisOutputs.h"
 #include "CorvantisRun.h"
 #include "GFFWriter.h"
+#include "InputFile.h"
 #include "PWM.h"
 #include "Progress.h"
+#include "ProgressBar.h"
 #include "SequenceObject.h"
 
 namespace corvantis {
@@ -125,6 +127,24 @@ bool CorvantisSearch::_RootHoldsWidth() const {
   std::cerr << "--Error-- The motif width " << _parameters.wLength << " (-w) is larger than the "
             << "root sequence " << _parameters.rootID << ", which has " << rootLength
             << " positions." << '\n';
+  return false;
+}
+
+// The list is read through InputFile like every other input, so a
+// gzip-compressed list reads like a plain one.
+bool CorvantisSearch::LoadBackgroundList() {
+  const std::string& path = _parameters.listFile;
+  InputFile list(path);
+  if (!list.IsOpen()) {
+    VELUMTRIX::Progress() << "Load the background models." << '\n';
+    std::cerr << "--Error-- Unable to open background list file " << path << " for reading."
+              << '\n';
+    return false;
+  }
+  const bool loaded = LoadBackgroundModels(list.Stream(), path);
+  if (!list.ReadFailed()) return loaded;
+  std::cerr << "--Error-- Reading background list file " << path << " failed: " << list.Error()
+            << "." << '\n';
   return false;
 }
 
@@ -303,6 +323,21 @@ bool CorvantisSearch::RunOnce(int r, CorvantisOutputs& outputs) {
   }
   std::cerr << "Warning: 0 or 1 instance found => stopping iteration" << '\n';
   return true;
+}
+
+bool CorvantisSearch::SearchAll(CorvantisOutputs& outputs, bool bar) {
+  bool good = outputs.Open() && CreateRun() && LoadBackgroundList();
+  std::unique_ptr<ProgressBar> runsDone;
+  if (bar) {
+    runsDone = std::make_unique<ProgressBar>("runs", _parameters.runs, 0.0);
+    runsDone->Update(0);
+  }
+  for (int r = 1; good && r <= _parameters.runs; ++r) {
+    good = RunOnce(r, outputs);
+    if (runsDone) runsDone->Update(static_cast<std::uint64_t>(r));
+  }
+  runsDone.reset();
+  return good && outputs.Close();
 }
 
 }  // namespace corvantis

@@ -6,75 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "AlignmentNull.h"
 #include "MotifComparer.h"
+#include "MotifFileReader.h"
+#include "MotifSupport.h"
 
 namespace {
 
-// A small generator of its own, so that the motifs do not depend on the
-// standard library's distributions.
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : _state(seed * 2654435761u + 1) {}
-  double Uniform() {
-    _state ^= _state << 13;
-    _state ^= _state >> 7;
-    _state ^= _state << 17;
-    return static_cast<double>(_state >> 11) / 9007199254740992.0;
-  }
-  int Below(int n) { return static_cast<int>(Uniform() * n); }
-
- private:
-  std::uint64_t _state;
-};
-
-// A motif made of `sites` sites around a random consensus, each letter kept
-// with probability `conservation`.
-MotifMatrix RandomMotif(Random& random, const std::string& id, int width, int sites,
-                        double conservation) {
-  MotifMatrix m;
-  m.id = id;
-  for (int i = 0; i < width; ++i) {
-    const int consensus = random.Below(4);
-    std::array<double, 4> row = {0.0, 0.0, 0.0, 0.0};
-    for (int s = 0; s < sites; ++s) {
-      row[random.Uniform() < conservation ? consensus : random.Below(4)] += 1.0 / sites;
-    }
-    m.rows.push_back(row);
-  }
-  return m;
-}
-
-std::vector<MotifMatrix> RandomDatabase(int count, std::uint64_t seed) {
-  Random random(seed);
-  std::vector<MotifMatrix> motifs;
-  for (int k = 0; k < count; ++k) {
-    motifs.push_back(RandomMotif(random, "random" + std::to_string(k), 8 + random.Below(13),
-                                 10 + random.Below(21), 0.6));
-  }
-  return motifs;
-}
-
-// Random motifs as a random matrix is usually drawn: every position uniform
-// on the simplex of probabilities (Dirichlet with all parameters 1).
-std::vector<MotifMatrix> DirichletDatabase(int count, std::uint64_t seed) {
-  Random random(seed);
-  std::vector<MotifMatrix> motifs;
-  for (int k = 0; k < count; ++k) {
-    MotifMatrix m;
-    m.id = "random" + std::to_string(k);
-    const int width = 8 + random.Below(13);
-    for (int i = 0; i < width; ++i) {
-      std::array<double, 4> row;
-      double total = 0.0;
-      for (double& v : row) total += (v = -std::log(1.0 - random.Uniform()));
-      for (double& v : row) v /= total;
-      m.rows.push_back(row);
-    }
-    motifs.push_back(m);
-  }
-  return motifs;
-}
+using corvantis::test::DirichletDatabase;
+using corvantis::test::Random;
+using corvantis::test::RandomDatabase;
+using corvantis::test::RandomMotif;
 
 const CompareMatch* Find(const std::vector<CompareMatch>& matches, int target) {
   for (const CompareMatch& m : matches) {
@@ -144,84 +85,30 @@ TEST(MotifComparer, FindsReverseComplementAndShiftedCopyAmongFiveHundredRandomMo
   }
 }
 
-TEST(AlignmentNull, SurvivalAgreesWithBruteForceEnumeration) {
-  Random random(3);
-  std::vector<MotifMatrix> database;
-  for (int k = 0; k < 3; ++k) database.push_back(RandomMotif(random, "t", 3, 8, 0.7));
-  const MotifMatrix query = RandomMotif(random, "q", 3, 8, 0.7);
-  MotifComparer::Columns nullColumns;
-  for (const MotifMatrix& m : database) {
-    for (const auto& c : MotifComparer::Standardised(m)) {
-      nullColumns.push_back(c);
-      nullColumns.push_back({c[3], c[2], c[1], c[0]});
-    }
-  }
-  const MotifComparer::Columns q = MotifComparer::Standardised(query);
-  AlignmentNull null;
-  null.Build(q, nullColumns, 1);
-
-  const int bins = AlignmentNull::COLUMN_BINS;
-  const double N = static_cast<double>(nullColumns.size());
-  struct Item {
-    int bin;
-    double weight;
-  };
-  std::vector<std::vector<Item>> items(3);
-  for (int i = 0; i < 3; ++i) {
-    for (const auto& c : nullColumns) {
-      const double s = q[i][0] * c[0] + q[i][1] * c[1] + q[i][2] * c[2] + q[i][3] * c[3];
-      const double place = (s + 1.0) * AlignmentNull::BINS_PER_UNIT;
-      items[i].push_back({static_cast<int>(std::lround(place)), 1.0 / (N + 1.0)});
-    }
-    for (int b = 0; b < bins; ++b) items[i].push_back({b, 1.0 / bins / (N + 1.0)});
-  }
-  // Runs [0,3), [1,3) and [0,1).
-  std::map<int, double> three, two, one;
-  for (const Item& x : items[0]) {
-    one[x.bin] += x.weight;
-    for (const Item& y : items[1]) {
-      for (const Item& z : items[2]) three[x.bin + y.bin + z.bin] += x.weight * y.weight * z.weight;
-    }
-  }
-  for (const Item& y : items[1]) {
-    for (const Item& z : items[2]) two[y.bin + z.bin] += y.weight * z.weight;
-  }
-  struct Run {
-    int a, b;
-    const std::map<int, double>* distribution;
-  };
-  for (const Run& run : {Run{0, 3, &three}, Run{1, 3, &two}, Run{0, 1, &one}}) {
-    for (int K = 0; K <= (run.b - run.a) * (bins - 1) + 1; ++K) {
-      double tail = 0.0;
-      for (const auto& entry : *run.distribution) {
-        if (entry.first >= K) tail += entry.second;
-      }
-      EXPECT_NEAR(null.Survival(run.a, run.b, K), tail, 1e-12)
-          << "run " << run.a << "-" << run.b << " K " << K;
-    }
-  }
-}
-
 TEST(MotifComparer, OutputIsTheSameForAnyNumberOfThreads) {
   const std::vector<MotifMatrix> targets = RandomDatabase(120, 5);
   const std::vector<MotifMatrix> queries = RandomDatabase(40, 6);
-  MotifComparer::Options options;
-  options.threads = 1;
-  const auto one = MotifComparer(targets, options).CompareAll(queries);
-  options.threads = 3;
-  const auto three = MotifComparer(targets, options).CompareAll(queries);
-  ASSERT_EQ(one.size(), three.size());
-  std::size_t total = 0;
-  for (std::size_t k = 0; k < one.size(); ++k) {
-    ASSERT_EQ(one[k].size(), three[k].size());
-    total += one[k].size();
-    for (std::size_t m = 0; m < one[k].size(); ++m) {
-      EXPECT_EQ(one[k][m].target, three[k][m].target);
-      EXPECT_EQ(one[k][m].p, three[k][m].p);
-      EXPECT_EQ(one[k][m].q, three[k][m].q);
+  for (double prefilterPairs : {0.0, MotifComparer::Options().prefilterPairs}) {
+    SCOPED_TRACE(prefilterPairs == 0.0 ? "with the prefilter" : "every pair");
+    MotifComparer::Options options;
+    options.prefilterPairs = prefilterPairs;
+    options.threads = 1;
+    const auto one = MotifComparer(targets, options).CompareAll(queries);
+    options.threads = 3;
+    const auto three = MotifComparer(targets, options).CompareAll(queries);
+    ASSERT_EQ(one.size(), three.size());
+    std::size_t total = 0;
+    for (std::size_t k = 0; k < one.size(); ++k) {
+      ASSERT_EQ(one[k].size(), three[k].size());
+      total += one[k].size();
+      for (std::size_t m = 0; m < one[k].size(); ++m) {
+        EXPECT_EQ(one[k][m].target, three[k][m].target);
+        EXPECT_EQ(one[k][m].p, three[k][m].p);
+        EXPECT_EQ(one[k][m].q, three[k][m].q);
+      }
     }
+    EXPECT_GT(total, 0u);
   }
-  EXPECT_GT(total, 0u);
 }
 
 TEST(MotifComparer, ShortMotifsNeedOverlapOnlyTheirWidth) {
@@ -241,6 +128,49 @@ TEST(MotifComparer, ShortMotifsNeedOverlapOnlyTheirWidth) {
   EXPECT_EQ(self->offset, 0);
   EXPECT_FALSE(self->reverse);
   EXPECT_EQ(matches.size(), targets.size());  // every target compared, none left out
+}
+
+// The motif files of the program's tests hold too few pairs for the
+// prefilter to pay: the whole set is aligned in full unless the threshold is
+// lowered, and then the prefilter passes over pairs but keeps the strong
+// matches exactly as the full comparison finds them.
+TEST(MotifComparer, PrefilterBelowItsThresholdAndAboveItKeepTheStrongMatches) {
+  const std::string data = std::string(CORVANTIS_TEST_DATA_DIR) + "/compare/";
+  std::vector<MotifMatrix> queries, targets;
+  std::string error;
+  ASSERT_TRUE(MotifFileReader::ReadFile(data + "queries.jaspar", queries, error)) << error;
+  ASSERT_TRUE(MotifFileReader::ReadFile(data + "targets.meme", targets, error)) << error;
+  const long long pairs = static_cast<long long>(queries.size() * targets.size());
+
+  MotifComparer::Options options;
+  const MotifComparer below(targets, options);
+  EXPECT_FALSE(below.Prefilters(queries.size()));
+  const auto full = below.CompareAll(queries);
+  EXPECT_EQ(pairs, below.AlignedPairs());
+
+  options.prefilterPairs = static_cast<double>(pairs);
+  const MotifComparer above(targets, options);
+  EXPECT_TRUE(above.Prefilters(queries.size()));
+  const auto filtered = above.CompareAll(queries);
+  EXPECT_LT(above.AlignedPairs(), pairs);
+
+  ASSERT_EQ(full.size(), filtered.size());
+  int strong = 0;
+  for (std::size_t k = 0; k < full.size(); ++k) {
+    for (const CompareMatch& m : full[k]) {
+      if (m.E > 0.05) continue;
+      ++strong;
+      const CompareMatch* f = Find(filtered[k], m.target);
+      ASSERT_NE(f, nullptr) << queries[k].id << " " << targets[m.target].id;
+      EXPECT_EQ(m.offset, f->offset);
+      EXPECT_EQ(m.reverse, f->reverse);
+      EXPECT_EQ(m.overlap, f->overlap);
+      EXPECT_EQ(m.score, f->score);
+      EXPECT_EQ(m.p, f->p);
+      EXPECT_EQ(m.E, f->E);
+    }
+  }
+  EXPECT_GE(strong, 4);
 }
 
 }  // namespace

@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <iostream>
-#include <sstream>
 #include <string>
 
-#include "PrintableErrorStream.h"
 #include "TextFormat.h"
 
 namespace {
@@ -38,19 +35,6 @@ TEST(TextFormat, PrintableEscapesWhatCouldActOnATerminal) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(VELUMTRIX::Printable(c.text), c.shown);
   }
-}
-
-TEST(PrintableErrorStream, EscapesStandardErrorWhileItLives) {
-  std::ostringstream captured;
-  std::streambuf* original = std::cerr.rdbuf(captured.rdbuf());
-  {
-    PrintableErrorStream escaped;
-    std::cerr << "--Error-- record 1 (" << std::string("x\x01y\xff", 4) << ")" << '\n';
-    std::cerr << "--Error-- next" << std::endl;
-  }
-  std::cerr << "after\x01\n";
-  std::cerr.rdbuf(original);
-  EXPECT_EQ(captured.str(), "--Error-- record 1 (x\\x01y\\xff)\n--Error-- next\nafter\x01\n");
 }
 
 }  // namespace

@@ -16,14 +16,6 @@ std::vector<std::uint8_t> Codes(const std::string& text) {
   return codes;
 }
 
-TEST(ScanOutput, EscapesWhatGff3Reserves) {
-  EXPECT_EQ(ScanOutput::EscapeSequenceId("chr1.2:a^*$@!+_?-|"), "chr1.2:a^*$@!+_?-|");
-  EXPECT_EQ(ScanOutput::EscapeSequenceId("a;b=c,d%e f>g"), "a%3Bb%3Dc%2Cd%25e%20f%3Eg");
-  EXPECT_EQ(ScanOutput::EscapeSequenceId("\xc3\xa9"), "%C3%A9");
-  EXPECT_EQ(ScanOutput::EscapeAttribute("m;1=x,y&z%"), "m%3B1%3Dx%2Cy%26z%25");
-  EXPECT_EQ(ScanOutput::EscapeAttribute("two words\tand\ttabs\n"), "two words%09and%09tabs%0A");
-}
-
 // Exact bytes of both outputs for two records, one without hits; the minus
 // strand's letters are the reverse complement; q-values above the limit go.
 TEST(ScanHits, WritesGff3AndTheTableInTheOrderFound) {

@@ -2,10 +2,12 @@
 
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "FastaIO.h"
+#include "GzipSupport.h"
 #include "SequenceObject.h"
 #include "TestSupport.h"
 
@@ -328,6 +330,57 @@ TEST(FastaIO, ReadErrorEndsTheReader) {
   EXPECT_FALSE(result.hasNextAtStart);
   EXPECT_TRUE(result.records.empty());
   EXPECT_EQ("", result.err);
+}
+
+TEST(FastaIO, GzipRecordsAndHeaderLines) {
+  corvantis::test::TempDir dir;
+  const std::string path =
+      dir.Write("seqs.fa.gz", corvantis::test::Gzip("\n>a one\nACGT\nAC\n>b\nTTTT\n"));
+  FastaIO reader(&path);
+  std::unique_ptr<SequenceObject> first(reader.NextSequence());
+  EXPECT_EQ(2, reader.HeaderLine());
+  std::unique_ptr<SequenceObject> second(reader.NextSequence());
+  EXPECT_EQ(5, reader.HeaderLine());
+  ASSERT_NE(nullptr, second);
+  EXPECT_EQ("a", *first->GetID());
+  EXPECT_EQ(6, first->Length());
+  EXPECT_EQ("b", *second->GetID());
+  EXPECT_FALSE(reader.HasNext());
+  EXPECT_FALSE(reader.ReadFailed());
+}
+
+TEST(FastaIO, SaysWhatAFileWithoutRecordsHolds) {
+  const struct {
+    std::string content;
+    std::string description;
+  } cases[] = {
+      {"BZh91AY&SY\x01\x02",
+       "it holds bzip2-compressed data, which is not read; decompress it or "
+       "compress it with gzip"},
+      {std::string("\xFD"
+                   "7zXZ\0\0",
+                   8),
+       "it holds xz-compressed data, which is not read; "
+       "decompress it or compress it with gzip"},
+      {std::string("\x01\x02\x03\n", 4), "it holds binary data, not FASTA text"},
+      {"\n\nACGT\n>late\nAC\n", ""},  // a record after text is a record
+      {"\n  \nseq1 ACGT\n", "its first non-empty line does not start with '>'"},
+  };
+  for (const auto& c : cases) {
+    std::istringstream in(c.content);
+    FastaIO reader(in, "x.fa");
+    int records = 0;
+    while (reader.HasNext()) {
+      std::unique_ptr<SequenceObject> sequence(reader.NextSequence());
+      ++records;
+    }
+    if (c.description.empty()) {
+      EXPECT_EQ(1, records);
+    } else {
+      EXPECT_EQ(0, records);
+      EXPECT_EQ(c.description, reader.DescribeContent());
+    }
+  }
 }
 
 }  // namespace

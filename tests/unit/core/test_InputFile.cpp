@@ -1,33 +1,16 @@
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <iterator>
-#include <sstream>
 #include <string>
 
-#include "FastaIO.h"
+#include "GzipSupport.h"
 #include "InputFile.h"
-#include "SequenceObject.h"
 #include "TestSupport.h"
 
 namespace {
 
+using corvantis::test::Gzip;
 using corvantis::test::TempDir;
-
-std::string Gzip(const std::string& text) {
-  uLongf size = compressBound(text.size()) + 32;
-  std::string out(size, '\0');
-  z_stream stream{};
-  deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);  // +16: gzip wrapper
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  stream.avail_in = static_cast<uInt>(text.size());
-  stream.next_out = reinterpret_cast<Bytef*>(&out[0]);
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
-}
 
 std::string ReadAll(InputFile& file) {
   return std::string(std::istreambuf_iterator<char>(file.Stream()), {});
@@ -112,56 +95,6 @@ TEST(InputFile, MissingFileAndDirectoryDoNotOpen) {
   InputFile folder(dir.path());
   EXPECT_FALSE(folder.IsOpen());
   EXPECT_EQ("Is a directory", folder.Error());
-}
-
-TEST(FastaFromInput, GzipRecordsAndHeaderLines) {
-  TempDir dir;
-  const std::string path = dir.Write("seqs.fa.gz", Gzip("\n" + kText));
-  FastaIO reader(&path);
-  std::unique_ptr<SequenceObject> first(reader.NextSequence());
-  EXPECT_EQ(2, reader.HeaderLine());
-  std::unique_ptr<SequenceObject> second(reader.NextSequence());
-  EXPECT_EQ(5, reader.HeaderLine());
-  ASSERT_NE(nullptr, second);
-  EXPECT_EQ("a", *first->GetID());
-  EXPECT_EQ(6, first->Length());
-  EXPECT_EQ("b", *second->GetID());
-  EXPECT_FALSE(reader.HasNext());
-  EXPECT_FALSE(reader.ReadFailed());
-}
-
-TEST(FastaFromInput, SaysWhatAFileWithoutRecordsHolds) {
-  const struct {
-    std::string content;
-    std::string description;
-  } cases[] = {
-      {"BZh91AY&SY\x01\x02",
-       "it holds bzip2-compressed data, which is not read; decompress it or "
-       "compress it with gzip"},
-      {std::string("\xFD"
-                   "7zXZ\0\0",
-                   8),
-       "it holds xz-compressed data, which is not read; "
-       "decompress it or compress it with gzip"},
-      {std::string("\x01\x02\x03\n", 4), "it holds binary data, not FASTA text"},
-      {"\n\nACGT\n>late\nAC\n", ""},  // a record after text is a record
-      {"\n  \nseq1 ACGT\n", "its first non-empty line does not start with '>'"},
-  };
-  for (const auto& c : cases) {
-    std::istringstream in(c.content);
-    FastaIO reader(in, "x.fa");
-    int records = 0;
-    while (reader.HasNext()) {
-      std::unique_ptr<SequenceObject> sequence(reader.NextSequence());
-      ++records;
-    }
-    if (c.description.empty()) {
-      EXPECT_EQ(1, records);
-    } else {
-      EXPECT_EQ(0, records);
-      EXPECT_EQ(c.description, reader.DescribeContent());
-    }
-  }
 }
 
 }  // namespace
