@@ -36,7 +36,7 @@ HELPER_NAMESPACES = [("toolcommandline", "corvantis::tool"), ("testsupport", "co
 def code_files(dirs):
     for folder in dirs:
         for path in sorted((ROOT / folder).rglob("*")):
-            if path.suffix in (".h", ".cpp") and "build" not in path.relative_to(ROOT).parts[0]:
+            if path.suffix in (".h", ".cpp"):
                 yield path
 
 
