@@ -24,8 +24,8 @@
 namespace {
 
 const char* const kVersion = CORVANTIS_VERSION_TEXT;
-using toolcommandline::kExitFailure;
-using toolcommandline::kExitSuccess;
+using corvantis::tool::kExitFailure;
+using corvantis::tool::kExitSuccess;
 
 // Every setting starts from its default here; parsing overwrites, validation checks.
 struct Settings {
@@ -161,7 +161,7 @@ bool GuardFiles(const Settings& s, InputOutputGuard& files) {
   if (s.bGiven) files.AddInput("-a", s.givenModel);
   const bool spared = (!s.bModel || files.AddOutput("-o", s.modelFile)) &&
                       (!s.bList || files.AddOutput("-l", s.listFile));
-  return spared || Error(files.Problem());
+  return spared || Error(files.Error());
 }
 
 bool Validate(const Settings& s) {
@@ -182,9 +182,9 @@ bool Validate(const Settings& s) {
 
 int CorvantisBackgroundMain(int argc, char* argv[]) {
   Settings settings;
-  const int concluded = toolcommandline::Conclude(argc, ParseOptions(argc, argv, settings),
+  const int concluded = corvantis::tool::Conclude(argc, ParseOptions(argc, argv, settings),
                                                   "CorvantisBackground", Usage);
-  if (concluded != toolcommandline::kGoOn) return concluded;
+  if (concluded != corvantis::tool::kGoOn) return concluded;
   BackgroundBuilder::Settings build;
   if (!Validate(settings) || !GuardFiles(settings, build.files)) return kExitFailure;
   build.fastaFile = settings.fastaFile;

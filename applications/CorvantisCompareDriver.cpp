@@ -165,7 +165,7 @@ bool Validate(const Settings& s) {
   files.AddInput("-q", s.queryFile);
   files.AddInput("-t", s.targetFile);
   if (!files.AddOutput("-o", s.outputFile) || !files.AddOutput("--html", s.htmlFile)) {
-    return Error(files.Problem());
+    return Error(files.Error());
   }
   return true;
 }
@@ -174,9 +174,9 @@ bool Validate(const Settings& s) {
 
 int CorvantisCompareMain(int argc, char* argv[]) {
   Settings settings;
-  const int concluded = toolcommandline::Conclude(argc, ParseOptions(argc, argv, settings),
+  const int concluded = corvantis::tool::Conclude(argc, ParseOptions(argc, argv, settings),
                                                   "CorvantisCompare", Usage);
-  if (concluded != toolcommandline::kGoOn) return concluded;
+  if (concluded != corvantis::tool::kGoOn) return concluded;
   if (!Validate(settings)) return kExitFailure;
   AtomicFile::RemovePendingOnSignals();
   bool done = false;

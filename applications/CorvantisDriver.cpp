@@ -45,9 +45,9 @@ const option kLongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-using toolcommandline::kExitFailure;
-using toolcommandline::kExitSuccess;
-using toolcommandline::kGoOn;
+using corvantis::tool::kExitFailure;
+using corvantis::tool::kExitSuccess;
+using corvantis::tool::kGoOn;
 using Values = CorvantisOptionValues;
 
 // Every setting, with its initial value; the search's own (-f, -b, -i, -p,
@@ -211,7 +211,7 @@ bool OutputsSpareInputs(const Settings& settings) {
                       (!settings.bMatrix || guard.AddOutput("-m", settings.matrixFile)) &&
                       (!settings.bSettings || guard.AddOutput("--settings", settings.settingsFile));
   if (spared) return true;
-  std::string problem = guard.Problem();
+  std::string problem = guard.Error();
   problem[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(problem[0])));
   std::cerr << "--Error-- " << problem << "; nothing was written." << '\n';
   return false;

@@ -109,13 +109,13 @@ bool Validate(const Settings& s) {
   if (s.motifFile.empty()) return Error("no motif file given (-m)");
   InputOutputGuard files;
   files.AddInput("-m", s.motifFile);
-  if (!files.AddOutput("-o", s.outputFile)) return Error(files.Problem());
+  if (!files.AddOutput("-o", s.outputFile)) return Error(files.Error());
   return true;
 }
 
 bool Run(const Settings& s) {
   LogoExport logo;
-  if (!logo.Pick(s.motifFile, s.motifID)) return Error(logo.Problem());
+  if (!logo.Pick(s.motifFile, s.motifID)) return Error(logo.Error());
   if (s.outputFile.empty()) {
     errno = 0;  // the reason a full disk or a closed pipe gives is the first write's
     std::cout << logo.Document(s.reverse) << std::flush;
@@ -124,7 +124,7 @@ bool Run(const Settings& s) {
                    std::strerror(errno != 0 ? errno : EIO));
     }
   } else if (!logo.Write(s.outputFile, s.reverse)) {
-    return Error(logo.Problem());
+    return Error(logo.Error());
   }
   const MotifMatrix& m = logo.Motif();
   std::cerr << "Wrote the logo of " << m.id << " (" << (s.reverse ? "reverse complement, " : "")
@@ -138,8 +138,8 @@ bool Run(const Settings& s) {
 int CorvantisLogoMain(int argc, char* argv[]) {
   Settings settings;
   const int concluded =
-      toolcommandline::Conclude(argc, ParseOptions(argc, argv, settings), "CorvantisLogo", Usage);
-  if (concluded != toolcommandline::kGoOn) return concluded;
+      corvantis::tool::Conclude(argc, ParseOptions(argc, argv, settings), "CorvantisLogo", Usage);
+  if (concluded != corvantis::tool::kGoOn) return concluded;
   if (!Validate(settings)) return kExitFailure;
   AtomicFile::RemovePendingOnSignals();
   const bool done = Run(settings);

@@ -17,8 +17,8 @@
 namespace {
 
 const char* const kVersion = CORVANTIS_VERSION_TEXT;
-using toolcommandline::kExitFailure;
-using toolcommandline::kExitSuccess;
+using corvantis::tool::kExitFailure;
+using corvantis::tool::kExitSuccess;
 
 using Settings = ReportSettings;  // every setting starts from its default there
 
@@ -227,7 +227,7 @@ bool OutputsSpareInputs(const Settings& s) {
   for (const std::string& control : s.controls) files.AddInput("--control", control);
   for (const std::string& fasta : s.controlFastas) files.AddInput("--control-fasta", fasta);
   for (const auto& output : ReportBuilder::OutputFiles(s)) {
-    if (!files.AddOutput(output.first, output.second)) return Error(files.Problem());
+    if (!files.AddOutput(output.first, output.second)) return Error(files.Error());
   }
   return true;
 }
@@ -238,16 +238,16 @@ int CorvantisReportMain(int argc, char* argv[]) {
   Settings settings;
   // --control and --control-fasta take every word up to the next option.
   std::vector<std::string> words =
-      toolcommandline::SpreadOptionValues(argc, argv, {"--control", "--control-fasta"});
+      corvantis::tool::SpreadOptionValues(argc, argv, {"--control", "--control-fasta"});
   std::vector<char*> expanded;
   for (std::string& word : words) expanded.push_back(&word[0]);
   expanded.push_back(nullptr);
-  const int concluded = toolcommandline::Conclude(
+  const int concluded = corvantis::tool::Conclude(
       argc, ParseOptions(static_cast<int>(words.size()), expanded.data(), settings),
       "CorvantisReport", Usage);
-  if (concluded != toolcommandline::kGoOn) return concluded;
+  if (concluded != corvantis::tool::kGoOn) return concluded;
   if (!Validate(settings) || !OutputsSpareInputs(settings)) return kExitFailure;
-  settings.commandLine = toolcommandline::ShellLine(argc, argv);
+  settings.commandLine = corvantis::tool::ShellLine(argc, argv);
   AtomicFile::RemovePendingOnSignals();
   const bool done =
       settings.bExport ? ReportBuilder::Export(settings) : ReportBuilder::MakeReport(settings);

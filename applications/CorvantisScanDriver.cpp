@@ -193,7 +193,7 @@ bool Validate(const Options& o) {
   files.AddInput("--genes", s.genesFile);
   BackgroundList::GuardListedModels(files, s.listFile);
   if (!files.AddOutput("-o", s.gffFile) || !files.AddOutput("--tsv", s.tsvFile)) {
-    return Error(files.Problem());
+    return Error(files.Error());
   }
   return true;
 }
@@ -211,8 +211,8 @@ int CorvantisScanMain(int argc, char* argv[]) {
       CorvantisScanUsage(std::cout);
       return toolcommandline::StandardOutputStatus("CorvantisScan");
     case Action::kVersion:
-      toolcommandline::PrintVersion("CorvantisScan");
-      return toolcommandline::StandardOutputStatus("CorvantisScan");
+      corvantis::tool::PrintVersion("CorvantisScan");
+      return corvantis::tool::StandardOutputStatus("CorvantisScan");
     case Action::kBadOption:
     case Action::kFail:
       return kExitFailure;

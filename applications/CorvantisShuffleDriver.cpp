@@ -13,8 +13,8 @@
 namespace {
 
 const char* const kVersion = CORVANTIS_VERSION_TEXT;
-using toolcommandline::kExitFailure;
-using toolcommandline::kExitSuccess;
+using corvantis::tool::kExitFailure;
+using corvantis::tool::kExitSuccess;
 const long kMaxCopies = 100000;
 const long kMaxWindow = 1000000000;
 
@@ -89,7 +89,7 @@ bool Error(const std::string& what) {
 // error line naming `what`.
 bool ParsePositive(const char* text, const std::string& what, long high, long& value) {
   if (NumberText::ParseInteger(text, 1L, high, value)) return true;
-  return Error(toolcommandline::IntegerRangeProblem(what, 1, high, text));
+  return Error(corvantis::tool::IntegerRangeProblem(what, 1, high, text));
 }
 
 Action ParseOptions(int argc, char* argv[], Settings& o) {
@@ -173,9 +173,9 @@ bool Validate(const Settings& o) {
 
 int CorvantisShuffleMain(int argc, char* argv[], std::uint64_t clockSeed) {
   Settings settings;
-  const int concluded = toolcommandline::Conclude(argc, ParseOptions(argc, argv, settings),
+  const int concluded = corvantis::tool::Conclude(argc, ParseOptions(argc, argv, settings),
                                                   "CorvantisShuffle", Usage);
-  if (concluded != toolcommandline::kGoOn) return concluded;
+  if (concluded != corvantis::tool::kGoOn) return concluded;
   if (!Validate(settings)) return kExitFailure;
   if (!settings.job.seedGiven) settings.job.seed = clockSeed;
   ShuffleJob job(settings.job, std::cerr);

@@ -44,7 +44,7 @@ void instructions() {
             << '\n';
 }
 
-void version() { toolcommandline::PrintVersion("Corvantis"); }
+void version() { corvantis::tool::PrintVersion("Corvantis"); }
 
 void cleanup() {}
 

@@ -10,7 +10,7 @@
 #include "PrintableErrorStream.h"
 #include "Version.h"
 
-namespace toolcommandline {
+namespace corvantis::tool {
 
 std::string IntegerRangeProblem(const std::string& what, long low, long high,
                                 const std::string& text) {
@@ -125,4 +125,4 @@ int RunAtEdge(const std::string& program, const std::function<int()>& body) {
   return kExitFailure;
 }
 
-}  // namespace toolcommandline
+}  // namespace corvantis::tool

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace toolcommandline {
+namespace corvantis::tool {
 
 constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 255;
@@ -64,6 +64,6 @@ int Conclude(int argc, Action action, const std::string& program, void (*usage)(
 // 255 instead of an abort.
 int RunAtEdge(const std::string& program, const std::function<int()>& body);
 
-}  // namespace toolcommandline
+}  // namespace corvantis::tool
 
 #endif

@@ -4,6 +4,6 @@
 #include "ToolCommandLine.h"
 
 int main(int argc, char* argv[]) {
-  return toolcommandline::RunAtEdge("Corvantis",
+  return corvantis::tool::RunAtEdge("Corvantis",
                                     [&] { return CorvantisMain(argc, argv, std::time(nullptr)); });
 }

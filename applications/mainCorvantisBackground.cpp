@@ -2,6 +2,6 @@
 #include "ToolCommandLine.h"
 
 int main(int argc, char* argv[]) {
-  return toolcommandline::RunAtEdge("CorvantisBackground",
+  return corvantis::tool::RunAtEdge("CorvantisBackground",
                                     [&] { return CorvantisBackgroundMain(argc, argv); });
 }

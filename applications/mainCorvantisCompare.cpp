@@ -2,6 +2,6 @@
 #include "ToolCommandLine.h"
 
 int main(int argc, char* argv[]) {
-  return toolcommandline::RunAtEdge("CorvantisCompare",
+  return corvantis::tool::RunAtEdge("CorvantisCompare",
                                     [&] { return CorvantisCompareMain(argc, argv); });
 }

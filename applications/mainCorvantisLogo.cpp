@@ -2,5 +2,5 @@
 #include "ToolCommandLine.h"
 
 int main(int argc, char* argv[]) {
-  return toolcommandline::RunAtEdge("CorvantisLogo", [&] { return CorvantisLogoMain(argc, argv); });
+  return corvantis::tool::RunAtEdge("CorvantisLogo", [&] { return CorvantisLogoMain(argc, argv); });
 }

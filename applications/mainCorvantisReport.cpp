@@ -2,6 +2,6 @@
 #include "ToolCommandLine.h"
 
 int main(int argc, char* argv[]) {
-  return toolcommandline::RunAtEdge("CorvantisReport",
+  return corvantis::tool::RunAtEdge("CorvantisReport",
                                     [&] { return CorvantisReportMain(argc, argv); });
 }

@@ -2,5 +2,5 @@
 #include "ToolCommandLine.h"
 
 int main(int argc, char* argv[]) {
-  return toolcommandline::RunAtEdge("CorvantisScan", [&] { return CorvantisScanMain(argc, argv); });
+  return corvantis::tool::RunAtEdge("CorvantisScan", [&] { return CorvantisScanMain(argc, argv); });
 }

@@ -18,14 +18,14 @@ namespace {
 const int kSequenceLength = 2000;
 const int kOrder = 3;
 
-using testsupport::RandomText;
+using corvantis::test::RandomText;
 
 std::unique_ptr<PWM> RandomPWM(int W, unsigned seed) {
-  return testsupport::RandomPWM(W, seed, 0.25);
+  return corvantis::test::RandomPWM(W, seed, 0.25);
 }
 
 std::unique_ptr<BackgroundModel> RandomModel(int order, unsigned seed) {
-  return testsupport::RandomModel(order, seed, {0.3, 0.2, 0.2, 0.3});
+  return corvantis::test::RandomModel(order, seed, {0.3, 0.2, 0.2, 0.3});
 }
 
 // One sequence with its computation, scored against an order-3 background.

@@ -13,7 +13,7 @@
 #include "FuzzSupport.h"
 #include "SequenceObject.h"
 
-namespace fuzzsupport {
+namespace corvantis::fuzz {
 
 struct FastaRecord {
   std::string id;
@@ -78,6 +78,6 @@ inline std::vector<FastaRecord> ReadRecords(FastaIO& reader, const std::string* 
   return records;
 }
 
-}  // namespace fuzzsupport
+}  // namespace corvantis::fuzz
 
 #endif

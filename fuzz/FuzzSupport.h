@@ -16,12 +16,12 @@
 #include <string>
 
 // Stops with a message naming the invariant; libFuzzer then keeps the input.
-#define FUZZ_CHECK(condition, message)                                            \
-  do {                                                                            \
-    if (!(condition)) fuzzsupport::Fail(__FILE__, __LINE__, #condition, message); \
+#define FUZZ_CHECK(condition, message)                                                \
+  do {                                                                                \
+    if (!(condition)) corvantis::fuzz::Fail(__FILE__, __LINE__, #condition, message); \
   } while (0)
 
-namespace fuzzsupport {
+namespace corvantis::fuzz {
 
 [[noreturn]] inline void Fail(const char* file, int line, const char* condition,
                               const std::string& message) {
@@ -85,6 +85,6 @@ class ScratchFile {
   std::string _path;
 };
 
-}  // namespace fuzzsupport
+}  // namespace corvantis::fuzz
 
 #endif

@@ -9,7 +9,7 @@
 #include "MotifFileInput.h"
 #include "MotifMatrix.h"
 
-namespace fuzzsupport {
+namespace corvantis::fuzz {
 
 // A named table of probabilities of an allowed width whose positions sum to
 // 1, with a consensus of its width.
@@ -30,6 +30,6 @@ inline void CheckMotif(const MotifMatrix& m) {
   }
 }
 
-}  // namespace fuzzsupport
+}  // namespace corvantis::fuzz
 
 #endif

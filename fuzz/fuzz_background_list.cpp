@@ -12,7 +12,7 @@
 
 namespace {
 
-fuzzsupport::ScratchFile* scratch = nullptr;
+corvantis::fuzz::ScratchFile* scratch = nullptr;
 
 // The lines as getline gives them.
 std::vector<std::string> Lines(const std::string& text) {
@@ -37,15 +37,15 @@ void CheckSplit(const std::string& line, const std::string& id, const std::strin
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::SilenceLibraryMessages();
-  scratch = new fuzzsupport::ScratchFile();
+  corvantis::fuzz::SilenceLibraryMessages();
+  scratch = new corvantis::fuzz::ScratchFile();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BackgroundList list;
   std::string id, path;
-  for (const std::string& line : Lines(fuzzsupport::AsString(data, size))) {
+  for (const std::string& line : Lines(corvantis::fuzz::AsString(data, size))) {
     if (!BackgroundList::ParseLine(line, id, path)) {
       FUZZ_CHECK(line.find_first_of(" \t") == std::string::npos,
                  "a line with a separator was refused");

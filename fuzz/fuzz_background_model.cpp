@@ -14,7 +14,7 @@
 
 namespace {
 
-fuzzsupport::ScratchFile* scratch = nullptr;
+corvantis::fuzz::ScratchFile* scratch = nullptr;
 
 // Calls visit(a, b) for every table entry of two models of one order.
 template <class Visit>
@@ -63,13 +63,13 @@ std::unique_ptr<BackgroundModel> ReadBack() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::SilenceLibraryMessages();
-  scratch = new fuzzsupport::ScratchFile();
+  corvantis::fuzz::SilenceLibraryMessages();
+  scratch = new corvantis::fuzz::ScratchFile();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::istringstream in(fuzzsupport::AsString(data, size));
+  std::istringstream in(corvantis::fuzz::AsString(data, size));
   BackgroundIO reader(in, "fuzz.bg");
   std::unique_ptr<BackgroundModel> first(reader.ReadBackgroundModel());
   if (!first) return 0;
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(second->GetOrder() == first->GetOrder(), "the order changed on writing");
   FUZZ_CHECK(OrganismOf(*second) == OrganismOf(*first), "the organism changed on writing");
   ForEachValue(*first, *second, [](double a, double b) {
-    FUZZ_CHECK(fuzzsupport::CloseAfterWriting(a, b), "a value moved beyond rounding");
+    FUZZ_CHECK(corvantis::fuzz::CloseAfterWriting(a, b), "a value moved beyond rounding");
   });
 
   const std::string secondWritten = Write(*second);

@@ -13,15 +13,16 @@
 #include "NucleotideAlphabet.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::SilenceLibraryMessages();
+  corvantis::fuzz::SilenceLibraryMessages();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string text = fuzzsupport::AsString(data, size);
+  const std::string text = corvantis::fuzz::AsString(data, size);
   std::istringstream in(text);
   FastaIO reader(in, "fuzz.fa");
-  const std::vector<fuzzsupport::FastaRecord> records = fuzzsupport::ReadRecords(reader, &text);
+  const std::vector<corvantis::fuzz::FastaRecord> records =
+      corvantis::fuzz::ReadRecords(reader, &text);
   // Reading without building takes the same records, letter for letter, and
   // stops as the building reader does.
   std::istringstream again(text);
@@ -41,11 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ++taken;
   }
   FUZZ_CHECK(taken == records.size() && streaming.ReadFailed() == reader.ReadFailed() &&
-                 streaming.ErrorText() == reader.ErrorText(),
+                 streaming.Error() == reader.Error(),
              "reading without building stopped elsewhere");
   // Reading stops early, as a failure, only for what the reader refuses.
   if (reader.ReadFailed()) {
-    const std::string why = reader.ErrorText();
+    const std::string why = reader.Error();
     FUZZ_CHECK(why.find("is not DNA") != std::string::npos ||
                    why.find("is RNA") != std::string::npos ||
                    why.find("header longer than") != std::string::npos,

@@ -16,9 +16,9 @@
 
 namespace {
 
-using fuzzsupport::FastaRecord;
+using corvantis::fuzz::FastaRecord;
 
-fuzzsupport::ScratchFile* scratch = nullptr;
+corvantis::fuzz::ScratchFile* scratch = nullptr;
 
 std::string Gzip(const std::string& text, int level) {
   z_stream stream{};
@@ -43,7 +43,7 @@ std::string Gzip(const std::string& text, int level) {
 std::vector<FastaRecord> ReadFile(const std::string* text, bool& failed) {
   const std::string path = scratch->Path();
   FastaIO reader(&path);
-  std::vector<FastaRecord> records = fuzzsupport::ReadRecords(reader, text);
+  std::vector<FastaRecord> records = corvantis::fuzz::ReadRecords(reader, text);
   failed = reader.ReadFailed();
   return records;
 }
@@ -69,16 +69,16 @@ bool IsGzipMagic(const std::string& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::SilenceLibraryMessages();
-  scratch = new fuzzsupport::ScratchFile();
+  corvantis::fuzz::SilenceLibraryMessages();
+  scratch = new corvantis::fuzz::ScratchFile();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string text = fuzzsupport::AsString(data, size);
+  const std::string text = corvantis::fuzz::AsString(data, size);
   std::istringstream in(text);
   FastaIO plainReader(in, "fuzz.fa");
-  const std::vector<FastaRecord> expected = fuzzsupport::ReadRecords(plainReader, &text);
+  const std::vector<FastaRecord> expected = corvantis::fuzz::ReadRecords(plainReader, &text);
   // A record that is not DNA ends the records as a failure, from any source.
   const bool refused = plainReader.ReadFailed();
   bool failed = false;

@@ -33,12 +33,12 @@ void CheckRun(const ReportedRun& run) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::SilenceLibraryMessages();
+  corvantis::fuzz::SilenceLibraryMessages();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::istringstream in(fuzzsupport::AsString(data, size));
+  std::istringstream in(corvantis::fuzz::AsString(data, size));
   GFFReader reader(in, "fuzz.gff");
   std::vector<ReportedRun> runs;
   if (!reader.Read(runs)) {

@@ -24,7 +24,7 @@
 
 namespace {
 
-fuzzsupport::ScratchFile* scratch = nullptr;
+corvantis::fuzz::ScratchFile* scratch = nullptr;
 
 // Longest #Consensus value the parser keeps.
 const std::size_t kValueLimit = 511;
@@ -65,14 +65,14 @@ void CheckRoundTrip(const MotifMatrix& motif, double score) {
   FUZZ_CHECK(back.read, "a written matrix does not read back: " + back.error);
   FUZZ_CHECK(back.motifs.size() == 1, "one matrix written, another number read");
   const MotifMatrix& m = back.motifs[0];
-  fuzzsupport::CheckMotif(m);
+  corvantis::fuzz::CheckMotif(m);
   const int width = matrix.Length();
   FUZZ_CHECK(m.Width() == width, "the width changed");
   FUZZ_CHECK(m.id == motif.id, "the identifier changed");
   if (static_cast<std::size_t>(width) <= kValueLimit) {
     FUZZ_CHECK(m.consensus == *matrix.GetConsensus(), "the consensus changed");
   }
-  FUZZ_CHECK(fuzzsupport::CloseAfterWriting(back.scores[0], score), "the score changed");
+  FUZZ_CHECK(corvantis::fuzz::CloseAfterWriting(back.scores[0], score), "the score changed");
   for (int i = 0; i < width; ++i) {
     for (int j = 0; j < 4; ++j) {
       FUZZ_CHECK(std::fabs(m.rows[i][j] - matrix.GetValueAt(i, j)) <= 5e-6,
@@ -84,13 +84,13 @@ void CheckRoundTrip(const MotifMatrix& motif, double score) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::SilenceLibraryMessages();
-  scratch = new fuzzsupport::ScratchFile();
+  corvantis::fuzz::SilenceLibraryMessages();
+  scratch = new corvantis::fuzz::ScratchFile();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string text = fuzzsupport::AsString(data, size);
+  const std::string text = corvantis::fuzz::AsString(data, size);
   // Every matrix takes at least one line, which bounds the count.
   const std::size_t lines =
       static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(parsed.motifs.size() <= lines, "more matrices than lines");
   FUZZ_CHECK(parsed.scores.size() == parsed.motifs.size(), "a score per matrix");
   for (std::size_t k = 0; k < parsed.motifs.size(); ++k) {
-    fuzzsupport::CheckMotif(parsed.motifs[k]);
+    corvantis::fuzz::CheckMotif(parsed.motifs[k]);
     CheckRoundTrip(parsed.motifs[k], parsed.scores[k]);
   }
   return 0;

@@ -43,12 +43,12 @@ void CheckRoundTrip(const std::vector<MotifMatrix>& motifs) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::SilenceLibraryMessages();
+  corvantis::fuzz::SilenceLibraryMessages();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string text = fuzzsupport::AsString(data, size);
+  const std::string text = corvantis::fuzz::AsString(data, size);
   const std::size_t lines =
       static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
   std::istringstream in(text);
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
              "a score or line per motif");
   bool wellInside = true;  // rounding to six decimals cannot push a sum past the tolerance
   for (const MotifMatrix& m : motifs) {
-    fuzzsupport::CheckMotif(m);
+    corvantis::fuzz::CheckMotif(m);
     for (const std::array<double, 4>& row : m.rows) {
       wellInside = wellInside && std::fabs(row[0] + row[1] + row[2] + row[3] - 1.0) <= 5e-4;
     }

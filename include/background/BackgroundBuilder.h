@@ -13,6 +13,8 @@
 #include "InputOutputGuard.h"
 #include "velumtrix.h"
 
+namespace corvantis {
+
 class BackgroundList;
 
 class BackgroundBuilder {
@@ -47,5 +49,10 @@ class BackgroundBuilder {
   Settings _settings;
   std::string _program;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::BackgroundBuilder;
 
 #endif

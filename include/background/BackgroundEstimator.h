@@ -15,6 +15,8 @@
 
 #include "velumtrix.h"
 
+namespace corvantis {
+
 class BackgroundModel;
 class SequenceObject;
 
@@ -79,5 +81,10 @@ class BackgroundEstimator {
   unsigned _rcContext = 0;  // their reverse complement
   int _run = 0;             // codes A, C, G or T since the last other one, at most k
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::BackgroundEstimator;
 
 #endif

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace corvantis {
+
 class BackgroundModel;
 class InputFile;
 class LineReader;
@@ -70,5 +72,10 @@ class BackgroundIO {
   std::string _name;
   long _lineNumber = 0;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::BackgroundIO;
 
 #endif

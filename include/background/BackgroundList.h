@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace corvantis {
+
 class InputOutputGuard;
 
 class BackgroundList {
@@ -98,5 +100,10 @@ class BackgroundList {
   std::set<std::string> _usedNames;        // lower-cased stems handed out
   std::map<std::string, int> _nextSuffix;  // lower-cased stem -> next number to try
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::BackgroundList;
 
 #endif

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace corvantis {
+
 class BackgroundModel {
  public:
   // Copies the tables: pTrans holds 4^order rows of 4 (4 rows for order 0),
@@ -53,5 +55,10 @@ class BackgroundModel {
   std::vector<double> _oligoFrequencyMatrix;
   std::vector<std::array<double, 4>> _transitionMatrix;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::BackgroundModel;
 
 #endif

@@ -16,6 +16,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace corvantis {
+
 class AlignmentNull {
  public:
   // Bins of 0.025: at 0.05 a perfect column shared the top bin with many
@@ -48,5 +50,10 @@ class AlignmentNull {
   std::vector<double> _columns;         // per query column, COLUMN_BINS probabilities
   std::vector<double> _current, _next;  // convolution buffers, kept between builds
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::AlignmentNull;
 
 #endif

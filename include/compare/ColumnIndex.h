@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace corvantis {
+
 class ColumnIndex {
  public:
   static constexpr int DIRECTIONS = 14;
@@ -68,5 +70,10 @@ class ColumnIndex {
   std::vector<Posting> _postings;
   std::vector<std::int32_t> _narrow;  // targets without a seed
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::ColumnIndex;
 
 #endif

@@ -19,6 +19,8 @@
 #include "MotifComparer.h"
 #include "MotifMatrix.h"
 
+namespace corvantis {
+
 class CompareJob {
  public:
   // Every setting starts from its default here, the comparer's own from
@@ -54,5 +56,10 @@ class CompareJob {
   std::ostream& _out;
   std::ostream& _messages;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::CompareJob;
 
 #endif

@@ -14,6 +14,8 @@
 #include "MotifComparer.h"
 #include "MotifMatrix.h"
 
+namespace corvantis {
+
 class ComparePage {
  public:
   // Queries on a page unless the caller asks for another number.
@@ -34,5 +36,10 @@ class ComparePage {
   static void Aligned(const MotifMatrix& query, const MotifMatrix& target, const CompareMatch& m,
                       MotifMatrix& alignedQuery, MotifMatrix& alignedTarget);
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::ComparePage;
 
 #endif

@@ -15,6 +15,8 @@
 #include "MotifComparer.h"
 #include "MotifMatrix.h"
 
+namespace corvantis {
+
 class CompareTable {
  public:
   static const char* const HEADER;
@@ -26,5 +28,10 @@ class CompareTable {
                     const std::vector<MotifMatrix>& targets,
                     const std::vector<std::vector<CompareMatch>>& matches);
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::CompareTable;
 
 #endif

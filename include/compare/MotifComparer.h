@@ -24,6 +24,8 @@
 #include "ColumnIndex.h"
 #include "MotifMatrix.h"
 
+namespace corvantis {
+
 struct CompareMatch {
   int target = -1;       // index in the target list
   int offset = 0;        // the query column facing the target's first column (may be < 0)
@@ -119,5 +121,11 @@ class MotifComparer {
   std::unique_ptr<ColumnIndex> _index;
   mutable std::atomic<long long> _alignedPairs{0};
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::CompareMatch;
+using corvantis::MotifComparer;
 
 #endif

@@ -15,7 +15,7 @@
 //
 // Writers that take a path write WritePath(); writers that take a stream
 // write Stream(), whose every write is checked: Finish() is false after any
-// failed write or close, and ErrorText() gives the system's reason.
+// failed write or close, and Error() gives the system's reason.
 #ifndef VELUMTRIX_ATOMICFILE_H
 #define VELUMTRIX_ATOMICFILE_H
 
@@ -26,6 +26,8 @@
 
 #include "TemporaryFile.h"
 
+namespace corvantis {
+
 class AtomicFile {
  public:
   explicit AtomicFile(const std::string& path);
@@ -35,31 +37,31 @@ class AtomicFile {
   AtomicFile& operator=(const AtomicFile&) = delete;
 
   // Creates the (empty) temporary file. False when it cannot be created;
-  // ErrorText() then names the folder and the system's reason.
+  // Error() then names the folder and the system's reason.
   bool Create();
   // The file to write: the temporary file, or the path itself when it is
   // written in place.
   const std::string& WritePath() const { return _writePath; }
   const std::string& Path() const { return _path; }
-  // Opens Stream() on the file Create() made; false, with ErrorText() the
+  // Opens Stream() on the file Create() made; false, with Error() the
   // system's reason, when it cannot be opened.
   bool OpenStream();
   // Where a stream writer writes, between OpenStream() and Finish().
   std::ostream& Stream() { return _stream; }
-  // Writes out what Stream() holds and closes it; false, with ErrorText()
+  // Writes out what Stream() holds and closes it; false, with Error()
   // the system's reason, when any write or the close failed.
   bool Finish();
   // Create(), OpenStream(), `write` into Stream() and Finish(): the whole
   // file under its temporary name, ready for Commit(). False at the first
-  // step that fails, with ErrorText().
+  // step that fails, with Error().
   bool Write(const std::function<void(std::ostream&)>& write);
   // Moves the written temporary file into place (after Finish() when a
-  // stream is still open). False, with ErrorText(), when that fails or the
+  // stream is still open). False, with Error(), when that fails or the
   // stream failed (the temporary file is removed).
   bool Commit();
   // Removes the temporary file; the final path is left as it was.
   void Discard();
-  const std::string& ErrorText() const { return _error; }
+  const std::string& Error() const { return _error; }
 
   // From now on SIGINT, SIGTERM and SIGHUP first remove every temporary file
   // not yet committed, then end the process as the signal would have; a
@@ -79,5 +81,10 @@ class AtomicFile {
   bool _streamFailed = false;       // since Create(): Commit() refuses the file
   std::ostream _stream;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::AtomicFile;
 
 #endif

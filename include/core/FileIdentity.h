@@ -12,6 +12,8 @@
 #include <string>
 #include <tuple>
 
+namespace corvantis {
+
 class FileIdentity {
  public:
   static FileIdentity Of(const std::string& path);
@@ -38,5 +40,10 @@ class FileIdentity {
   ino_t _inode = 0;
   std::string _name;  // a new file's name in its folder, or the whole path
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::FileIdentity;
 
 #endif

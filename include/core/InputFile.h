@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+namespace corvantis {
+
 class InputFile {
  public:
   // Opens `path`; check IsOpen(). A directory does not open.
@@ -29,7 +31,7 @@ class InputFile {
   // True when reading stopped on an error rather than at the end of the data.
   bool ReadFailed() const;
   // The system's reason for a failed open or read, e.g. "No such file or directory".
-  std::string ErrorText() const;
+  std::string Error() const;
   // True when the first bytes are the gzip magic.
   bool IsCompressed() const;
   const std::string& Name() const { return _name; }
@@ -43,5 +45,10 @@ class InputFile {
   std::unique_ptr<Buffer> _buffer;
   std::istream _stream;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::InputFile;
 
 #endif

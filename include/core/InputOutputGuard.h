@@ -12,6 +12,8 @@
 
 #include "FileIdentity.h"
 
+namespace corvantis {
+
 class InputOutputGuard {
  public:
   // `option` names the path in messages, such as "-f" or "--html".
@@ -20,16 +22,21 @@ class InputOutputGuard {
   // lists: `description` names it in messages ("the model m.bg listed in
   // -b bg.list").
   void AddListedInput(const std::string& description, const std::string& path);
-  // False, with Problem(), when `path` is an input or an output added before.
+  // False, with Error(), when `path` is an input or an output added before.
   bool AddOutput(const std::string& option, const std::string& path);
   // "the output -o ./in.fa is the same file as the input -f in.fa", or
   // "the outputs -o x and -m ./x are the same file".
-  const std::string& Problem() const { return _problem; }
+  const std::string& Error() const { return _error; }
 
  private:
   std::map<FileIdentity, std::string> _inputs;  // each file with the option that named it first
   std::map<FileIdentity, std::string> _outputs;
-  std::string _problem;
+  std::string _error;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::InputOutputGuard;
 
 #endif

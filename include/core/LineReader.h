@@ -17,6 +17,8 @@
 #include <istream>
 #include <string>
 
+namespace corvantis {
+
 class LineReader {
  public:
   // The limit a format uses unless it has a reason for another: far above
@@ -56,5 +58,10 @@ class LineReader {
   bool _atEnd = false;
   bool _lineEnded = false;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::LineReader;
 
 #endif

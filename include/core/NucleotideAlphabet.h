@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace corvantis {
+
 class NucleotideAlphabet {
  public:
   // Code of a byte: 0 to 3 for A, C, G, T (either case), -1 for anything else.
@@ -89,5 +91,10 @@ class NucleotideAlphabet {
   };
   static const Table& _Table();
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::NucleotideAlphabet;
 
 #endif

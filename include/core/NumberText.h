@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+namespace corvantis {
+
 class NumberText {
  public:
   // The bound of options that take a count with no bound of their own.
@@ -28,5 +30,10 @@ class NumberText {
   // strtod's reading: a numeric prefix, else 0.
   static double LeadingReal(const char* text);
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::NumberText;
 
 #endif

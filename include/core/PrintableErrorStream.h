@@ -12,6 +12,8 @@
 #include <streambuf>
 #include <string>
 
+namespace corvantis {
+
 class PrintableErrorStream : public std::streambuf {
  public:
   // Puts itself between std::cerr and the buffer it had, until destroyed.
@@ -30,5 +32,10 @@ class PrintableErrorStream : public std::streambuf {
   std::streambuf* _target;
   std::string _escaped;  // kept between writes: no allocation per message
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::PrintableErrorStream;
 
 #endif

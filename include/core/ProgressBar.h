@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+namespace corvantis {
+
 class ProgressBar {
  public:
   // what: the unit of work, such as "runs" or "motifs"; total: how many, 0
@@ -54,5 +56,10 @@ class ProgressBar {
   std::chrono::steady_clock::time_point _drawn;  // when the line was last drawn
   std::unique_ptr<ErasingBuffer> _erasing;       // between std::cerr and its buffer
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::ProgressBar;
 
 #endif

@@ -14,6 +14,8 @@
 
 #include "TemporaryFile.h"
 
+namespace corvantis {
+
 class StdinSpool {
  public:
   // maxTextBeforeFirstRecord: the text a FASTA file may hold before its
@@ -27,7 +29,7 @@ class StdinSpool {
   StdinSpool(const StdinSpool&) = delete;
   StdinSpool& operator=(const StdinSpool&) = delete;
 
-  // Copies `in` to the end into a new file in `folder`; false with Problem()
+  // Copies `in` to the end into a new file in `folder`; false with Error()
   // set when the file cannot be created or written, or when more than
   // maxTextBeforeFirstRecord bytes come before the first '>'. Whether `in` stopped on
   // a read error is the caller's to ask of its source.
@@ -37,13 +39,18 @@ class StdinSpool {
 
   const std::string& Path() const { return _file.Path(); }
   long long Bytes() const { return _bytes; }
-  const std::string& Problem() const { return _problem; }
+  const std::string& Error() const { return _error; }
 
  private:
   long long _maxTextBeforeFirstRecord;
   TemporaryFile _file;
-  std::string _problem;
+  std::string _error;
   long long _bytes = 0;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::StdinSpool;
 
 #endif

@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace corvantis {
+
 class TemporaryFile {
  public:
   TemporaryFile() = default;
@@ -41,5 +43,10 @@ class TemporaryFile {
   std::string _path;
   int _slot = -1;  // this file's entry in the list the signal handlers see
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::TemporaryFile;
 
 #endif

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+namespace corvantis {
+
 namespace VELUMTRIX {
 
 // Opens path for reading; false (and a closed stream) when it cannot be
@@ -50,5 +52,10 @@ std::string FormatG(double value);
 std::string FormatExact(double value);
 
 }  // namespace VELUMTRIX
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+namespace VELUMTRIX = corvantis::VELUMTRIX;
 
 #endif

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace corvantis {
+
 // Which strand or strands an operation concerns. Per-strand operations take
 // plus_strand or minus_strand; an operation given both handles plus, then minus.
 enum strand_modes { minus_strand = -1, both = 0, plus_strand = 1 };
@@ -25,5 +27,18 @@ class SequenceObject;
 
 // The loaded sequences in file order; the holder of the set owns them.
 typedef std::vector<std::unique_ptr<SequenceObject>> SequenceSet;
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::both;
+using corvantis::Counts;
+using corvantis::Matrix;
+using corvantis::minus_strand;
+using corvantis::plus_strand;
+using corvantis::ScoreVector;
+using corvantis::Sequence;
+using corvantis::SequenceSet;
+using corvantis::strand_modes;
 
 #endif

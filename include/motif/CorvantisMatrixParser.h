@@ -14,6 +14,8 @@
 
 #include <string>
 
+namespace corvantis {
+
 class MotifFileInput;
 
 class CorvantisMatrixParser {
@@ -30,5 +32,10 @@ class CorvantisMatrixParser {
  private:
   MotifFileInput& _input;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::CorvantisMatrixParser;
 
 #endif

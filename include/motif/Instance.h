@@ -8,6 +8,8 @@
 
 #include "velumtrix.h"
 
+namespace corvantis {
+
 class Instance {
  public:
   // The parent must outlive the instance. A negative start or length gives an
@@ -55,5 +57,10 @@ class Instance {
   SequenceObject* _pParentSequence;  // not owned
   std::unique_ptr<std::string> _pSeqName;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::Instance;
 
 #endif

@@ -9,6 +9,8 @@
 
 #include "Instance.h"
 
+namespace corvantis {
+
 class InstanceMap {
  public:
   typedef std::vector<std::unique_ptr<Instance>> InstanceList;
@@ -44,5 +46,10 @@ class InstanceMap {
   InstanceList _pInstanceList;
   std::unordered_set<const Instance*> _owned;  // the sites of the list, for AddInstance's check
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::InstanceMap;
 
 #endif

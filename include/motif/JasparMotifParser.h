@@ -16,6 +16,8 @@
 
 #include <string>
 
+namespace corvantis {
+
 class MotifFileInput;
 
 class JasparMotifParser {
@@ -42,5 +44,10 @@ class JasparMotifParser {
 
   MotifFileInput& _input;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::JasparMotifParser;
 
 #endif

@@ -10,6 +10,8 @@
 
 #include "MotifMatrix.h"
 
+namespace corvantis {
+
 class MatrixExport {
  public:
   enum class Format { kMeme, kJaspar, kTransfac };
@@ -35,5 +37,10 @@ class MatrixExport {
   // An identifier as one word: other tools split names at white space.
   static std::string OneWord(const std::string& id);
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::MatrixExport;
 
 #endif

@@ -19,6 +19,8 @@
 
 #include <string>
 
+namespace corvantis {
+
 class MotifFileInput;
 struct MotifMatrix;
 
@@ -49,5 +51,10 @@ class MemeMotifParser {
   MotifFileInput& _input;
   bool _fullText;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::MemeMotifParser;
 
 #endif

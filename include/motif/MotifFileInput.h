@@ -17,6 +17,8 @@
 
 #include "MotifMatrix.h"
 
+namespace corvantis {
+
 class LineReader;
 
 class MotifFileInput {
@@ -104,5 +106,10 @@ class MotifFileInput {
   std::vector<double> _scores;
   std::vector<long> _lines;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::MotifFileInput;
 
 #endif

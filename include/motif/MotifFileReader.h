@@ -45,6 +45,8 @@
 #include "MotifFileInput.h"
 #include "MotifMatrix.h"
 
+namespace corvantis {
+
 class MotifFileReader {
  public:
   enum class Format { kUnknown, kMeme, kJaspar, kTransfac, kMatrix };
@@ -98,5 +100,10 @@ class MotifFileReader {
   Format _format = Format::kUnknown;
   Status _status = Status::kNotRead;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::MotifFileReader;
 
 #endif

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace corvantis {
+
 class PWM;
 
 struct MotifMatrix {
@@ -35,5 +37,10 @@ struct MotifMatrix {
   // sites, rounded by largest remainders so that every row keeps the sum.
   std::vector<std::array<int, 4>> Counts() const;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::MotifMatrix;
 
 #endif

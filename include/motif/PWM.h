@@ -8,6 +8,8 @@
 
 #include "velumtrix.h"
 
+namespace corvantis {
+
 class PWM {
  public:
   // From W rows of counts plus the 4 pseudo-counts in snf.
@@ -55,5 +57,10 @@ class PWM {
   std::unique_ptr<std::string> _id;
   std::unique_ptr<std::string> _consensus;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::PWM;
 
 #endif

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+namespace corvantis {
+
 class PWM;
 
 class PWMIO {
@@ -29,5 +31,10 @@ class PWMIO {
   bool _isOpenWriting;
   std::ofstream _ofs;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::PWMIO;
 
 #endif

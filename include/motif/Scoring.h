@@ -6,6 +6,8 @@
 
 #include "velumtrix.h"
 
+namespace corvantis {
+
 class BackgroundModel;
 class PWM;
 
@@ -50,5 +52,10 @@ double SequenceLogBackgroundScore(const SequenceObject* pSeq, strand_modes s,
                                   const BackgroundModel* pBgM, ScoringScratch& scratch);
 
 }  // namespace VELUMTRIX
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+namespace VELUMTRIX = corvantis::VELUMTRIX;
 
 #endif

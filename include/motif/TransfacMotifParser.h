@@ -14,6 +14,8 @@
 
 #include <string>
 
+namespace corvantis {
+
 class MotifFileInput;
 
 class TransfacMotifParser {
@@ -31,5 +33,10 @@ class TransfacMotifParser {
  private:
   MotifFileInput& _input;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::TransfacMotifParser;
 
 #endif

@@ -8,6 +8,8 @@
 #include <ostream>
 #include <string>
 
+namespace corvantis {
+
 class HtmlPage {
  public:
   // The doctype and the head, titled `title` (escaped here) with the rules
@@ -16,5 +18,10 @@ class HtmlPage {
   // Closes the body and the page.
   static void End(std::ostream& out);
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::HtmlPage;
 
 #endif

@@ -5,9 +5,16 @@
 
 #include <string>
 
+namespace corvantis {
+
 class HtmlText {
  public:
   static std::string Escape(const std::string& text);
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::HtmlText;
 
 #endif

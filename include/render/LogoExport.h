@@ -10,11 +10,13 @@
 
 #include "MotifMatrix.h"
 
+namespace corvantis {
+
 class LogoExport {
  public:
   // Reads every motif of `path` ("-" is standard input) and keeps one: the
   // first when `id` is empty, else the first whose identifier is `id`, else
-  // the first whose name is `id`. False with Problem() naming the file: it
+  // the first whose name is `id`. False with Error() naming the file: it
   // cannot be read or parsed, holds no motif, or holds no motif `id`.
   bool Pick(const std::string& path, const std::string& id);
 
@@ -24,16 +26,21 @@ class LogoExport {
   // "<id> (reverse complement)". The comparison page titles its logos alike.
   std::string Document(bool reverse) const;
   // Writes Document(reverse) to `path` whole or not at all (AtomicFile).
-  // False with Problem() naming the file.
+  // False with Error() naming the file.
   bool Write(const std::string& path, bool reverse);
 
-  const std::string& Problem() const { return _problem; }
+  const std::string& Error() const { return _error; }
 
  private:
   bool _Fail(const std::string& what);
 
   MotifMatrix _motif;
-  std::string _problem;
+  std::string _error;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::LogoExport;
 
 #endif

@@ -11,6 +11,8 @@
 
 #include "MotifMatrix.h"
 
+namespace corvantis {
+
 class SequenceLogo {
  public:
   // Information content in bits of one row of probabilities (normalised first).
@@ -26,5 +28,10 @@ class SequenceLogo {
   static constexpr int COLUMN_WIDTH = 24;  // pixels per position
   static constexpr int BIT_HEIGHT = 50;    // pixels per bit
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::SequenceLogo;
 
 #endif

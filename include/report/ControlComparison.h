@@ -32,6 +32,8 @@
 #include "MotifGroup.h"
 #include "ReportedRun.h"
 
+namespace corvantis {
+
 class ControlComparison {
  public:
   // What the report needs of one Corvantis GFF file (real run or control).
@@ -92,5 +94,10 @@ class ControlComparison {
   static constexpr std::size_t MAX_OPTIONS_LINE = 1 << 12;
   static constexpr int MAX_OPTIONS_LINES = 1000;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::ControlComparison;
 
 #endif

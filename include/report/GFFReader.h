@@ -21,6 +21,8 @@
 #include "LineReader.h"
 #include "ReportedRun.h"
 
+namespace corvantis {
+
 class GFFReader {
  public:
   // The reader borrows the stream; name is used in messages only.
@@ -54,5 +56,10 @@ class GFFReader {
   long _runLine;  // line of the current run's comment, for the completeness message
   std::string _error;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::GFFReader;
 
 #endif

@@ -7,6 +7,8 @@
 
 #include "RefinedMotif.h"
 
+namespace corvantis {
+
 struct MotifGroup {
   int rank = 0;              // 1 for the best group
   std::vector<int> members;  // indexes of the runs, best ll first; members[0] is the representative
@@ -36,5 +38,10 @@ struct MotifGroup {
   int Representative() const { return members.front(); }
   int Support() const { return static_cast<int>(members.size()); }
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::MotifGroup;
 
 #endif

@@ -33,6 +33,8 @@
 #include "MotifGroup.h"
 #include "ReportedRun.h"
 
+namespace corvantis {
+
 class MotifGrouping {
  public:
   // The groups of runs, ranked; empty for no run.
@@ -50,5 +52,10 @@ class MotifGrouping {
   // Shannon entropy in bits of the letters A, C, G, T of text (others ignored).
   static double LetterEntropy(const std::string& text);
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::MotifGrouping;
 
 #endif

@@ -57,6 +57,8 @@
 #include "RefinedMotif.h"
 #include "ReportedRun.h"
 
+namespace corvantis {
+
 // The sequences of one data set, as letter codes (A 0, C 1, G 2, T 3, any
 // other letter 4) on both strands.
 class RefinementData {
@@ -149,5 +151,11 @@ class MotifRefinement {
   static constexpr double SYMMETRY_RATIO = 0.5;
   static constexpr double SYMMETRY_LOSS = 0.2;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::MotifRefinement;
+using corvantis::RefinementData;
 
 #endif

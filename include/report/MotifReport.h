@@ -12,6 +12,8 @@
 #include "MotifMatrix.h"
 #include "ReportedRun.h"
 
+namespace corvantis {
+
 struct MotifReport {
   std::string commandLine;
   std::string gffFile;
@@ -63,5 +65,10 @@ struct MotifReport {
     return g.refined ? g.refined->matrix : MatrixOf(g);
   }
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::MotifReport;
 
 #endif

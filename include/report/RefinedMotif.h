@@ -10,6 +10,8 @@
 #include "MotifMatrix.h"
 #include "ReportedRun.h"
 
+namespace corvantis {
+
 struct RefinedSite {
   // Forward-strand coordinates as in the GFF; text read on the site's strand;
   // score: the window's log-odds (nats) against its sequence's own letter
@@ -37,5 +39,11 @@ struct RefinedMotif {
     return count;
   }
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::RefinedMotif;
+using corvantis::RefinedSite;
 
 #endif

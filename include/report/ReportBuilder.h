@@ -16,6 +16,8 @@
 #include "MotifRefinement.h"
 #include "MotifReport.h"
 
+namespace corvantis {
+
 struct ReportSettings {
   std::string gffFile;         // -g
   std::string matrixFile;      // -m
@@ -78,5 +80,11 @@ class ReportBuilder {
 
   static constexpr int EXPORT_SITES = 100;  // counts per column when no GFF gives the site count
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::ReportBuilder;
+using corvantis::ReportSettings;
 
 #endif

@@ -15,6 +15,8 @@
 
 #include "AtomicFile.h"
 
+namespace corvantis {
+
 class ReportFiles {
  public:
   explicit ReportFiles(const std::string& directory);
@@ -41,5 +43,10 @@ class ReportFiles {
   std::vector<std::unique_ptr<AtomicFile>> _files;  // in the order added
   bool _failed = false;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::ReportFiles;
 
 #endif

@@ -11,6 +11,8 @@
 
 #include "MotifReport.h"
 
+namespace corvantis {
+
 class ReportHtml {
  public:
   static void Write(std::ostream& out, const MotifReport& report);
@@ -23,5 +25,10 @@ class ReportHtml {
 
   static constexpr int FLANK = 5;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::ReportHtml;
 
 #endif

@@ -18,6 +18,8 @@
 #include "MotifRefinement.h"
 #include "ReportedRun.h"
 
+namespace corvantis {
+
 class ReportSequences {
  public:
   // False with error on a read failure of the stream (the caller, who opened
@@ -32,5 +34,10 @@ class ReportSequences {
   // The letters of a site read on its own strand, upper case.
   static std::string LettersAt(const std::string& sequence, const ReportedSite& site);
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::ReportSequences;
 
 #endif

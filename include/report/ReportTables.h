@@ -15,6 +15,8 @@
 
 #include "MotifReport.h"
 
+namespace corvantis {
+
 class ReportTables {
  public:
   struct Column {
@@ -32,5 +34,10 @@ class ReportTables {
   // Two decimals, as the GFF comment line writes ll, cs and ic.
   static std::string TwoDecimals(double value);
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::ReportTables;
 
 #endif

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace corvantis {
+
 struct ReportedSite {
   std::string sequence;
   int first = 0;  // 1-based on the forward strand, both ends included, as in the GFF
@@ -31,5 +33,11 @@ struct ReportedRun {
 
   int Width() const { return sites.empty() ? 0 : sites.front().Length(); }
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::ReportedRun;
+using corvantis::ReportedSite;
 
 #endif

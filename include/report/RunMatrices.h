@@ -14,6 +14,8 @@
 #include "MotifMatrix.h"
 #include "ReportedRun.h"
 
+namespace corvantis {
+
 class RunMatrices {
  public:
   struct Entry {
@@ -35,5 +37,10 @@ class RunMatrices {
                     std::vector<Entry>& entries, const std::string& matrixName,
                     std::vector<MotifMatrix>& matrices, std::string& error);
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::RunMatrices;
 
 #endif

@@ -8,6 +8,8 @@
 
 #include "velumtrix.h"
 
+namespace corvantis {
+
 class CorvantisOptionValues {
  public:
   // Defaults of the tunable settings; the warnings quote them literally.
@@ -36,5 +38,10 @@ class CorvantisOptionValues {
   // -s: 0 one strand, any other value both.
   static strand_modes StrandFromInteger(int value);
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::CorvantisOptionValues;
 
 #endif

@@ -16,6 +16,8 @@
 
 #include "CorvantisSearch.h"
 
+namespace corvantis {
+
 class AtomicFile;
 class GFFWriter;
 class PWM;
@@ -68,5 +70,10 @@ class CorvantisOutputs {
   std::unique_ptr<PWMIO> _pwmFile;
   std::unique_ptr<GFFWriter> _pGffIO;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::CorvantisOutputs;
 
 #endif

@@ -7,6 +7,8 @@
 
 #include "QuenolithRun.h"
 
+namespace corvantis {
+
 class CorvantisRun : public QuenolithRun {
  public:
   // The caller keeps both strings.
@@ -28,5 +30,10 @@ class CorvantisRun : public QuenolithRun {
 
   SequenceObject* _pRootSequence;  // borrowed from the engine's sequence list
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::CorvantisRun;
 
 #endif

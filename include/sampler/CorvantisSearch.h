@@ -20,6 +20,8 @@
 #include "CorvantisOptionValues.h"
 #include "velumtrix.h"
 
+namespace corvantis {
+
 class BackgroundModel;
 class CorvantisOutputs;
 class CorvantisRun;
@@ -102,5 +104,10 @@ class CorvantisSearch {
   bool _bBgComputed = false;
   bool _bBgSet = false;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::CorvantisSearch;
 
 #endif

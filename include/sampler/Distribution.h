@@ -8,6 +8,8 @@
 #include "RandomNumber.h"
 #include "velumtrix.h"
 
+namespace corvantis {
+
 class Distribution {
  public:
   // The weights are copied; an empty vector or a zero sum gives an empty
@@ -43,5 +45,10 @@ class Distribution {
   std::vector<double> _dist;
   RandomNumber _rn;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::Distribution;
 
 #endif

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+namespace corvantis {
+
 class Instance;
 
 class GFFWriter {
@@ -39,5 +41,10 @@ class GFFWriter {
   bool _isSTDOUT;
   int _writeError = 0;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::GFFWriter;
 
 #endif

@@ -5,6 +5,8 @@
 #include "Scoring.h"
 #include "velumtrix.h"
 
+namespace corvantis {
+
 namespace VELUMTRIX {
 
 // ln of the mean, over all placements of n non-overlapping sites of width W on
@@ -14,5 +16,10 @@ double ComputeNInstancesProbability(const ScoreVector* pExpWx, int n, int L, int
                                     ScoringScratch& scratch);
 
 }  // namespace VELUMTRIX
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+namespace VELUMTRIX = corvantis::VELUMTRIX;
 
 #endif

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace corvantis {
+
 class MaskVector {
  public:
   explicit MaskVector(int l);
@@ -22,5 +24,10 @@ class MaskVector {
  private:
   std::vector<int> _mask;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::MaskVector;
 
 #endif

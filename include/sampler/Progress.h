@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+namespace corvantis {
+
 namespace VELUMTRIX {
 
 // Standard error, or a sink that drops everything once SetQuietProgress(true)
@@ -12,5 +14,10 @@ std::ostream& Progress();
 void SetQuietProgress(bool isQuiet);
 
 }  // namespace VELUMTRIX
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+namespace VELUMTRIX = corvantis::VELUMTRIX;
 
 #endif

@@ -17,6 +17,8 @@
 #include "SiteGroups.h"
 #include "velumtrix.h"
 
+namespace corvantis {
+
 class BackgroundModel;
 class GFFWriter;
 
@@ -53,7 +55,7 @@ class QuenolithRun {
   long HeaderLineOf(std::size_t index) const { return _headerLines[index]; }
   // Why the FASTA file gave no usable records ("" when it read cleanly): the
   // system's reason for a read error, or what the file holds instead of FASTA.
-  const std::string& LoadProblem() const { return _loadProblem; }
+  const std::string& Error() const { return _error; }
   bool LoadFailed() const { return _loadFailed; }
   int NumberOfInstances() const { return _nbrInstances; }
   int NumberOfSequencesWithInstances() const { return _nbrSequencesWithInstances; }
@@ -119,7 +121,7 @@ class QuenolithRun {
   int _w;
   int _longestSequence;            // length of the longest loaded sequence
   std::vector<long> _headerLines;  // per sequence, in file order
-  std::string _loadProblem;
+  std::string _error;
   bool _loadFailed = false;  // a read error, not the end of the file, ended loading
   double _prior;
   int _overlap;
@@ -150,5 +152,10 @@ class QuenolithRun {
   SiteGroups _sitesByName;
   SiteGroups _sitesByParent;  // for the log-likelihood
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::QuenolithRun;
 
 #endif

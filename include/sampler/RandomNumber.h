@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <ctime>
 
+namespace corvantis {
+
 class RandomNumber {
  public:
   RandomNumber() = default;
@@ -27,5 +29,10 @@ class RandomNumber {
   static int32_t _lrand2;
   static int32_t _lrand3;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::RandomNumber;
 
 #endif

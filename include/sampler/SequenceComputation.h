@@ -11,6 +11,8 @@
 #include "utilities.h"
 #include "velumtrix.h"
 
+namespace corvantis {
+
 class BackgroundModel;
 class Distribution;
 class PWM;
@@ -99,5 +101,10 @@ class SequenceComputation {
                             const ScoreVector& backgroundScore, const MaskVector& mask,
                             StrandInputs& inputs);
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::SequenceComputation;
 
 #endif

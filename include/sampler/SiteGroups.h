@@ -11,6 +11,8 @@
 #include "Instance.h"
 #include "InstanceMap.h"
 
+namespace corvantis {
+
 class SiteGroups {
  public:
   typedef std::vector<const Instance*> Group;
@@ -31,5 +33,10 @@ class SiteGroups {
   std::unordered_map<std::string, Group> _groups;
   Group _none;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::SiteGroups;
 
 #endif

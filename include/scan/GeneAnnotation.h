@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+namespace corvantis {
+
 class GeneAnnotation {
  public:
   static constexpr std::size_t MAX_GENES = 10000000;
@@ -44,9 +46,9 @@ class GeneAnnotation {
   GeneAnnotation& operator=(const GeneAnnotation&) = delete;
 
   // Reads the whole stream; name is used in messages. False on the first
-  // problem, which Problem() words.
+  // problem, which Error() words.
   bool Read(std::istream& in, const std::string& name);
-  const std::string& Problem() const { return _problem; }
+  const std::string& Error() const { return _error; }
   std::size_t Genes() const { return _genes; }
 
   // The nearest gene on the plus strand that starts at or after the hit's
@@ -76,10 +78,15 @@ class GeneAnnotation {
   bool _ReadFeature(const std::string& line, long lineNumber, bool& isGene);
 
   std::string _name;
-  std::string _problem;
+  std::string _error;
   std::map<std::string, Strands> _genesOf;  // by sequence, features of type gene
   std::map<std::string, Strands> _cdsOf;    // by sequence, features of type CDS
   std::size_t _genes = 0;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::GeneAnnotation;
 
 #endif

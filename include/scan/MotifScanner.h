@@ -20,6 +20,8 @@
 
 #include "velumtrix.h"
 
+namespace corvantis {
+
 class PValueTable;
 
 class MotifScanner {
@@ -96,5 +98,10 @@ class MotifScanner {
   // A block of windows: how far each one's motif sums fall below the tops.
   std::vector<std::uint64_t> _belowTop;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::MotifScanner;
 
 #endif

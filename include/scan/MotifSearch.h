@@ -28,6 +28,8 @@
 #include "ScanHits.h"
 #include "velumtrix.h"
 
+namespace corvantis {
+
 class GeneAnnotation;
 class PWM;
 class ScanBackground;
@@ -102,5 +104,10 @@ class MotifSearch {
   std::int64_t _upstream = 0;
   std::function<void(long long)> _progress;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::MotifSearch;
 
 #endif

@@ -13,15 +13,17 @@
 
 #include "ScanBackground.h"
 
+namespace corvantis {
+
 class BackgroundModel;
 
 class ScanBackgrounds {
  public:
   // Reads a background list and every model file it names (plain or gzip);
-  // `name` appears in messages. False with Problem() set.
+  // `name` appears in messages. False with Error() set.
   bool ReadList(std::istream& list, const std::string& name);
   // Makes `model` the one model of every sequence; `name` (its source)
-  // appears in messages. False with Problem() set when it cannot be used.
+  // appears in messages. False with Error() set when it cannot be used.
   bool SetPooled(const BackgroundModel& model, const std::string& name);
 
   // The model of a sequence, or null when the list has none for it.
@@ -34,7 +36,7 @@ class ScanBackgrounds {
   std::size_t Sequences() const { return _bySequence.size(); }
   // The highest order of the models.
   int MaxOrder() const;
-  const std::string& Problem() const { return _problem; }
+  const std::string& Error() const { return _error; }
 
  private:
   bool _Add(const BackgroundModel& model, const std::string& path);
@@ -42,7 +44,12 @@ class ScanBackgrounds {
   std::vector<std::unique_ptr<ScanBackground>> _models;
   std::map<std::string, const ScanBackground*> _bySequence;
   const ScanBackground* _pooled = nullptr;
-  std::string _problem;
+  std::string _error;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::ScanBackgrounds;
 
 #endif

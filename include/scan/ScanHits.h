@@ -12,6 +12,8 @@
 
 #include "velumtrix.h"
 
+namespace corvantis {
+
 class BenjaminiHochberg;
 class ScanOutput;
 
@@ -62,5 +64,10 @@ class ScanHits {
   std::vector<Hit> _hits;
   std::string _sites;  // the letters of every hit, one after the other
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::ScanHits;
 
 #endif

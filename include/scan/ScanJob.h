@@ -18,6 +18,8 @@
 #include "ScanHits.h"
 #include "velumtrix.h"
 
+namespace corvantis {
+
 class AtomicFile;
 class GeneAnnotation;
 class MotifSearch;
@@ -84,5 +86,10 @@ class ScanJob {
   std::ostream& _messages;
   std::unique_ptr<StdinSpool> _spool;  // standard input, when read twice
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::ScanJob;
 
 #endif

@@ -24,6 +24,8 @@
 
 #include "velumtrix.h"
 
+namespace corvantis {
+
 class GeneAnnotation;
 
 class ScanOutput {
@@ -74,5 +76,10 @@ class ScanOutput {
   std::string _escapedId;
   long long _written = 0;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::ScanOutput;
 
 #endif

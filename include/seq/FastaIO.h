@@ -23,6 +23,8 @@
 #include <memory>
 #include <string>
 
+namespace corvantis {
+
 class FastaScanner;
 class InputFile;
 class SequenceObject;
@@ -61,7 +63,7 @@ class FastaIO {
   // True when reading stopped on an error, not at the end of the data.
   bool ReadFailed() const;
   // The system's reason for a failed read.
-  std::string ErrorText() const;
+  std::string Error() const;
   // The first line that was not empty, as read (up to 80 bytes), and whether
   // there was one: what a file without any header holds instead.
   const std::string& FirstTextLine() const;
@@ -88,7 +90,12 @@ class FastaIO {
   long _records = 0;
   std::size_t _letters = 0;  // of the records read so far
   std::size_t _totalLimit = static_cast<std::size_t>(-1);
-  std::string _problem;  // why reading stopped before the end, "" if it did not
+  std::string _error;  // why reading stopped before the end, "" if it did not
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::FastaIO;
 
 #endif

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+namespace corvantis {
+
 class FastaScanner {
  public:
   static constexpr std::size_t MAX_HEADER = 1 << 20;
@@ -130,5 +132,10 @@ bool FastaScanner::ReadSequence(Append&& append) {
     }
   }
 }
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::FastaScanner;
 
 #endif

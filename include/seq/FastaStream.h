@@ -26,6 +26,8 @@
 #include "FastaScanner.h"
 #include "NucleotideAlphabet.h"
 
+namespace corvantis {
+
 class FastaStream {
  public:
   static constexpr std::uint8_t NOT_ACGT = NucleotideAlphabet::OTHER;
@@ -57,5 +59,10 @@ class FastaStream {
   std::string _name;
   bool _failed = false;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::FastaStream;
 
 #endif

@@ -10,7 +10,7 @@
 // loses only its line end. A header that is the file's last line and lacks a
 // line end gives no record.
 //
-// Refuses, with the line in ErrorText(): a record of more than MaxRecordBytes
+// Refuses, with the line in Error(): a record of more than MaxRecordBytes
 // bytes (or the limit given; header and sequence), so that a file that is
 // one endless line cannot exhaust memory; a header longer than the scanner's
 // limit; no header within the scanner's MAX_PRELUDE bytes; a record that is
@@ -25,6 +25,8 @@
 #include <string>
 
 #include "FastaScanner.h"
+
+namespace corvantis {
 
 struct FastaRecord {
   std::string header;    // the whole header line, '>' included, without its line end
@@ -45,7 +47,7 @@ class FastaTextReader {
 
   // Fills `record` with the next record: true on success, false at the end of
   // the file or on a record over the limit (then Failed() is true and
-  // ErrorText() says which line).
+  // Error() says which line).
   bool Next(FastaRecord& record);
 
   // Bounds the letters of all records together, for a caller that keeps
@@ -56,7 +58,7 @@ class FastaTextReader {
   void SetAlignment() { _alignment = true; }
 
   bool Failed() const { return _failed; }
-  const std::string& ErrorText() const { return _error; }
+  const std::string& Error() const { return _error; }
   // Number of the line where reading stands.
   long LineNumber() const;
 
@@ -73,5 +75,11 @@ class FastaTextReader {
   std::size_t _totalLimit = static_cast<std::size_t>(-1);
   bool _alignment = false;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::FastaRecord;
+using corvantis::FastaTextReader;
 
 #endif

@@ -7,6 +7,8 @@
 
 #include "velumtrix.h"
 
+namespace corvantis {
+
 class SequenceObject {
  public:
   // pSeqStr: the sequence text, free of white space. Every character gives one code.
@@ -50,5 +52,10 @@ class SequenceObject {
   Sequence _sequenceVector;
   Sequence _revSequenceVector;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::SequenceObject;
 
 #endif

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace corvantis {
+
 class Xoshiro256;
 
 class SequenceShuffler {
@@ -47,5 +49,10 @@ class SequenceShuffler {
   std::vector<std::uint8_t> _codes;    // the stretch being shuffled
   std::vector<std::uint8_t> _targets;  // the stretch's edges, grouped by their first letter
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::SequenceShuffler;
 
 #endif

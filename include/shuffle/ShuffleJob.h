@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace corvantis {
+
 class ShuffledCopies;
 
 class ShuffleJob {
@@ -57,5 +59,10 @@ class ShuffleJob {
   std::ostream& _messages;
   std::vector<std::string> _written;  // the copies in place so far
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::ShuffleJob;
 
 #endif

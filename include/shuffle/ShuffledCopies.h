@@ -30,6 +30,8 @@
 #include "FastaTextReader.h"
 #include "SequenceShuffler.h"
 
+namespace corvantis {
+
 class Xoshiro256;
 
 class ShuffledCopies {
@@ -43,7 +45,7 @@ class ShuffledCopies {
   ShuffledCopies(int wordLength, std::uint64_t seed, Kind kind = Kind::kWords);
 
   // Reads every record of the data set (at most maxLetters letters in all).
-  // False, with ErrorText() naming `name` and the line, for a reader's
+  // False, with Error() naming `name` and the line, for a reader's
   // refusal (a data set over the limit among them), or no record at all;
   // for kColumns also for records of unequal lengths, which no alignment has.
   bool Read(std::istream& in, const std::string& name, std::size_t maxLetters);
@@ -53,7 +55,7 @@ class ShuffledCopies {
   void SetColumnWindow(std::size_t columns) { _window = columns; }
 
   std::size_t NumberOfRecords() const { return _records.size(); }
-  const std::string& ErrorText() const { return _error; }
+  const std::string& Error() const { return _error; }
 
   // Writes copy `index` (from 1) to `out`; the caller checks the stream.
   void WriteCopy(std::uint64_t index, std::ostream& out);
@@ -72,5 +74,10 @@ class ShuffledCopies {
   std::string _scratch;
   std::string _error;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::ShuffledCopies;
 
 #endif

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace corvantis {
+
 class Xoshiro256 {
  public:
   Xoshiro256(std::uint64_t seed, std::uint64_t stream);
@@ -24,5 +26,10 @@ class Xoshiro256 {
  private:
   std::uint64_t _state[4];
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::Xoshiro256;
 
 #endif

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+namespace corvantis {
+
 class BenjaminiHochberg {
  public:
   // Counts `tests` tests of p-value pValue (in (0, 1]).
@@ -30,5 +32,10 @@ class BenjaminiHochberg {
   std::vector<double> _pValues;                           // distinct, ascending
   std::vector<double> _qValues;                           // of each
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::BenjaminiHochberg;
 
 #endif

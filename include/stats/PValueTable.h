@@ -33,6 +33,8 @@
 #include <memory>
 #include <vector>
 
+namespace corvantis {
+
 class PWM;
 class ScanBackground;
 
@@ -118,5 +120,10 @@ class PValueTable {
   std::int64_t _minScore = 0;
   std::vector<double> _tail;  // _tail[i] = P(grid score >= _minScore + i)
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::PValueTable;
 
 #endif

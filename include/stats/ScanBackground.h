@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace corvantis {
+
 class BackgroundModel;
 
 class ScanBackground {
@@ -22,14 +24,14 @@ class ScanBackground {
   static constexpr int MAX_ORDER = 10;  // 4^11 entries per table, 16 MB for both
 
   // Check IsValid(): a model of order above MAX_ORDER, or with a probability
-  // that is not above 0 and finite, is refused and Problem() says why.
+  // that is not above 0 and finite, is refused and Error() says why.
   explicit ScanBackground(const BackgroundModel& model);
 
   ScanBackground(const ScanBackground&) = delete;
   ScanBackground& operator=(const ScanBackground&) = delete;
 
-  bool IsValid() const { return _problem.empty(); }
-  const std::string& Problem() const { return _problem; }
+  bool IsValid() const { return _error.empty(); }
+  const std::string& Error() const { return _error; }
   int Order() const { return _order; }
 
   // Indexed by the k + 1 letters ending at the position, read on the plus
@@ -52,7 +54,7 @@ class ScanBackground {
 
  private:
   int _order = 0;
-  std::string _problem;
+  std::string _error;
   std::array<double, 4> _snf{};
   std::array<double, 4> _logSnf{};
   std::vector<double> _transition;
@@ -60,5 +62,10 @@ class ScanBackground {
   std::vector<double> _logWord;
   std::vector<double> _logWordReverse;
 };
+
+}  // namespace corvantis
+
+// The plain names that code outside the namespace uses.
+using corvantis::ScanBackground;
 
 #endif

@@ -17,6 +17,8 @@
 #include "BackgroundModel.h"
 #include "FastaIO.h"
 
+namespace corvantis {
+
 namespace {
 
 // The house error line; false so that callers can return it.
@@ -77,7 +79,7 @@ long ForEachRecord(const std::string& program, const std::string& fastaFile,
     ++records;
   }
   if (reader.ReadFailed()) {
-    Error(program, "reading " + fastaFile + " failed: " + reader.ErrorText());
+    Error(program, "reading " + fastaFile + " failed: " + reader.Error());
     return -1;
   }
   if (records == 0 && !reader.FirstTextLine().empty()) {
@@ -101,9 +103,9 @@ std::string AsOneWord(std::string text) {
 bool WriteWhole(const std::string& program, const std::string& path,
                 const std::function<bool(const std::string&)>& write) {
   AtomicFile file(path);
-  if (!file.Create()) return Error(program, "could not write " + path + ": " + file.ErrorText());
+  if (!file.Create()) return Error(program, "could not write " + path + ": " + file.Error());
   if (!write(file.WritePath())) return false;
-  return file.Commit() || Error(program, file.ErrorText());
+  return file.Commit() || Error(program, file.Error());
 }
 
 // The writer flushes and checks its stream, so a full disk is reported here.
@@ -215,8 +217,7 @@ bool BackgroundBuilder::WritePerSequence(const std::string& modelDirectory) {
         estimator.Clear();  // the next record starts from no counts
         pModel->SetFileName(new std::string(AsOneWord(_settings.fastaFile + ":" + id)));
         const std::string path = InDirectory(modelDirectory, list.UniqueFileName(id));
-        if (!_settings.files.AddOutput("-d", path))
-          return Error(_program, _settings.files.Problem());
+        if (!_settings.files.AddOutput("-d", path)) return Error(_program, _settings.files.Error());
         if (!WriteModel(_program, path, *pModel)) return false;
         return _settings.listFile.empty() || AddToList(_program, list, id, path);
       });
@@ -244,3 +245,5 @@ bool BackgroundBuilder::PairWithGiven(const std::string& givenModel) {
   if (n == 0) return _NoSequences();
   return _WriteList(list);
 }
+
+}  // namespace corvantis

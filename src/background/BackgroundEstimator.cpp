@@ -9,6 +9,8 @@
 #include "NucleotideAlphabet.h"
 #include "SequenceObject.h"
 
+namespace corvantis {
+
 namespace {
 
 // (count + pseudo) / (total + cells x pseudo), the smoothed fraction of one cell.
@@ -167,3 +169,5 @@ BackgroundModel* BackgroundEstimator::CreateModel() const {
   for (int r = 0; r < _rows; ++r) rowPointers[r] = trans[r].data();
   return new BackgroundModel(_order, rowPointers.data(), oligo.data(), snf.data());
 }
+
+}  // namespace corvantis

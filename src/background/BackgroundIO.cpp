@@ -32,6 +32,8 @@
 #include "LineReader.h"
 #include "TextFormat.h"
 
+namespace corvantis {
+
 using VELUMTRIX::StartsWith;
 
 namespace {
@@ -103,7 +105,7 @@ BackgroundIO::~BackgroundIO() {
 bool BackgroundIO::_ReportReadFailure() const {
   if (!_file || !_file->ReadFailed()) return false;
   std::cerr << "--Error-- BackgroundIO(): cannot read " << _name << " after line " << _lineNumber
-            << ": " << _file->ErrorText() << "." << std::endl;
+            << ": " << _file->Error() << "." << std::endl;
   return true;
 }
 
@@ -325,3 +327,5 @@ int BackgroundIO::WriteBackgroundModel(const BackgroundModel* bgM) {
   }
   return 1;
 }
+
+}  // namespace corvantis

@@ -9,6 +9,8 @@
 #include "InputOutputGuard.h"
 #include "LineReader.h"
 
+namespace corvantis {
+
 namespace {
 
 bool IsSafeCharacter(char c) {
@@ -193,3 +195,5 @@ std::string BackgroundList::UniqueFileName(const std::string& id) {
   _usedNames.insert(LowerCase(name));
   return name + ".bg";
 }
+
+}  // namespace corvantis

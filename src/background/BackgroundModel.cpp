@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+namespace corvantis {
+
 namespace {
 
 // 4^15 is the largest power of four an int holds; larger orders cannot be
@@ -51,3 +53,5 @@ BackgroundModel* BackgroundModel::SetFileName(std::string* pFile) {
   _pFile.reset(pFile);
   return this;
 }
+
+}  // namespace corvantis

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace corvantis {
+
 int AlignmentNull::Bin(double score) {
   const double place = (score + 1.0) * BINS_PER_UNIT + 0.5;
   // Truncation is the floor for the non-negative places a correlation gives.
@@ -65,3 +67,5 @@ void AlignmentNull::Build(const std::vector<std::array<double, 4>>& query,
     }
   }
 }
+
+}  // namespace corvantis

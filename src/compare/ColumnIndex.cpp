@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace corvantis {
+
 namespace {
 
 // Unit vectors, centred: a letter, a pair of letters, a triple of letters.
@@ -186,3 +188,5 @@ void ColumnIndex::Candidates(const Columns& query, std::vector<int>& targets,
   }
   std::sort(targets.begin(), targets.end());
 }
+
+}  // namespace corvantis

@@ -6,6 +6,8 @@
 #include "ProgressBar.h"
 #include "TextFormat.h"
 
+namespace corvantis {
+
 CompareJob::CompareJob(const Settings& settings, std::ostream& out, std::ostream& messages)
     : _s(settings), _out(out), _messages(messages) {}
 
@@ -44,16 +46,16 @@ bool CompareJob::_WriteOutputs(const std::vector<MotifMatrix>& queries,
   };
   AtomicFile tableFile(_s.outputFile), pageFile(_s.htmlFile);
   if (!_s.outputFile.empty() && !tableFile.Write(table)) {
-    return _Error("cannot write " + _s.outputFile + ": " + tableFile.ErrorText());
+    return _Error("cannot write " + _s.outputFile + ": " + tableFile.Error());
   }
   if (!_s.htmlFile.empty() && !pageFile.Write(page)) {
-    return _Error("cannot write " + _s.htmlFile + ": " + pageFile.ErrorText());
+    return _Error("cannot write " + _s.htmlFile + ": " + pageFile.Error());
   }
   if (!_s.outputFile.empty() && !tableFile.Commit()) {
-    return _Error("cannot write " + _s.outputFile + ": " + tableFile.ErrorText());
+    return _Error("cannot write " + _s.outputFile + ": " + tableFile.Error());
   }
   if (!_s.htmlFile.empty() && !pageFile.Commit()) {
-    return _Error("cannot write " + _s.htmlFile + ": " + pageFile.ErrorText());
+    return _Error("cannot write " + _s.htmlFile + ": " + pageFile.Error());
   }
   if (_s.outputFile.empty()) {
     table(_out);
@@ -98,3 +100,5 @@ bool CompareJob::Run() {
             << " with E <= " << _s.evalue << "." << std::endl;
   return true;
 }
+
+}  // namespace corvantis

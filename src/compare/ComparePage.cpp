@@ -8,6 +8,8 @@
 #include "SequenceLogo.h"
 #include "TextFormat.h"
 
+namespace corvantis {
+
 namespace {
 
 const std::array<double, 4> kUniform = {0.25, 0.25, 0.25, 0.25};
@@ -90,3 +92,5 @@ std::size_t ComparePage::Write(std::ostream& out, const std::string& queryFile,
   HtmlPage::End(out);
   return leftOut;
 }
+
+}  // namespace corvantis

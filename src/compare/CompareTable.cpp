@@ -2,6 +2,8 @@
 
 #include "TextFormat.h"
 
+namespace corvantis {
+
 const char* const CompareTable::HEADER =
     "query\ttarget\toffset\torientation\toverlap\tscore\tp\tE\tq\tquery_name\ttarget_name";
 
@@ -21,3 +23,5 @@ void CompareTable::Write(std::ostream& out, const std::vector<MotifMatrix>& quer
     }
   }
 }
+
+}  // namespace corvantis

@@ -9,6 +9,8 @@
 #include "BenjaminiHochberg.h"
 #include "ColumnIndex.h"
 
+namespace corvantis {
+
 MotifComparer::Columns MotifComparer::Centred(const MotifMatrix& m) {
   Columns columns(m.rows.size());
   for (std::size_t i = 0; i < m.rows.size(); ++i) {
@@ -199,3 +201,5 @@ std::vector<std::vector<CompareMatch>> MotifComparer::CompareAll(
   for (std::thread& thread : pool) thread.join();
   return results;
 }
+
+}  // namespace corvantis

@@ -12,6 +12,8 @@
 
 #include "FileIdentity.h"
 
+namespace corvantis {
+
 // A stream buffer over a file descriptor that keeps the first error.
 class AtomicFile::Buffer : public std::streambuf {
  public:
@@ -172,3 +174,5 @@ void AtomicFile::Discard() {
   _temporary.Remove();
   _writePath = _path;
 }
+
+}  // namespace corvantis

@@ -6,6 +6,8 @@
 #include <climits>
 #include <vector>
 
+namespace corvantis {
+
 namespace {
 
 // As many links as the system itself follows before it gives up (ELOOP).
@@ -65,3 +67,5 @@ FileIdentity FileIdentity::Of(const std::string& path) {
   }
   return identity;
 }
+
+}  // namespace corvantis

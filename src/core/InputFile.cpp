@@ -10,6 +10,8 @@
 #include <streambuf>
 #include <vector>
 
+namespace corvantis {
+
 // A read-only stream buffer over zlib's gz reader, which passes data that is
 // not gzip through unchanged ("transparent" reading). It owns the descriptor
 // it is given.
@@ -159,9 +161,11 @@ InputFile::~InputFile() = default;
 
 bool InputFile::ReadFailed() const { return _buffer != nullptr && _buffer->Failed(); }
 
-std::string InputFile::ErrorText() const {
+std::string InputFile::Error() const {
   if (!_isOpen) return _openError;
   return _buffer->Error();
 }
 
 bool InputFile::IsCompressed() const { return _buffer != nullptr && _buffer->Compressed(); }
+
+}  // namespace corvantis

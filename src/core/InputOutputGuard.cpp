@@ -1,5 +1,7 @@
 #include "InputOutputGuard.h"
 
+namespace corvantis {
+
 void InputOutputGuard::AddInput(const std::string& option, const std::string& path) {
   AddListedInput("the input " + option + " " + path, path);
 }
@@ -18,13 +20,15 @@ bool InputOutputGuard::AddOutput(const std::string& option, const std::string& p
   const std::string named = option + " " + path;
   const auto input = _inputs.find(identity);
   if (input != _inputs.end()) {
-    _problem = "the output " + named + " is the same file as " + input->second;
+    _error = "the output " + named + " is the same file as " + input->second;
     return false;
   }
   const auto output = _outputs.emplace(identity, named);
   if (!output.second) {
-    _problem = "the outputs " + output.first->second + " and " + named + " are the same file";
+    _error = "the outputs " + output.first->second + " and " + named + " are the same file";
     return false;
   }
   return true;
 }
+
+}  // namespace corvantis

@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+namespace corvantis {
+
 LineReader::LineReader(std::istream& in, std::size_t maxLineBytes)
     : _in(in), _limit(maxLineBytes) {}
 
@@ -60,3 +62,5 @@ bool LineReader::NextOrMarkStream(std::string& line, const std::string& name, co
   _in.setstate(std::ios::failbit);
   return false;
 }
+
+}  // namespace corvantis

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace corvantis {
+
 NucleotideAlphabet::Table::Table() {
   for (int i = 0; i < 256; ++i) {
     code[i] = -1;
@@ -53,3 +55,5 @@ const char* NucleotideAlphabet::RecordProblem(const LetterCounts& counts) {
   }
   return nullptr;
 }
+
+}  // namespace corvantis

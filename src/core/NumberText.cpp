@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace corvantis {
+
 bool NumberText::ParseInteger(const char* text, long low, long high, long& value) {
   errno = 0;
   char* end = nullptr;
@@ -43,3 +45,5 @@ bool NumberText::ParseUnsigned(const char* text, std::uint64_t& value) {
 long NumberText::LeadingInteger(const char* text) { return std::strtol(text, nullptr, 10); }
 
 double NumberText::LeadingReal(const char* text) { return std::strtod(text, nullptr); }
+
+}  // namespace corvantis

@@ -4,6 +4,8 @@
 
 #include "TextFormat.h"
 
+namespace corvantis {
+
 PrintableErrorStream::PrintableErrorStream() : _target(std::cerr.rdbuf()) { std::cerr.rdbuf(this); }
 
 // Also at exit(): std::cerr is flushed after static objects are gone, so it
@@ -27,3 +29,5 @@ std::streamsize PrintableErrorStream::xsputn(const char* text, std::streamsize n
 }
 
 int PrintableErrorStream::sync() { return _target->pubsync(); }
+
+}  // namespace corvantis

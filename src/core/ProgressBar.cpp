@@ -8,6 +8,8 @@
 #include <iostream>
 #include <streambuf>
 
+namespace corvantis {
+
 namespace {
 
 const double kRedrawSeconds = 0.2;
@@ -124,3 +126,5 @@ int ProgressBar::_Columns() const {
   if (ioctl(_fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
   return kDefaultColumns;
 }
+
+}  // namespace corvantis

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+namespace corvantis {
+
 std::string StdinSpool::TemporaryFolder() {
   const char* folder = std::getenv("TMPDIR");
   return folder && *folder ? folder : "/tmp";
@@ -16,8 +18,7 @@ std::string StdinSpool::TemporaryFolder() {
 bool StdinSpool::Spool(std::istream& in, const std::string& folder) {
   const int fd = _file.Create(folder + "/CorvantisScan-XXXXXX");
   if (fd < 0) {
-    _problem =
-        "cannot create a temporary file in the folder " + folder + ": " + std::strerror(errno);
+    _error = "cannot create a temporary file in the folder " + folder + ": " + std::strerror(errno);
     return false;
   }
   std::vector<char> block(1 << 16);
@@ -34,7 +35,7 @@ bool StdinSpool::Spool(std::istream& in, const std::string& folder) {
     if (std::memchr(from, '\0', static_cast<std::size_t>(got)) != nullptr) {
       close(fd);
       _file.Remove();
-      _problem = "standard input holds a NUL byte: it is binary data, not a FASTA file";
+      _error = "standard input holds a NUL byte: it is binary data, not a FASTA file";
       return false;
     }
     if (!inRecords) {
@@ -43,8 +44,8 @@ bool StdinSpool::Spool(std::istream& in, const std::string& folder) {
       if (_bytes + (header - from) > _maxTextBeforeFirstRecord) {
         close(fd);
         _file.Remove();
-        _problem = "standard input holds more than " + std::to_string(_maxTextBeforeFirstRecord) +
-                   " bytes before its first '>': it is not a FASTA file";
+        _error = "standard input holds more than " + std::to_string(_maxTextBeforeFirstRecord) +
+                 " bytes before its first '>': it is not a FASTA file";
         return false;
       }
     }
@@ -61,8 +62,10 @@ bool StdinSpool::Spool(std::istream& in, const std::string& folder) {
   }
   if (close(fd) != 0 && error == 0) error = errno;
   if (error != 0) {
-    _problem = "cannot write the temporary file " + _file.Path() + ": " + std::strerror(error);
+    _error = "cannot write the temporary file " + _file.Path() + ": " + std::strerror(error);
     return false;
   }
   return true;
 }
+
+}  // namespace corvantis

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+namespace corvantis {
+
 namespace {
 
 // The files a signal handler must remove, each published by its flag once
@@ -118,3 +120,5 @@ void TemporaryFile::RestoreSignals() {
   }
   handlersInstalled = false;
 }
+
+}  // namespace corvantis

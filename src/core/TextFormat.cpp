@@ -12,6 +12,8 @@
 #include <cstring>
 #include <iostream>
 
+namespace corvantis {
+
 namespace VELUMTRIX {
 
 bool OpenForReading(std::ifstream& ifs, const std::string& path) {
@@ -188,3 +190,5 @@ std::string FormatExact(double value) {
 }
 
 }  // namespace VELUMTRIX
+
+}  // namespace corvantis

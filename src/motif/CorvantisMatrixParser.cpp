@@ -9,6 +9,8 @@
 #include "MotifMatrix.h"
 #include "TextFormat.h"
 
+namespace corvantis {
+
 namespace {
 
 // Longer key words and values are truncated to these lengths, never refused.
@@ -103,3 +105,5 @@ bool CorvantisMatrixParser::Read(std::string& line) {
   if (keyed && !done) return noRows();
   return true;
 }
+
+}  // namespace corvantis

@@ -4,6 +4,8 @@
 
 #include "SequenceObject.h"
 
+namespace corvantis {
+
 namespace {
 
 char DecodeNucleotide(int code) {
@@ -81,3 +83,5 @@ Instance* Instance::ExtendRight(int pos) {
   _FetchSite();
   return this;
 }
+
+}  // namespace corvantis

@@ -1,5 +1,7 @@
 #include "InstanceMap.h"
 
+namespace corvantis {
+
 InstanceMap::InstanceMap() : _numberOfInstances(0), _iterCounter(0) {}
 
 InstanceMap* InstanceMap::AddInstance(Instance* pInst) {
@@ -33,3 +35,5 @@ InstanceMap* InstanceMap::ExtendRight(int pos) {
   for (const std::unique_ptr<Instance>& pInst : _pInstanceList) pInst->ExtendRight(pos);
   return this;
 }
+
+}  // namespace corvantis

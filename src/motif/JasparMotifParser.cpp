@@ -8,6 +8,8 @@
 #include "NucleotideAlphabet.h"
 #include "TextFormat.h"
 
+namespace corvantis {
+
 using VELUMTRIX::Trimmed;
 using Input = MotifFileInput;
 
@@ -133,3 +135,5 @@ bool JasparMotifParser::Read(std::string& line) {
   }
   return !_input.Failed();
 }
+
+}  // namespace corvantis

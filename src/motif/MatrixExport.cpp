@@ -5,6 +5,8 @@
 
 #include "TextFormat.h"
 
+namespace corvantis {
+
 namespace {
 
 std::string Fixed(double value, int decimals) {
@@ -131,3 +133,5 @@ void MatrixExport::WriteTransfac(std::ostream& out, const std::vector<MotifMatri
     out << "XX\n//\n";
   }
 }
+
+}  // namespace corvantis

@@ -9,6 +9,8 @@
 #include "MotifMatrix.h"
 #include "TextFormat.h"
 
+namespace corvantis {
+
 using VELUMTRIX::StartsWith;
 using VELUMTRIX::Trimmed;
 using Input = MotifFileInput;
@@ -195,3 +197,5 @@ bool MemeMotifParser::_ReadMatrix(const std::string& header, std::string& line,
   }
   return motif.Width() > 0 || _input.Fail("motif " + motif.id + " has no rows");
 }
+
+}  // namespace corvantis

@@ -9,6 +9,8 @@
 #include "PWM.h"
 #include "TextFormat.h"
 
+namespace corvantis {
+
 namespace {
 
 // The consensus the matrix writer gives the same probabilities.
@@ -178,3 +180,5 @@ int MotifFileInput::SitesOfCounts(const std::array<double, 4>& firstRow) {
   const double sum = firstRow[0] + firstRow[1] + firstRow[2] + firstRow[3];
   return sum >= 1.5 && sum < 1e9 ? static_cast<int>(std::lround(sum)) : 0;
 }
+
+}  // namespace corvantis

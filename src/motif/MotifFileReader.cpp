@@ -9,6 +9,8 @@
 #include "TextFormat.h"
 #include "TransfacMotifParser.h"
 
+namespace corvantis {
+
 using VELUMTRIX::StartsWith;
 using VELUMTRIX::Trimmed;
 
@@ -118,16 +120,18 @@ bool MotifFileReader::ReadFile(const std::string& path, std::vector<MotifMatrix>
   motifs.clear();
   InputFile file(path);
   if (!file.IsOpen()) {
-    error = "cannot open the motif file " + path + ": " + file.ErrorText();
+    error = "cannot open the motif file " + path + ": " + file.Error();
     return false;
   }
   MotifFileReader reader(file.Stream(), path);
   const bool read = reader.Read(motifs);
   if (file.ReadFailed()) {
     motifs.clear();
-    error = "cannot read the motif file " + path + ": " + file.ErrorText();
+    error = "cannot read the motif file " + path + ": " + file.Error();
     return false;
   }
   if (!read) error = reader.Error();
   return read;
 }
+
+}  // namespace corvantis

@@ -6,6 +6,8 @@
 #include "NucleotideAlphabet.h"
 #include "PWM.h"
 
+namespace corvantis {
+
 MotifMatrix MotifMatrix::FromPWM(PWM& pM) {
   MotifMatrix m;
   if (pM.GetID()) m.id = *pM.GetID();
@@ -54,3 +56,5 @@ std::vector<std::array<int, 4>> MotifMatrix::Counts() const {
   }
   return counts;
 }
+
+}  // namespace corvantis

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <iostream>
 
+namespace corvantis {
+
 namespace {
 
 const char kNucleotides[] = "ACGT";
@@ -144,3 +146,5 @@ PWM* PWM::SetID(const std::string* id) {
   }
   return this;
 }
+
+}  // namespace corvantis

@@ -6,6 +6,8 @@
 #include "PWM.h"
 #include "TextFormat.h"
 
+namespace corvantis {
+
 PWMIO::PWMIO(const std::string* fileName, int type) : _isOpenWriting(false) {
   const std::string name = (fileName != nullptr) ? *fileName : std::string();
   if (type != 1) {
@@ -62,3 +64,5 @@ bool PWMIO::Flush() {
   _ofs.flush();
   return !_ofs.fail();
 }
+
+}  // namespace corvantis

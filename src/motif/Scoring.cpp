@@ -11,6 +11,8 @@
 #include "PWM.h"
 #include "SequenceObject.h"
 
+namespace corvantis {
+
 namespace VELUMTRIX {
 
 namespace {
@@ -290,3 +292,5 @@ double SequenceLogBackgroundScore(const SequenceObject* pSeq, strand_modes s,
 }
 
 }  // namespace VELUMTRIX
+
+}  // namespace corvantis

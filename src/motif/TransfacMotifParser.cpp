@@ -10,6 +10,8 @@
 #include "NucleotideAlphabet.h"
 #include "TextFormat.h"
 
+namespace corvantis {
+
 using VELUMTRIX::Trimmed;
 using Input = MotifFileInput;
 
@@ -114,3 +116,5 @@ bool TransfacMotifParser::Read(std::string& line) {
   }
   return true;
 }
+
+}  // namespace corvantis

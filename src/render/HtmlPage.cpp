@@ -2,6 +2,8 @@
 
 #include "HtmlText.h"
 
+namespace corvantis {
+
 void HtmlPage::Begin(std::ostream& out, const std::string& title, const std::string& style) {
   out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       << "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
@@ -11,3 +13,5 @@ void HtmlPage::Begin(std::ostream& out, const std::string& title, const std::str
 }
 
 void HtmlPage::End(std::ostream& out) { out << "</body>\n</html>\n"; }
+
+}  // namespace corvantis

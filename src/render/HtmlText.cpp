@@ -1,5 +1,7 @@
 #include "HtmlText.h"
 
+namespace corvantis {
+
 std::string HtmlText::Escape(const std::string& text) {
   std::string out;
   out.reserve(text.size());
@@ -26,3 +28,5 @@ std::string HtmlText::Escape(const std::string& text) {
   }
   return out;
 }
+
+}  // namespace corvantis

@@ -6,8 +6,10 @@
 #include "MotifFileReader.h"
 #include "SequenceLogo.h"
 
+namespace corvantis {
+
 bool LogoExport::_Fail(const std::string& what) {
-  _problem = what;
+  _error = what;
   return false;
 }
 
@@ -40,6 +42,8 @@ std::string LogoExport::Document(bool reverse) const {
 bool LogoExport::Write(const std::string& path, bool reverse) {
   AtomicFile file(path);
   if (!file.Write([&](std::ostream& out) { out << Document(reverse); }) || !file.Commit())
-    return _Fail("cannot write " + path + ": " + file.ErrorText());
+    return _Fail("cannot write " + path + ": " + file.Error());
   return true;
 }
+
+}  // namespace corvantis

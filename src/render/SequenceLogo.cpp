@@ -7,6 +7,8 @@
 
 #include "HtmlText.h"
 
+namespace corvantis {
+
 namespace {
 
 const char* const kColours[4] = {"#109648", "#255c99", "#f7b32b", "#d62839"};  // A, C, G, T
@@ -103,3 +105,5 @@ std::string SequenceLogo::Document(const MotifMatrix& m, const std::string& titl
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" +
          Drawing(m, title, " xmlns=\"http://www.w3.org/2000/svg\"") + '\n';
 }
+
+}  // namespace corvantis

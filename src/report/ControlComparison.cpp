@@ -7,6 +7,8 @@
 #include "LineReader.h"
 #include "TextFormat.h"
 
+namespace corvantis {
+
 ControlComparison::RunFile ControlComparison::Summarize(const std::string& file,
                                                         const std::vector<ReportedRun>& runs) {
   RunFile summary;
@@ -260,3 +262,5 @@ void ControlComparison::RankByPValue(std::vector<MotifGroup>& groups) {
   });
   for (std::size_t i = 0; i < groups.size(); ++i) groups[i].rank = static_cast<int>(i) + 1;
 }
+
+}  // namespace corvantis

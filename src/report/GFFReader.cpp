@@ -6,6 +6,8 @@
 #include <set>
 #include <utility>
 
+namespace corvantis {
+
 namespace {
 
 const char* const kHeader = "#Velumtrix GFF File";
@@ -194,3 +196,5 @@ bool GFFReader::Read(std::vector<ReportedRun>& runs) {
   if (_in.bad()) return _Fail("read error");
   return runs.empty() || _CheckComplete(runs.back());
 }
+
+}  // namespace corvantis

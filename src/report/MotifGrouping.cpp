@@ -6,6 +6,8 @@
 #include <cstring>
 #include <numeric>
 
+namespace corvantis {
+
 bool MotifGrouping::SitesMatch(const ReportedSite& a, const ReportedSite& b) {
   if (a.sequence != b.sequence) return false;
   return std::min(a.last, b.last) >= std::max(a.first, b.first);
@@ -108,3 +110,5 @@ std::vector<MotifGroup> MotifGrouping::GroupAndRank(const std::vector<ReportedRu
   }
   return groups;
 }
+
+}  // namespace corvantis

@@ -12,6 +12,8 @@
 #include "PWM.h"
 #include "velumtrix.h"
 
+namespace corvantis {
+
 namespace {
 
 constexpr unsigned char kUnknown = NucleotideAlphabet::OTHER;
@@ -601,3 +603,5 @@ RefinedMotif MotifRefinement::Refine(const ReportedRun& run, const std::string& 
   result.matrix.sites = static_cast<int>(result.sites.size());
   return result;
 }
+
+}  // namespace corvantis

@@ -29,6 +29,8 @@
 #include "ReportTables.h"
 #include "RunMatrices.h"
 
+namespace corvantis {
+
 namespace {
 
 // The house error line; false so that callers can return it.
@@ -39,20 +41,20 @@ bool Error(const std::string& what) {
 
 bool ReadRuns(const std::string& path, std::vector<ReportedRun>& runs) {
   InputFile file(path);
-  if (!file.IsOpen()) return Error("cannot open the GFF file " + path + ": " + file.ErrorText());
+  if (!file.IsOpen()) return Error("cannot open the GFF file " + path + ": " + file.Error());
   GFFReader reader(file.Stream(), path);
   const bool read = reader.Read(runs);
-  if (file.ReadFailed()) return Error("cannot read the GFF file " + path + ": " + file.ErrorText());
+  if (file.ReadFailed()) return Error("cannot read the GFF file " + path + ": " + file.Error());
   return read || Error(reader.Error());
 }
 
 bool ReadMatrices(const std::string& path, std::vector<RunMatrices::Entry>& entries) {
   InputFile file(path);
-  if (!file.IsOpen()) return Error("cannot open the matrix file " + path + ": " + file.ErrorText());
+  if (!file.IsOpen()) return Error("cannot open the matrix file " + path + ": " + file.Error());
   std::string error;
   const bool read = RunMatrices::Read(file.Stream(), path, entries, error);
   if (file.ReadFailed()) {
-    return Error("cannot read the matrix file " + path + ": " + file.ErrorText());
+    return Error("cannot read the matrix file " + path + ": " + file.Error());
   }
   return read || Error(error);
 }
@@ -71,7 +73,7 @@ bool ReadMatchingMatrices(const std::string& matrixFile, const std::vector<Repor
 bool ReadBackground(const std::string& listPath, std::array<double, 4>& snf) {
   InputFile list(listPath);
   if (!list.IsOpen()) {
-    return Error("cannot open the background list " + listPath + ": " + list.ErrorText());
+    return Error("cannot open the background list " + listPath + ": " + list.Error());
   }
   // Read as Corvantis reads it; the first line that names a model counts.
   std::string modelPath;
@@ -107,13 +109,13 @@ bool ReadSequences(const std::string& fastaPath, const std::vector<ReportedRun>&
                    RefinementData* all) {
   InputFile file(fastaPath);
   if (!file.IsOpen()) {
-    return Error("cannot open the FASTA file " + fastaPath + ": " + file.ErrorText());
+    return Error("cannot open the FASTA file " + fastaPath + ": " + file.Error());
   }
   std::string error;
   const bool read =
       ReportSequences::Read(file.Stream(), fastaPath, runs, gffPath, letters, all, error);
   if (file.ReadFailed()) {
-    return Error("cannot read the FASTA file " + fastaPath + ": " + file.ErrorText());
+    return Error("cannot read the FASTA file " + fastaPath + ": " + file.Error());
   }
   return read || Error(error);
 }
@@ -124,12 +126,12 @@ bool ReadOptionsFile(const std::string& gffFile, ControlComparison::RunFile& sum
   if (gffFile == "-" || stat(path.c_str(), &info) != 0) return true;  // none: nothing to check
   InputFile file(path);
   if (!file.IsOpen()) {
-    return Error("cannot open the options file " + path + ": " + file.ErrorText());
+    return Error("cannot open the options file " + path + ": " + file.Error());
   }
   std::string error;
   if (!ControlComparison::ReadOptions(file.Stream(), path, summary, error)) return Error(error);
   if (file.ReadFailed()) {
-    return Error("cannot read the options file " + path + ": " + file.ErrorText());
+    return Error("cannot read the options file " + path + ": " + file.Error());
   }
   return true;
 }
@@ -460,3 +462,5 @@ bool ReportBuilder::Export(const ReportSettings& s) {
   std::string error;
   return ReportFiles::WriteFile(s.output, write, error) || Error(error);
 }
+
+}  // namespace corvantis

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace corvantis {
+
 ReportFiles::ReportFiles(const std::string& directory) : _directory(directory) {}
 
 std::string ReportFiles::InDirectory(std::string directory, const std::string& name) {
@@ -34,7 +36,7 @@ bool ReportFiles::Add(const std::string& name, const std::function<void(std::ost
   _files.push_back(std::make_unique<AtomicFile>(InDirectory(_directory, name)));
   AtomicFile& file = *_files.back();
   if (file.Write(write)) return true;
-  error = "cannot write " + file.Path() + ": " + file.ErrorText();
+  error = "cannot write " + file.Path() + ": " + file.Error();
   _failed = true;
   return false;
 }
@@ -46,7 +48,7 @@ bool ReportFiles::Commit(std::string& error) {
   }
   for (const std::unique_ptr<AtomicFile>& file : _files) {
     if (!file->Commit()) {
-      error = "cannot write " + file->Path() + ": " + file->ErrorText();
+      error = "cannot write " + file->Path() + ": " + file->Error();
       return false;
     }
   }
@@ -58,8 +60,10 @@ bool ReportFiles::WriteFile(const std::string& path,
                             const std::function<void(std::ostream&)>& write, std::string& error) {
   AtomicFile file(path);
   if (!file.Write(write) || !file.Commit()) {
-    error = "cannot write " + path + ": " + file.ErrorText();
+    error = "cannot write " + path + ": " + file.Error();
     return false;
   }
   return true;
 }
+
+}  // namespace corvantis

@@ -13,6 +13,8 @@
 #include "SequenceLogo.h"
 #include "TextFormat.h"
 
+namespace corvantis {
+
 namespace {
 
 const char* const kStyle =
@@ -297,3 +299,5 @@ void ReportHtml::Write(std::ostream& out, const MotifReport& report) {
   for (const MotifGroup& g : report.groups) WriteGroup(out, report, g);
   HtmlPage::End(out);
 }
+
+}  // namespace corvantis

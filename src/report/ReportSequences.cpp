@@ -11,6 +11,8 @@
 #include "TextFormat.h"
 #include "velumtrix.h"
 
+namespace corvantis {
+
 namespace {
 
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
@@ -53,7 +55,7 @@ bool ReportSequences::Read(std::istream& fasta, const std::string& fastaName,
     if (keep) letters.emplace(id, std::move(text));
   }
   if (reader.ReadFailed()) {
-    error = "cannot read the FASTA file " + fastaName + ": " + reader.ErrorText();
+    error = "cannot read the FASTA file " + fastaName + ": " + reader.Error();
     return false;
   }
   for (const ReportedRun& run : runs) {
@@ -85,3 +87,5 @@ bool ReportSequences::Read(std::istream& fasta, const std::string& fastaName,
   }
   return true;
 }
+
+}  // namespace corvantis

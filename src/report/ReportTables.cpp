@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <optional>
 
+namespace corvantis {
+
 namespace {
 
 // Tabs and line ends inside a value would break the table's rows.
@@ -116,3 +118,5 @@ void ReportTables::WriteSites(std::ostream& out, const MotifReport& report) {
     }
   }
 }
+
+}  // namespace corvantis

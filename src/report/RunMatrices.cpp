@@ -9,6 +9,8 @@
 #include "MotifFileReader.h"
 #include "TextFormat.h"
 
+namespace corvantis {
+
 namespace {
 
 std::string Number(double value) { return VELUMTRIX::FormatG(value); }
@@ -98,3 +100,5 @@ bool RunMatrices::Match(const std::vector<ReportedRun>& runs, const std::string&
   matrices.swap(ordered);
   return true;
 }
+
+}  // namespace corvantis

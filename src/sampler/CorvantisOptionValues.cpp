@@ -7,6 +7,8 @@
 
 #include "NumberText.h"
 
+namespace corvantis {
+
 // A --seed value: a whole number of seconds from 0 up; false for anything else.
 bool CorvantisOptionValues::ParseSeed(const char* text, std::time_t& seed) {
   std::uint64_t value = 0;
@@ -75,3 +77,5 @@ double CorvantisOptionValues::CheckedThreshold(double value) {
 strand_modes CorvantisOptionValues::StrandFromInteger(int value) {
   return value == 0 ? plus_strand : both;
 }
+
+}  // namespace corvantis

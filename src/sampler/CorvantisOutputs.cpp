@@ -10,6 +10,8 @@
 #include "PWMIO.h"
 #include "TextFormat.h"
 
+namespace corvantis {
+
 namespace {
 
 // "--Error-- Writing F failed: R.", with the system's reason; false.
@@ -57,7 +59,7 @@ bool CorvantisOutputs::Open() {
     if (!_matrixOut->Create()) {
       std::cerr << "--Error-- PMWIO(): Unable to open file " << _matrixFile << " for writing."
                 << '\n';
-      return Failed(_matrixOut->ErrorText());
+      return Failed(_matrixOut->Error());
     }
     _pwmFile = std::make_unique<PWMIO>(&_matrixOut->WritePath(), 1);
     if (!_pwmFile->IsOpenWriting()) return false;
@@ -70,7 +72,7 @@ bool CorvantisOutputs::Open() {
   if (!_gffOut->Create()) {
     std::cerr << "--Error-- GFFWriter(): Unable to open file " << _gffFile << " for writing."
               << '\n';
-    return Failed(_gffOut->ErrorText());
+    return Failed(_gffOut->Error());
   }
   _pGffIO = std::make_unique<GFFWriter>(&_gffOut->WritePath());
   return _pGffIO->IsOpenWriting() && GffWritten();
@@ -97,7 +99,7 @@ bool CorvantisOutputs::Close() {
   _pwmFile.reset();
   _pGffIO.reset();
   for (AtomicFile* file : {_matrixOut.get(), _gffOut.get()}) {
-    if (file != nullptr && !file->Commit()) return Failed(file->ErrorText());
+    if (file != nullptr && !file->Commit()) return Failed(file->Error());
   }
   return true;
 }
@@ -113,13 +115,13 @@ bool CorvantisOutputs::WriteSettingsFile(
   }
   AtomicFile::RemovePendingOnSignals();
   AtomicFile file(path);
-  if (!file.Create()) return Failed(file.ErrorText());
-  if (!file.OpenStream()) return WriteFailed(path, file.ErrorText());
+  if (!file.Create()) return Failed(file.Error());
+  if (!file.OpenStream()) return WriteFailed(path, file.Error());
   std::ostream& out = file.Stream();
   out << header << '\n';
   for (const auto& line : lines) out << line.first << ' ' << line.second << '\n';
-  if (!file.Finish()) return WriteFailed(path, file.ErrorText());
-  return file.Commit() || Failed(file.ErrorText());
+  if (!file.Finish()) return WriteFailed(path, file.Error());
+  return file.Commit() || Failed(file.Error());
 }
 
 bool CorvantisOutputs::WriteRunSettings(const std::string& path,
@@ -139,3 +141,5 @@ bool CorvantisOutputs::WriteRunSettings(const std::string& path,
                             {"gff", gffFile.empty() ? std::string("-") : gffFile},
                             {"matrix", matrixFile.empty() ? std::string("-") : matrixFile}});
 }
+
+}  // namespace corvantis

@@ -4,6 +4,8 @@
 
 #include "utilities.h"
 
+namespace corvantis {
+
 CorvantisRun::CorvantisRun(const std::string* pFasta, const std::string* pRootID,
                            strand_modes strand)
     : QuenolithRun(pFasta, strand), _pRootSequence(nullptr) {
@@ -90,3 +92,5 @@ void CorvantisRun::ConvergenceStep(int iterations) {
   }
   BuildMotifFromInstanceMap();
 }
+
+}  // namespace corvantis

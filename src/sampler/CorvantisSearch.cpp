@@ -19,6 +19,8 @@
 #include "ProgressBar.h"
 #include "SequenceObject.h"
 
+namespace corvantis {
+
 namespace {
 
 // Widening is judged over this many flanking columns, and one pass adds at
@@ -67,12 +69,11 @@ bool CorvantisSearch::CreateRun() {
   run.SetOverlap(0);
   run.UpdatePseudoCounts(p.pPseudo.data());
   if (run.LoadFailed()) {
-    std::cerr << "--Error-- Reading " << p.fastaFile << " failed: " << run.LoadProblem() << "."
-              << '\n';
+    std::cerr << "--Error-- Reading " << p.fastaFile << " failed: " << run.Error() << "." << '\n';
     return false;
   }
-  if (run.NumberOfSequences() == 0 && !run.LoadProblem().empty()) {
-    std::cerr << "--Error-- " << p.fastaFile << " is not a FASTA file: " << run.LoadProblem() << "."
+  if (run.NumberOfSequences() == 0 && !run.Error().empty()) {
+    std::cerr << "--Error-- " << p.fastaFile << " is not a FASTA file: " << run.Error() << "."
               << '\n';
     return false;
   }
@@ -142,7 +143,7 @@ bool CorvantisSearch::LoadBackgroundList() {
   }
   const bool loaded = LoadBackgroundModels(list.Stream(), path);
   if (!list.ReadFailed()) return loaded;
-  std::cerr << "--Error-- Reading background list file " << path << " failed: " << list.ErrorText()
+  std::cerr << "--Error-- Reading background list file " << path << " failed: " << list.Error()
             << "." << '\n';
   return false;
 }
@@ -338,3 +339,5 @@ bool CorvantisSearch::SearchAll(CorvantisOutputs& outputs, bool bar) {
   runsDone.reset();
   return good && outputs.Close();
 }
+
+}  // namespace corvantis

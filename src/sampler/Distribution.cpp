@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <iostream>
 
+namespace corvantis {
+
 Distribution::Distribution(const ScoreVector* pArray) : _normalized(false), _hasDist(false) {
   if (pArray == nullptr || pArray->empty()) {
     _ReportEmptyInput();
@@ -106,3 +108,5 @@ void Distribution::_Release() {
   _normalized = false;
   std::vector<double>().swap(_dist);
 }
+
+}  // namespace corvantis

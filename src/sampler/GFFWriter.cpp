@@ -6,6 +6,8 @@
 #include "Instance.h"
 #include "SequenceObject.h"
 
+namespace corvantis {
+
 namespace {
 const char* const kHeader = "#Velumtrix GFF File";
 }
@@ -65,3 +67,5 @@ void GFFWriter::AddComment(const std::string* pComStr) {
   _Destination() << *pComStr << std::endl;
   _NoteFailure();
 }
+
+}  // namespace corvantis

@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+namespace corvantis {
+
 namespace VELUMTRIX {
 
 double ComputeNInstancesProbability(const ScoreVector* pExpWx, int n, int L, int W) {
@@ -62,3 +64,5 @@ double ComputeNInstancesProbability(const ScoreVector* pExpWx, int n, int L, int
 }
 
 }  // namespace VELUMTRIX
+
+}  // namespace corvantis

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace corvantis {
+
 MaskVector::MaskVector(int l) : _mask(static_cast<size_t>(std::max(l, 0)), 1) {}
 
 void MaskVector::ResetMask() { std::fill(_mask.begin(), _mask.end(), 1); }
@@ -16,3 +18,5 @@ void MaskVector::UpdateMask(int start, int w, int value) {
   end = std::min<int64_t>(end, static_cast<int64_t>(_mask.size()));
   for (int64_t i = first; i < end; ++i) _mask[static_cast<size_t>(i)] = value;
 }
+
+}  // namespace corvantis

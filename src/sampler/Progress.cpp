@@ -5,6 +5,8 @@
 #include <iostream>
 #include <streambuf>
 
+namespace corvantis {
+
 namespace VELUMTRIX {
 
 namespace {
@@ -30,3 +32,5 @@ void SetQuietProgress(bool isQuiet) { quiet = isQuiet; }
 std::ostream& Progress() { return quiet ? Discard() : std::cerr; }
 
 }  // namespace VELUMTRIX
+
+}  // namespace corvantis

@@ -11,6 +11,8 @@
 #include "GFFWriter.h"
 #include "utilities.h"
 
+namespace corvantis {
+
 QuenolithRun::QuenolithRun(const std::string* pFastaFile, strand_modes strand)
     : _pSequenceList(new SequenceSet()),
       _pComputationMap(new ComputationMap()),
@@ -66,9 +68,9 @@ void QuenolithRun::_LoadSequences(const std::string* pFastaFile) {
   }
   if (reader.ReadFailed()) {
     _loadFailed = true;
-    _loadProblem = reader.ErrorText();
+    _error = reader.Error();
   } else if (_nbrSequences == 0 && !reader.FirstTextLine().empty()) {
-    _loadProblem = reader.DescribeContent();
+    _error = reader.DescribeContent();
   }
 }
 
@@ -528,3 +530,5 @@ void QuenolithRun::_StderrPrintMotifInfo(const int* iteration) {
   line << "  " << LogLikelihoodScore() << '\n';
   WriteOut(line);
 }
+
+}  // namespace corvantis

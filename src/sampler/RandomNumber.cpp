@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace corvantis {
+
 namespace {
 
 // The state a clock reading t gives: scale * t modulo 2^32, read as signed.
@@ -53,3 +55,5 @@ float RandomNumber::_mod(float a, float b) {
   const double y = b;
   return static_cast<float>(x - std::floor(x / y) * y);
 }
+
+}  // namespace corvantis

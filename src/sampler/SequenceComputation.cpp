@@ -10,6 +10,8 @@
 #include "PWM.h"
 #include "SequenceObject.h"
 
+namespace corvantis {
+
 namespace {
 
 constexpr int kInitialCopyNumbers = 10;
@@ -329,3 +331,5 @@ double SequenceComputation::LogLikelihoodScore(const std::vector<int>* pAlign,
   }
   return std::log(score);
 }
+
+}  // namespace corvantis

@@ -2,6 +2,8 @@
 
 #include "SequenceObject.h"
 
+namespace corvantis {
+
 namespace {
 
 const std::string* IdentifierOf(const Instance& site, SiteGroups::Key key) {
@@ -26,3 +28,5 @@ const SiteGroups::Group& SiteGroups::Of(const std::string& id) const {
   const auto found = _groups.find(id);
   return found == _groups.end() ? _none : found->second;
 }
+
+}  // namespace corvantis

@@ -4,6 +4,8 @@
 
 #include "LineReader.h"
 
+namespace corvantis {
+
 namespace {
 
 const std::int64_t kMaxPosition = std::int64_t(1) << 48;
@@ -75,7 +77,7 @@ void SortByStart(std::vector<GeneAnnotation::Gene>& genes) {
 }  // namespace
 
 bool GeneAnnotation::_Fail(long line, const std::string& what) {
-  _problem =
+  _error =
       "the annotation " + _name + (line > 0 ? ", line " + std::to_string(line) : "") + ": " + what;
   return false;
 }
@@ -212,3 +214,5 @@ std::vector<std::pair<std::int64_t, std::int64_t>> GeneAnnotation::UpstreamWindo
   }
   return merged;
 }
+
+}  // namespace corvantis

@@ -5,6 +5,8 @@
 
 #include "PValueTable.h"
 
+namespace corvantis {
+
 namespace {
 
 const std::int64_t kChunk = 1 << 12;  // windows per chunk: the tables stay in cache
@@ -227,3 +229,5 @@ void MotifScanner::_ScanChunk(std::int64_t chunk, std::int64_t count, double max
     }
   }
 }
+
+}  // namespace corvantis

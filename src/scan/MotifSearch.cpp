@@ -4,6 +4,8 @@
 #include "ScanBackground.h"
 #include "ScanOutput.h"
 
+namespace corvantis {
+
 MotifSearch::MotifSearch(const std::vector<const PWM*>& motifs, double maxPValue,
                          strand_modes strands, std::size_t maxKeptBytes)
     : _motifs(motifs), _maxPValue(maxPValue), _strands(strands), _hits(maxKeptBytes) {}
@@ -94,3 +96,5 @@ void MotifSearch::WriteRecord(const std::string& id, const std::vector<std::uint
                      _site.data());
       });
 }
+
+}  // namespace corvantis

@@ -7,10 +7,12 @@
 #include "BackgroundModel.h"
 #include "InputFile.h"
 
+namespace corvantis {
+
 bool ScanBackgrounds::_Add(const BackgroundModel& model, const std::string& path) {
   auto prepared = std::make_unique<ScanBackground>(model);
   if (!prepared->IsValid()) {
-    _problem = "the background model " + path + " cannot be used: " + prepared->Problem();
+    _error = "the background model " + path + " cannot be used: " + prepared->Error();
     return false;
   }
   _models.push_back(std::move(prepared));
@@ -20,11 +22,11 @@ bool ScanBackgrounds::_Add(const BackgroundModel& model, const std::string& path
 bool ScanBackgrounds::ReadList(std::istream& in, const std::string& name) {
   BackgroundList list;
   if (!list.Read(in, name)) {
-    _problem = "cannot read the background list " + name;
+    _error = "cannot read the background list " + name;
     return false;
   }
   if (list.Size() == 0) {
-    _problem = "the background list " + name + " names no model";
+    _error = "the background list " + name + " names no model";
     return false;
   }
   std::map<std::string, const ScanBackground*> byPath;
@@ -40,8 +42,8 @@ bool ScanBackgrounds::ReadList(std::istream& in, const std::string& name) {
         model.reset(reader.ReadBackgroundModel());
       }
       if (!model || file.ReadFailed()) {
-        _problem = "cannot read the background model " + path + " of sequence '" + id +
-                   "' (listed in " + name + ")" + (file.IsOpen() ? "" : ": " + file.ErrorText());
+        _error = "cannot read the background model " + path + " of sequence '" + id +
+                 "' (listed in " + name + ")" + (file.IsOpen() ? "" : ": " + file.Error());
         return false;
       }
       if (!_Add(*model, path)) return false;
@@ -63,3 +65,5 @@ int ScanBackgrounds::MaxOrder() const {
   for (const auto& model : _models) order = std::max(order, model->Order());
   return order;
 }
+
+}  // namespace corvantis

@@ -3,6 +3,8 @@
 #include "BenjaminiHochberg.h"
 #include "ScanOutput.h"
 
+namespace corvantis {
+
 void ScanHits::StartRecord(const std::string& id) {
   _currentId = id;
   _currentKept = false;
@@ -48,3 +50,5 @@ void ScanHits::Write(ScanOutput& output, const BenjaminiHochberg& qValues, doubl
                  _sites.data() + hit.site);
   }
 }
+
+}  // namespace corvantis

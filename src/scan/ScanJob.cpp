@@ -22,6 +22,8 @@
 #include "ScanOutput.h"
 #include "StdinSpool.h"
 
+namespace corvantis {
+
 namespace {
 
 const double kPseudoCount =
@@ -56,17 +58,17 @@ bool ScanJob::_Error(const std::string& what) {
 template <class Parse>
 bool ScanJob::_ReadWhole(const std::string& path, const std::string& what, Parse parse) {
   InputFile input(path);
-  if (!input.IsOpen()) return _Error("cannot open " + what + " " + path + ": " + input.ErrorText());
+  if (!input.IsOpen()) return _Error("cannot open " + what + " " + path + ": " + input.Error());
   if (!parse(input.Stream())) return false;
   if (input.ReadFailed()) {
-    return _Error("cannot read " + what + " " + path + ": " + input.ErrorText());
+    return _Error("cannot read " + what + " " + path + ": " + input.Error());
   }
   return true;
 }
 
 bool ScanJob::_ReadGenes(GeneAnnotation& genes) {
   const bool read = _ReadWhole(_s.genesFile, "the annotation", [&](std::istream& in) {
-    return genes.Read(in, _s.genesFile) || _Error(genes.Problem());
+    return genes.Read(in, _s.genesFile) || _Error(genes.Error());
   });
   if (!read) return false;
   _messages << "Read " << Plural(static_cast<long long>(genes.Genes()), "gene", "genes") << " from "
@@ -94,7 +96,7 @@ static bool ForEachRecord(const std::string& path, const std::string& name, std:
   InputFile input(path);
   if (!input.IsOpen()) {
     messages << "--Error-- CorvantisScan: cannot open the FASTA file " << name << ": "
-             << input.ErrorText() << std::endl;
+             << input.Error() << std::endl;
     return false;
   }
   FastaStream reader(input.Stream(), name);
@@ -108,7 +110,7 @@ static bool ForEachRecord(const std::string& path, const std::string& name, std:
   }
   if (reader.Failed() || input.ReadFailed()) {
     messages << "--Error-- CorvantisScan: cannot read the FASTA file " << name
-             << (input.ReadFailed() ? ": " + input.ErrorText() : std::string()) << std::endl;
+             << (input.ReadFailed() ? ": " + input.Error() : std::string()) << std::endl;
     return false;
   }
   return true;
@@ -122,9 +124,8 @@ bool ScanJob::_SpoolStandardInput(std::string& fastaPath) {
   if (_s.fastaFile != "-") return true;
   _spool = std::make_unique<StdinSpool>(static_cast<long long>(FastaScanner::MAX_PRELUDE));
   InputFile input("-");
-  if (!_spool->Spool(input.Stream(), StdinSpool::TemporaryFolder()))
-    return _Error(_spool->Problem());
-  if (input.ReadFailed()) return _Error("cannot read standard input: " + input.ErrorText());
+  if (!_spool->Spool(input.Stream(), StdinSpool::TemporaryFolder())) return _Error(_spool->Error());
+  if (input.ReadFailed()) return _Error("cannot read standard input: " + input.Error());
   fastaPath = _spool->Path();
   return true;
 }
@@ -132,7 +133,7 @@ bool ScanJob::_SpoolStandardInput(std::string& fastaPath) {
 bool ScanJob::_LoadBackgrounds(ScanBackgrounds& backgrounds, std::string& fastaPath) {
   if (!_s.listFile.empty()) {
     const bool read = _ReadWhole(_s.listFile, "the background list", [&](std::istream& in) {
-      return backgrounds.ReadList(in, _s.listFile) || _Error(backgrounds.Problem());
+      return backgrounds.ReadList(in, _s.listFile) || _Error(backgrounds.Error());
     });
     if (!read) return false;
     _messages << "Read "
@@ -157,7 +158,7 @@ bool ScanJob::_LoadBackgrounds(ScanBackgrounds& backgrounds, std::string& fastaP
   if (!read) return false;
   std::unique_ptr<BackgroundModel> model(estimator.CreateModel());
   if (!model) return _Error("cannot estimate a background model from " + _s.fastaFile);
-  if (!backgrounds.SetPooled(*model, _s.fastaFile)) return _Error(backgrounds.Problem());
+  if (!backgrounds.SetPooled(*model, _s.fastaFile)) return _Error(backgrounds.Error());
   _messages << "Estimated an order-" << _s.order << " background model from "
             << Plural(records, "sequence", "sequences") << " of " << _s.fastaFile << "."
             << std::endl;
@@ -243,23 +244,23 @@ bool ScanJob::_Write(MotifSearch& search, const std::string& fastaPath,
     _out.flush();
     if (!_out) return _Error("cannot write the GFF output to standard output");
   } else if (!gff.Finish()) {
-    return _Error("cannot write " + gff.Path() + ": " + gff.ErrorText());
+    return _Error("cannot write " + gff.Path() + ": " + gff.Error());
   }
   if (!_s.tsvFile.empty() && !tsv.Finish()) {
-    return _Error("cannot write " + tsv.Path() + ": " + tsv.ErrorText());
+    return _Error("cannot write " + tsv.Path() + ": " + tsv.Error());
   }
   for (AtomicFile* file : {&gff, &tsv}) {
     if (!file->Path().empty() && !file->Commit()) {
-      return _Error("cannot put " + file->Path() + " in place: " + file->ErrorText());
+      return _Error("cannot put " + file->Path() + " in place: " + file->Error());
     }
   }
   return true;
 }
 
 bool ScanJob::_Open(AtomicFile& file) {
-  if (!file.Create()) return _Error("cannot write " + file.Path() + ": " + file.ErrorText());
+  if (!file.Create()) return _Error("cannot write " + file.Path() + ": " + file.Error());
   if (!file.OpenStream()) {
-    return _Error("cannot open " + file.Path() + " for writing: " + file.ErrorText());
+    return _Error("cannot open " + file.Path() + " for writing: " + file.Error());
   }
   return true;
 }
@@ -267,10 +268,10 @@ bool ScanJob::_Open(AtomicFile& file) {
 bool ScanJob::Run() {
   ScanMotifs motifs;
   const bool read = _ReadWhole(_s.motifFile, "the motif file", [&](std::istream& in) {
-    return motifs.Read(in, _s.motifFile) || _Error(motifs.Problem());
+    return motifs.Read(in, _s.motifFile) || _Error(motifs.Error());
   });
   if (!read) return false;
-  if (!motifs.Select(_s.motifID, _s.rank, MotifScanner::MAX_WIDTH)) return _Error(motifs.Problem());
+  if (!motifs.Select(_s.motifID, _s.rank, MotifScanner::MAX_WIDTH)) return _Error(motifs.Error());
 
   GeneAnnotation genes;
   if (!_s.genesFile.empty() && !_ReadGenes(genes)) return false;
@@ -314,3 +315,5 @@ bool ScanJob::Run() {
             << std::endl;
   return true;
 }
+
+}  // namespace corvantis

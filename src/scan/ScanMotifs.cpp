@@ -3,8 +3,10 @@
 #include "MotifFileReader.h"
 #include "MotifMatrix.h"
 
+namespace corvantis {
+
 bool ScanMotifs::_Fail(const std::string& what) {
-  _problem = what;
+  _error = what;
   return false;
 }
 
@@ -61,3 +63,5 @@ bool ScanMotifs::Select(const std::string& id, int rank, int maxWidth) {
   }
   return true;
 }
+
+}  // namespace corvantis

@@ -7,6 +7,8 @@
 
 #include "GeneAnnotation.h"
 
+namespace corvantis {
+
 namespace {
 
 std::string Number(double value) {
@@ -118,3 +120,5 @@ std::string ScanOutput::EscapeAttribute(const std::string& value) {
   }
   return escaped;
 }
+
+}  // namespace corvantis

@@ -9,6 +9,8 @@
 #include "NucleotideAlphabet.h"
 #include "SequenceObject.h"
 
+namespace corvantis {
+
 FastaIO::FastaIO(const std::string* fileName)
     : _name(fileName != nullptr ? *fileName : std::string()),
       _in(nullptr),
@@ -36,23 +38,23 @@ void FastaIO::_Start() {
   _hasNext = _scanner->NextHeader(_pLine);
   _nextHeaderLine = _scanner->HeaderLine();
   if (_scanner->HeaderTooLong()) {
-    _problem = "line " + std::to_string(_scanner->LineNumber()) + " is a header longer than " +
-               std::to_string(FastaScanner::MAX_HEADER) + " bytes";
+    _error = "line " + std::to_string(_scanner->LineNumber()) + " is a header longer than " +
+             std::to_string(FastaScanner::MAX_HEADER) + " bytes";
   } else if (_scanner->PreludeTooLong()) {
-    _problem = DescribeContent() + " (no header line in its first " +
-               std::to_string(FastaScanner::MAX_PRELUDE) + " bytes)";
+    _error = DescribeContent() + " (no header line in its first " +
+             std::to_string(FastaScanner::MAX_PRELUDE) + " bytes)";
   }
 }
 
 bool FastaIO::ReadFailed() const {
-  if (!_problem.empty()) return true;
+  if (!_error.empty()) return true;
   if (_file) return _file->ReadFailed();
   return _in->bad();
 }
 
-std::string FastaIO::ErrorText() const {
-  if (!_problem.empty()) return _problem;
-  if (_file) return _file->ErrorText();
+std::string FastaIO::Error() const {
+  if (!_error.empty()) return _error;
+  if (_file) return _file->Error();
   return _in->bad() ? "read error" : "";
 }
 
@@ -109,19 +111,19 @@ bool FastaIO::_ReadRecord(std::string& header, const Letters& letters) {
     const std::string record = "record " + std::to_string(_records) + " (" + *refused.GetID() +
                                "), line " + std::to_string(_headerLine);
     if (problem) {
-      _problem = record + ", " + problem;
+      _error = record + ", " + problem;
     } else if (room < FastaScanner::MAX_LETTERS) {
-      _problem = record + ", brings the letters read to more than " + std::to_string(_totalLimit) +
-                 ", the most that are read";
+      _error = record + ", brings the letters read to more than " + std::to_string(_totalLimit) +
+               ", the most that are read";
     } else {
-      _problem = record + ", holds more than " + std::to_string(room) + " letters";
+      _error = record + ", holds more than " + std::to_string(room) + " letters";
     }
     _hasNext = false;
     return false;
   }
   if (_scanner->HeaderTooLong()) {
-    _problem = "line " + std::to_string(_scanner->LineNumber()) + " is a header longer than " +
-               std::to_string(FastaScanner::MAX_HEADER) + " bytes";
+    _error = "line " + std::to_string(_scanner->LineNumber()) + " is a header longer than " +
+             std::to_string(FastaScanner::MAX_HEADER) + " bytes";
   }
   return true;
 }
@@ -147,3 +149,5 @@ std::string FastaIO::DescribeContent() const {
   }
   return "its first non-empty line does not start with '>'";
 }
+
+}  // namespace corvantis

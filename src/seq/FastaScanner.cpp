@@ -2,6 +2,8 @@
 
 #include "NucleotideAlphabet.h"
 
+namespace corvantis {
+
 namespace {
 
 const std::size_t kBlockSize = 1 << 16;
@@ -113,3 +115,5 @@ bool FastaScanner::NextHeader(std::string& header) {
   _lineStart = true;
   return true;
 }
+
+}  // namespace corvantis

@@ -4,6 +4,8 @@
 
 #include "SequenceObject.h"
 
+namespace corvantis {
+
 FastaStream::FastaStream(std::istream& in, const std::string& name) : _scanner(in), _name(name) {}
 
 bool FastaStream::_Fail(const std::string& what) {
@@ -63,3 +65,5 @@ bool FastaStream::NextRecord(std::string& id, std::vector<std::uint8_t>& codes) 
   }
   return true;
 }
+
+}  // namespace corvantis

@@ -6,6 +6,8 @@
 #include "NucleotideAlphabet.h"
 #include "SequenceObject.h"
 
+namespace corvantis {
+
 FastaTextReader::FastaTextReader(std::istream& in, const std::string& name,
                                  std::size_t maxRecordBytes)
     : _scanner(std::make_unique<FastaScanner>(in)), _name(name), _maxRecordBytes(maxRecordBytes) {}
@@ -76,3 +78,5 @@ bool FastaTextReader::Next(FastaRecord& record) {
   }
   return true;
 }
+
+}  // namespace corvantis

@@ -4,6 +4,8 @@
 
 #include "NucleotideAlphabet.h"
 
+namespace corvantis {
+
 namespace {
 
 bool IsLineBreak(char c) { return c == '\r' || c == '\f' || c == '\n'; }
@@ -66,3 +68,5 @@ Sequence* SequenceObject::GetSubSequenceVector(strand_modes s, int start, int le
   const Sequence& strand = GetStrand(s);
   return new Sequence(strand.begin() + start, strand.begin() + start + length);
 }
+
+}  // namespace corvantis

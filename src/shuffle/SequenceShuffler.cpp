@@ -4,6 +4,8 @@
 
 #include "Xoshiro256.h"
 
+namespace corvantis {
+
 namespace {
 
 const int kLetters = 4;
@@ -131,3 +133,5 @@ void SequenceShuffler::_ShuffleDinucleotides(std::uint8_t* codes, std::size_t n,
     codes[i] = static_cast<std::uint8_t>(u);
   }
 }
+
+}  // namespace corvantis

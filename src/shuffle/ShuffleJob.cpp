@@ -9,6 +9,8 @@
 #include "ShuffledCopies.h"
 #include "TextFormat.h"
 
+namespace corvantis {
+
 ShuffleJob::ShuffleJob(const Settings& settings, std::ostream& messages)
     : _s(settings), _messages(messages) {}
 
@@ -28,7 +30,7 @@ bool ShuffleJob::_CopiesSpareTheInput() {
   InputOutputGuard files;
   files.AddInput("-f", _s.fastaFile);
   for (long index = 1; index <= _s.copies; ++index) {
-    if (!files.AddOutput("-o", CopyPath(_s.outputFolder, index))) return _Error(files.Problem());
+    if (!files.AddOutput("-o", CopyPath(_s.outputFolder, index))) return _Error(files.Error());
   }
   return true;
 }
@@ -36,14 +38,14 @@ bool ShuffleJob::_CopiesSpareTheInput() {
 bool ShuffleJob::_ReadDataSet(ShuffledCopies& copies) {
   InputFile input(_s.fastaFile);
   if (!input.IsOpen()) {
-    return _Error("cannot open the FASTA file " + _s.fastaFile + ": " + input.ErrorText());
+    return _Error("cannot open the FASTA file " + _s.fastaFile + ": " + input.Error());
   }
   const bool read = copies.Read(input.Stream(), _s.fastaFile, FastaScanner::MAX_SEARCH_LETTERS);
   // A read error ends the records quietly: it comes first.
   if (input.ReadFailed()) {
-    return _Error("cannot read the FASTA file " + _s.fastaFile + ": " + input.ErrorText());
+    return _Error("cannot read the FASTA file " + _s.fastaFile + ": " + input.Error());
   }
-  return read || _Error(copies.ErrorText());
+  return read || _Error(copies.Error());
 }
 
 // Each copy appears whole or not at all: it is written to a temporary file
@@ -55,7 +57,7 @@ bool ShuffleJob::_WriteCopy(long index, ShuffledCopies& copies) {
   const auto copy = [&](std::ostream& out) {
     copies.WriteCopy(static_cast<std::uint64_t>(index), out);
   };
-  if (!file.Write(copy) || !file.Commit()) return _Error(failed + file.ErrorText());
+  if (!file.Write(copy) || !file.Commit()) return _Error(failed + file.Error());
   _written.push_back(path);
   return true;
 }
@@ -95,3 +97,5 @@ bool ShuffleJob::Run() {
             << _s.outputFolder << "." << std::endl;
   return true;
 }
+
+}  // namespace corvantis

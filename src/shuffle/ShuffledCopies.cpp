@@ -6,6 +6,8 @@
 
 #include "Xoshiro256.h"
 
+namespace corvantis {
+
 namespace {
 
 bool IsGap(char c) { return c == '-' || c == '.'; }
@@ -30,7 +32,7 @@ bool ShuffledCopies::Read(std::istream& in, const std::string& name, std::size_t
   FastaRecord record;
   while (reader.Next(record)) _records.push_back(std::move(record));
   if (reader.Failed()) {
-    _error = reader.ErrorText();
+    _error = reader.Error();
     return false;
   }
   if (_records.empty()) {
@@ -92,3 +94,5 @@ void ShuffledCopies::WriteCopy(std::uint64_t index, std::ostream& out) {
     }
   }
 }
+
+}  // namespace corvantis

@@ -1,5 +1,7 @@
 #include "Xoshiro256.h"
 
+namespace corvantis {
+
 namespace {
 
 std::uint64_t RotateLeft(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
@@ -47,3 +49,5 @@ std::uint64_t Xoshiro256::Below(std::uint64_t n) {
     if (r >= threshold) return r % n;
   }
 }
+
+}  // namespace corvantis

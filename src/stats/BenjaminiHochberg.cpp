@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace corvantis {
+
 void BenjaminiHochberg::Add(double pValue, std::uint64_t tests) {
   if (tests == 0) return;
   _counts.emplace_back(pValue, tests);
@@ -32,3 +34,5 @@ double BenjaminiHochberg::QValue(double pValue) const {
   if (found == _pValues.end()) return 1.0;
   return _qValues[static_cast<std::size_t>(found - _pValues.begin())];
 }
+
+}  // namespace corvantis

@@ -11,6 +11,8 @@
 #include "PWM.h"
 #include "ScanBackground.h"
 
+namespace corvantis {
+
 namespace {
 
 const std::size_t kBlock = 1024;    // cells of a row filled at a time
@@ -295,3 +297,5 @@ std::int64_t PValueTable::ScoreFloor(double pValue) const {
     return std::numeric_limits<std::int64_t>::max();
   return _minScore + first;
 }
+
+}  // namespace corvantis

@@ -5,6 +5,8 @@
 
 #include "BackgroundModel.h"
 
+namespace corvantis {
+
 namespace {
 
 bool UsableProbability(double p) { return p > 0.0 && std::isfinite(p); }
@@ -24,13 +26,13 @@ std::size_t ReverseComplement(std::size_t word, int letters) {
 
 ScanBackground::ScanBackground(const BackgroundModel& model) : _order(model.GetOrder()) {
   if (_order < 0 || _order > MAX_ORDER) {
-    _problem = "order " + std::to_string(_order) + " is outside 0 to " + std::to_string(MAX_ORDER);
+    _error = "order " + std::to_string(_order) + " is outside 0 to " + std::to_string(MAX_ORDER);
     return;
   }
   for (int a = 0; a < 4; ++a) {
     _snf[a] = model.GetSnfValueAt(a);
     if (!UsableProbability(_snf[a])) {
-      _problem = "a single-nucleotide frequency is not above 0";
+      _error = "a single-nucleotide frequency is not above 0";
       return;
     }
     _logSnf[a] = std::log(_snf[a]);
@@ -42,7 +44,7 @@ ScanBackground::ScanBackground(const BackgroundModel& model) : _order(model.GetO
     // Order 0 reads row 0, as the Markov terms of Corvantis do.
     const double p = model.GetTransitionMatrixValueAt(static_cast<int>(w >> 2), w & 3);
     if (!UsableProbability(p)) {
-      _problem = "a transition probability is not above 0";
+      _error = "a transition probability is not above 0";
       return;
     }
     _transition[w] = p;
@@ -56,14 +58,14 @@ ScanBackground::ScanBackground(const BackgroundModel& model) : _order(model.GetO
     for (std::size_t c = 0; c < contexts; ++c) {
       const double f = model.GetOligoFrequencyValueAt(static_cast<int>(c));
       if (!(f >= 0.0) || !std::isfinite(f)) {
-        _problem = "a word frequency is negative or not a number";
+        _error = "a word frequency is negative or not a number";
         return;
       }
       _contextFrequency[c] = f;
       total += f;
     }
     if (!(total > 0.0)) {
-      _problem = "the word frequencies sum to 0";
+      _error = "the word frequencies sum to 0";
       return;
     }
   }
@@ -72,3 +74,5 @@ ScanBackground::ScanBackground(const BackgroundModel& model) : _order(model.GetO
     _logWordReverse[w] = _logWord[ReverseComplement(w, _order + 1)];
   }
 }
+
+}  // namespace corvantis

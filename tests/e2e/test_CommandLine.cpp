@@ -256,20 +256,20 @@ std::string MaskSeedDigits(const std::string& err) {
 TEST_P(CommandLine, BinaryPrintsExactOutputAndStatus) {
   const CommandLineCase& c = GetParam();
   const std::string program = CORVANTIS_BINARY;
-  const testsupport::TempDir work;
-  const testsupport::RunResult result = testsupport::Run(program, c.args, work.path());
+  const corvantis::test::TempDir work;
+  const corvantis::test::RunResult result = corvantis::test::Run(program, c.args, work.path());
   EXPECT_EQ(result.out, c.out);
   EXPECT_EQ(MaskSeedDigits(result.err),
             "Seed = N\n" + WithProgram(c.err, program) + MissingRequired(c));
   EXPECT_EQ(result.status, c.status);
 }
 
-using InProcessResult = testsupport::RunResult;
-using testsupport::WorkingDirectory;
+using InProcessResult = corvantis::test::RunResult;
+using corvantis::test::WorkingDirectory;
 
 InProcessResult RunInProcess(const std::string& program, const std::vector<std::string>& args,
                              std::time_t clock) {
-  return testsupport::RunDriver(args, clock, program);
+  return corvantis::test::RunDriver(args, clock, program);
 }
 
 // With glibc, srandom(1) makes random() start with this value.
@@ -278,7 +278,7 @@ const char kFixedSeedLine[] = "Seed = 1804289383\n";
 
 TEST_P(CommandLine, InProcessPrintsExactOutputAndStatus) {
   const CommandLineCase& c = GetParam();
-  const testsupport::TempDir work;
+  const corvantis::test::TempDir work;
   const WorkingDirectory inWork(work.path());
   ASSERT_TRUE(inWork.entered());
   const InProcessResult result = RunInProcess("Corvantis", c.args, kFixedClock);
@@ -346,7 +346,7 @@ class FixtureData {
                                            "order0.bg\nseqC " + data + "order1.bg\nseqD " + data +
                                            "order0.bg\nseqE " + data + "order1.bg\n");
   }
-  const testsupport::TempDir& work() const { return _work; }
+  const corvantis::test::TempDir& work() const { return _work; }
   const std::string& fasta() const { return _fasta; }
   // A complete command line on the data set, GFF to out.gff in the TempDir.
   std::vector<std::string> Args(const std::vector<std::string>& more) const {
@@ -360,10 +360,10 @@ class FixtureData {
     EXPECT_TRUE(inWork.entered());
     return RunInProcess("Corvantis", args, kFixedClock);
   }
-  std::string Gff() const { return testsupport::ReadFile(_work.File("out.gff")); }
+  std::string Gff() const { return corvantis::test::ReadFile(_work.File("out.gff")); }
 
  private:
-  testsupport::TempDir _work;
+  corvantis::test::TempDir _work;
   std::string _fasta;
   std::string _list;
 };
@@ -433,10 +433,10 @@ TEST(CommandLineSettings, LaterOutputFileReplacesEarlier) {
   const std::string b = data.work().File("b.gff");
   const InProcessResult result = data.Run(data.Args({"-o", a, "-o", b}));
   EXPECT_EQ(result.status, 0);
-  EXPECT_FALSE(testsupport::FileExists(a));
-  EXPECT_FALSE(testsupport::FileExists(data.work().File("out.gff")));
-  EXPECT_EQ(testsupport::ReadFile(b).compare(0, sizeof kGffHeader - 1, kGffHeader), 0);
-  EXPECT_GT(Count(testsupport::ReadFile(b), "#id: block_root_"), 0);
+  EXPECT_FALSE(corvantis::test::FileExists(a));
+  EXPECT_FALSE(corvantis::test::FileExists(data.work().File("out.gff")));
+  EXPECT_EQ(corvantis::test::ReadFile(b).compare(0, sizeof kGffHeader - 1, kGffHeader), 0);
+  EXPECT_GT(Count(corvantis::test::ReadFile(b), "#id: block_root_"), 0);
 }
 
 TEST(CommandLineSettings, RunsZeroGivesTheDefaultHundredRuns) {

@@ -22,10 +22,10 @@
 
 namespace {
 
-using testsupport::FileExists;
-using testsupport::ReadFile;
-using testsupport::RunResult;
-using testsupport::TempDir;
+using corvantis::test::FileExists;
+using corvantis::test::ReadFile;
+using corvantis::test::RunResult;
+using corvantis::test::TempDir;
 
 const std::string kProgram = CORVANTIS_BACKGROUND_BINARY;
 
@@ -484,7 +484,7 @@ TEST(CorvantisBackground, BinaryExitStatuses) {
       {{"-f", fa, "-o", dir.File("x.bg"), "-l", dir.File("x.list")}, 0},
   };
   for (const Case& c : cases) {
-    const RunResult result = testsupport::Run(kProgram, c.args);
+    const RunResult result = corvantis::test::Run(kProgram, c.args);
     EXPECT_EQ(c.status, result.status) << result.err;
   }
   EXPECT_EQ("hsa\t" + dir.File("x.bg") + "\nmmu\t" + dir.File("x.bg") + "\ngga\t" +
@@ -493,14 +493,14 @@ TEST(CorvantisBackground, BinaryExitStatuses) {
 }
 
 // The sites planted in the bundled example (examples/footprint/sites.tsv).
-std::vector<testsupport::Site> FootprintSites() {
-  std::vector<testsupport::Site> sites;
+std::vector<corvantis::test::Site> FootprintSites() {
+  std::vector<corvantis::test::Site> sites;
   std::stringstream in(
       ReadFile(std::string(CORVANTIS_SOURCE_DIR) + "/examples/footprint/sites.tsv"));
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
-    const std::vector<std::string> fields = testsupport::SplitFields(line, '\t');
+    const std::vector<std::string> fields = corvantis::test::SplitFields(line, '\t');
     sites.push_back({fields[0], std::stoi(fields[1]) + 1, std::stoi(fields[2])});
   }
   return sites;
@@ -514,19 +514,20 @@ TEST(CorvantisBackground, ExampleDataSetRunsThroughCorvantis) {
   const std::string bg = dir.File("background.bg");
   const std::string list = dir.File("background.list");
   const RunResult background =
-      testsupport::Run(kProgram, {"-f", fa, "-k", "2", "-o", bg, "-l", list});
+      corvantis::test::Run(kProgram, {"-f", fa, "-k", "2", "-o", bg, "-l", list});
   ASSERT_EQ(0, background.status) << background.err;
 
   const std::string gff = dir.File("motifs.gff");
   const std::string mat = dir.File("motifs.mat");
-  const RunResult run = testsupport::RunDriver(
+  const RunResult run = corvantis::test::RunDriver(
       {"-f", fa, "-b", list, "-i", "hsa", "-s", "1", "-r", "10", "-o", gff, "-m", mat}, 1765843200);
   ASSERT_EQ(0, run.status) << run.err.substr(0, 2000);
   const std::string output = ReadFile(gff);
   EXPECT_EQ(0u, output.find("#Velumtrix GFF File\n")) << output.substr(0, 200);
-  const std::vector<testsupport::Site> planted = FootprintSites();
+  const std::vector<corvantis::test::Site> planted = FootprintSites();
   ASSERT_EQ(planted.size(), 7u);
-  EXPECT_GE(testsupport::PlantedSitesFound(planted, testsupport::BestMotifSites(output), 10), 6);
+  EXPECT_GE(
+      corvantis::test::PlantedSitesFound(planted, corvantis::test::BestMotifSites(output), 10), 6);
   EXPECT_EQ(0u, ReadFile(mat).find("#Velumtrix Motif Model\n#\n#ID = block_hsa_"));
 }
 

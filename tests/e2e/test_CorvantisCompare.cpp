@@ -8,16 +8,18 @@
 
 namespace {
 
-using testsupport::ReadFile;
-using testsupport::RunResult;
-using testsupport::TempDir;
+using corvantis::test::ReadFile;
+using corvantis::test::RunResult;
+using corvantis::test::TempDir;
 
 const std::string kBinary = CORVANTIS_COMPARE_BINARY;
 const std::string kData = std::string(CORVANTIS_TEST_DATA_DIR) + "/compare/";
 const std::string kQueries = kData + "queries.jaspar";
 const std::string kTargets = kData + "targets.meme";
 
-RunResult Compare(const std::vector<std::string>& args) { return testsupport::Run(kBinary, args); }
+RunResult Compare(const std::vector<std::string>& args) {
+  return corvantis::test::Run(kBinary, args);
+}
 
 std::size_t Count(const std::string& text, const std::string& word) {
   std::size_t n = 0;

@@ -9,9 +9,9 @@
 
 namespace {
 
-using testsupport::ReadFile;
-using testsupport::RunResult;
-using testsupport::TempDir;
+using corvantis::test::ReadFile;
+using corvantis::test::RunResult;
+using corvantis::test::TempDir;
 
 const std::string kBinary = CORVANTIS_LOGO_BINARY;
 const std::string kMotifs = std::string(CORVANTIS_TEST_DATA_DIR) + "/motifs/";
@@ -20,7 +20,7 @@ const std::string kMeme = kMotifs + "two_motifs.meme";
 const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 const std::string kNamespace = " xmlns=\"http://www.w3.org/2000/svg\"";
 
-RunResult Logo(const std::vector<std::string>& args) { return testsupport::Run(kBinary, args); }
+RunResult Logo(const std::vector<std::string>& args) { return corvantis::test::Run(kBinary, args); }
 
 TEST(CorvantisLogo, WritesTheExpectedSvgByteForByte) {
   const RunResult first = Logo({"-m", kMeme});
@@ -51,7 +51,7 @@ TEST(CorvantisLogo, IsTheLogoTheComparePageDraws) {
   for (const auto& file : files) {
     const std::string motifs = kMotifs + file.first;
     const std::string page = dir.File(file.first + ".html");
-    const RunResult compare = testsupport::Run(
+    const RunResult compare = corvantis::test::Run(
         CORVANTIS_COMPARE_BINARY,
         {"-q", motifs, "-t", motifs, "--evalue", "1e9", "--html", page, "-o", dir.File("t.tsv")});
     ASSERT_EQ(compare.status, 0) << compare.err;
@@ -131,7 +131,7 @@ TEST(CorvantisLogo, RefusesBadInputWithStatus255) {
 }
 
 TEST(CorvantisLogo, FullDiskOnStandardOutputIsAnError) {
-  if (!testsupport::FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  if (!corvantis::test::FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   TempDir dir;
   const std::string err = dir.File("stderr");
   const int status = std::system((kBinary + " -m " + kMeme + " > /dev/full 2> " + err).c_str());

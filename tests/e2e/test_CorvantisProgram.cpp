@@ -39,10 +39,10 @@
 
 namespace {
 
-using testsupport::FileExists;
-using testsupport::ReadFile;
-using testsupport::TempDir;
-using testsupport::WriteFile;
+using corvantis::test::FileExists;
+using corvantis::test::ReadFile;
+using corvantis::test::TempDir;
+using corvantis::test::WriteFile;
 
 const std::string kFixtures = std::string(CORVANTIS_TEST_DATA_DIR) + "/program";
 const std::string kExpected = kFixtures + "/expected";
@@ -61,7 +61,7 @@ bool UpdatingExpectedFiles() {
   return value != nullptr && std::string(value) == "1";
 }
 
-using testsupport::WorkingDirectory;
+using corvantis::test::WorkingDirectory;
 
 struct Outcome {
   int status = -1;
@@ -89,7 +89,7 @@ Outcome RunProgram(const std::vector<std::string>& args, std::time_t clock = kCl
   Outcome outcome;
   const WorkingDirectory here(kFixtures);
   EXPECT_TRUE(here.entered());
-  const testsupport::RunResult run = testsupport::RunDriver(WithOutputs(args, dir), clock);
+  const corvantis::test::RunResult run = corvantis::test::RunDriver(WithOutputs(args, dir), clock);
   outcome.status = run.status;
   outcome.err = run.err;
   outcome.out = run.out;
@@ -496,8 +496,8 @@ TEST(CorvantisProgram, FatalErrorKeepsEarlierOutputs) {
   WriteFile(dir.File("out.gff"), "earlier gff\n");
   const WorkingDirectory here(kFixtures);
   ASSERT_TRUE(here.entered());
-  const testsupport::RunResult run =
-      testsupport::RunDriver(WithOutputs(GoldenArgs({"-i", "nosuch"}), dir), kClock);
+  const corvantis::test::RunResult run =
+      corvantis::test::RunDriver(WithOutputs(GoldenArgs({"-i", "nosuch"}), dir), kClock);
   EXPECT_EQ(run.status, 255);
   EXPECT_EQ(FolderEntries(dir.path()), std::set<std::string>{"out.gff"});
   EXPECT_EQ(ReadFile(dir.File("out.gff")), "earlier gff\n");
@@ -1049,11 +1049,11 @@ TEST(Reproducible, ProgressBarOffATerminalPrintsWhatQuietPrints) {
 TEST(Reproducible, ProgressBarOnATerminalIsOneLineUpdatedInPlace) {
   const WorkingDirectory here(kFixtures);
   ASSERT_TRUE(here.entered());
-  const testsupport::RunResult run =
-      testsupport::Run("/usr/bin/python3",
-                       {std::string(CORVANTIS_SOURCE_DIR) + "/tests/tools/check_progress_bar.py",
-                        CORVANTIS_BINARY, "-f", "sequences.fa", "-b", "last_model_missing.list",
-                        "-i", "root", "-w", "6", "-r", "3", "--seed", "42", "--progress", "bar"});
+  const corvantis::test::RunResult run = corvantis::test::Run(
+      "/usr/bin/python3",
+      {std::string(CORVANTIS_SOURCE_DIR) + "/tests/tools/check_progress_bar.py", CORVANTIS_BINARY,
+       "-f", "sequences.fa", "-b", "last_model_missing.list", "-i", "root", "-w", "6", "-r", "3",
+       "--seed", "42", "--progress", "bar"});
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("runs 3/3 ["), std::string::npos) << run.out;
 }
@@ -1069,20 +1069,20 @@ TEST(Reproducible, WindowsLineEndsInTheListChangeNothing) {
 }
 
 TEST(Reproducible, LongHelpAndVersion) {
-  const testsupport::RunResult help = testsupport::RunDriver({"--help"}, kClock);
+  const corvantis::test::RunResult help = corvantis::test::RunDriver({"--help"}, kClock);
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Usage: Corvantis <ARGS>"), std::string::npos);
   EXPECT_NE(help.out.find("  --seed <T>"), std::string::npos);
   EXPECT_EQ(help.err, SeedLine(kClock));
-  const testsupport::RunResult longVersion = testsupport::RunDriver({"--version"}, kClock);
-  const testsupport::RunResult shortVersion = testsupport::RunDriver({"-v"}, kClock);
+  const corvantis::test::RunResult longVersion = corvantis::test::RunDriver({"--version"}, kClock);
+  const corvantis::test::RunResult shortVersion = corvantis::test::RunDriver({"-v"}, kClock);
   EXPECT_EQ(longVersion.status, 0);
   EXPECT_EQ(longVersion.out, shortVersion.out);
   EXPECT_EQ(longVersion.err, shortVersion.err);
 }
 
 TEST(Reproducible, StandardOutputOnFullDiskFails) {
-  const testsupport::RunResult result = testsupport::Run(
+  const corvantis::test::RunResult result = corvantis::test::Run(
       "/bin/sh",
       {"-c", "exec \"$0\" \"$@\" > /dev/full", CORVANTIS_BINARY, "-f", "sequences.fa", "-b",
        "models.list", "-i", "root", "-r", "2", "-w", "6", "--quiet"},
@@ -1124,11 +1124,11 @@ TEST(BoundedInput, DevZeroAsListOrModelEndsQuickly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto start = std::chrono::steady_clock::now();
-    const testsupport::RunResult result =
-        testsupport::Run("/bin/sh",
-                         {"-c", limited, CORVANTIS_BINARY, "-f", "sequences.fa", "-b", c.list, "-i",
-                          "root", "-r", "1", "--quiet", "-o", dir.File("out.gff")},
-                         kFixtures);
+    const corvantis::test::RunResult result =
+        corvantis::test::Run("/bin/sh",
+                             {"-c", limited, CORVANTIS_BINARY, "-f", "sequences.fa", "-b", c.list,
+                              "-i", "root", "-r", "1", "--quiet", "-o", dir.File("out.gff")},
+                             kFixtures);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(result.status, 255);

@@ -12,10 +12,10 @@
 
 namespace {
 
-using testsupport::ReadFile;
+using corvantis::test::ReadFile;
 
-using testsupport::RunResult;
-using testsupport::TempDir;
+using corvantis::test::RunResult;
+using corvantis::test::TempDir;
 
 const std::string kData = CORVANTIS_TEST_DATA_DIR "/report/";
 const std::string kGff = kData + "five_runs.gff";
@@ -29,7 +29,7 @@ const std::string kSummaryHeader =
     "p_value\tz_score\n";
 
 RunResult Report(const std::vector<std::string>& args) {
-  return testsupport::Run(CORVANTIS_REPORT_BINARY, args);
+  return corvantis::test::Run(CORVANTIS_REPORT_BINARY, args);
 }
 
 std::size_t Count(const std::string& text, const std::string& what) {
@@ -571,7 +571,7 @@ TEST(CorvantisReport, ControlSequencesMustHoldTheControlsSites) {
     const RunResult r = Report(args);
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.err, "--Error-- CorvantisReport: " + c.message + "\n");
-    EXPECT_FALSE(testsupport::FileExists(out + "/summary.tsv"));
+    EXPECT_FALSE(corvantis::test::FileExists(out + "/summary.tsv"));
   }
   const RunResult r = Report({"-g", kGff, "-m", kMat, "-o", out, "--control-fasta", kFasta});
   EXPECT_EQ(r.status, 255);
@@ -592,9 +592,9 @@ TEST(CorvantisReport, BiopythonReadsEveryExportAsTheMatrixFileHoldsIt) {
   const std::string out = dir.File("report");
   ASSERT_EQ(Report({"-g", kGff, "-m", kMat, "-o", out}).status, 0);
   const RunResult check =
-      testsupport::Run(kPython, {CORVANTIS_SOURCE_DIR "/tests/tools/check_exports.py", kMat, out,
-                                 "block_seqA_1,block_seqA_4,block_seqA_2",
-                                 "block_seqA_1=3,block_seqA_4=3,block_seqA_2=3"});
+      corvantis::test::Run(kPython, {CORVANTIS_SOURCE_DIR "/tests/tools/check_exports.py", kMat,
+                                     out, "block_seqA_1,block_seqA_4,block_seqA_2",
+                                     "block_seqA_1=3,block_seqA_4=3,block_seqA_2=3"});
   EXPECT_EQ(check.status, 0) << check.out << check.err;
   EXPECT_EQ(check.out, "exports agree\n");
 }
@@ -727,9 +727,9 @@ TEST(CorvantisReport, BadInputGivesOneErrorLineAndNoReport) {
     const RunResult r = Report(c.args);
     EXPECT_EQ(r.status, 255) << c.name;
     EXPECT_EQ(r.err, "--Error-- CorvantisReport: " + c.message + "\n") << c.name;
-    EXPECT_FALSE(testsupport::FileExists(d + "/out/report.html")) << c.name;
-    EXPECT_FALSE(testsupport::FileExists(d + "/out/summary.tsv")) << c.name;
-    EXPECT_FALSE(testsupport::FileExists(d + "/out.meme")) << c.name;
+    EXPECT_FALSE(corvantis::test::FileExists(d + "/out/report.html")) << c.name;
+    EXPECT_FALSE(corvantis::test::FileExists(d + "/out/summary.tsv")) << c.name;
+    EXPECT_FALSE(corvantis::test::FileExists(d + "/out.meme")) << c.name;
   }
 }
 
@@ -893,8 +893,8 @@ TEST(CorvantisReport, ControlsRunWithOtherOptionsAreRefused) {
     const RunResult r = Report(c.args);
     EXPECT_EQ(r.status, 255) << c.name;
     EXPECT_EQ(r.err, "--Error-- CorvantisReport: " + c.message + "\n") << c.name;
-    EXPECT_FALSE(testsupport::FileExists(d + "/out/summary.tsv")) << c.name;
-    EXPECT_FALSE(testsupport::FileExists(d + "/out.meme")) << c.name;
+    EXPECT_FALSE(corvantis::test::FileExists(d + "/out/summary.tsv")) << c.name;
+    EXPECT_FALSE(corvantis::test::FileExists(d + "/out.meme")) << c.name;
   }
   // Matching options files pass.
   const RunResult same = Report(
@@ -904,7 +904,7 @@ TEST(CorvantisReport, ControlsRunWithOtherOptionsAreRefused) {
 
 // The rendered page, as a browser builds it from the file on disk.
 std::string RenderedDom(const TempDir& dir, const std::string& page) {
-  const RunResult r = testsupport::Run(
+  const RunResult r = corvantis::test::Run(
       kChromium,
       {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
        "--disable-background-networking", "--disable-component-update", "--disable-sync",
@@ -928,7 +928,7 @@ void ExpectSelfContained(const std::string& html) {
 }
 
 TEST(CorvantisReport, ChromiumRendersLogosAndRowsForNoneThreeAndOneHundredGroups) {
-  if (!testsupport::FileExists(kChromium)) GTEST_SKIP() << "chromium is not installed";
+  if (!corvantis::test::FileExists(kChromium)) GTEST_SKIP() << "chromium is not installed";
   TempDir dir;
   WriteDistinctRuns(dir, 100);
   dir.Write("empty.gff", "#Velumtrix GFF File\n");

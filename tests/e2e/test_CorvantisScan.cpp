@@ -12,9 +12,9 @@
 
 namespace {
 
-using testsupport::ReadFile;
-using testsupport::RunResult;
-using testsupport::TempDir;
+using corvantis::test::ReadFile;
+using corvantis::test::RunResult;
+using corvantis::test::TempDir;
 
 const std::string kScan = CORVANTIS_SCAN_BINARY;
 const std::string kData = std::string(CORVANTIS_TEST_DATA_DIR) + "/scan";
@@ -54,7 +54,7 @@ std::set<std::tuple<std::string, long, long, char>> Sites(const std::string& gff
 }
 
 TEST(CorvantisScan, FindsThePlantedSitesOnBothStrands) {
-  const RunResult result = testsupport::Run(
+  const RunResult result = corvantis::test::Run(
       kScan, {"-m", Data("planted.mat"), "-f", Data("planted.fa"), "--pvalue", "1e-6"});
   ASSERT_EQ(result.status, 0) << result.err;
   // The planted copies; the one holding an N (seqB 151-162) is skipped.
@@ -69,9 +69,9 @@ TEST(CorvantisScan, FindsThePlantedSitesOnBothStrands) {
 
 TEST(CorvantisScan, WritesTheTableWithScorePValueAndLetters) {
   TempDir dir;
-  const RunResult result =
-      testsupport::Run(kScan, {"-m", Data("planted.mat"), "-f", Data("planted.fa"), "--pvalue",
-                               "1e-6", "-o", dir.File("hits.gff"), "--tsv", dir.File("hits.tsv")});
+  const RunResult result = corvantis::test::Run(
+      kScan, {"-m", Data("planted.mat"), "-f", Data("planted.fa"), "--pvalue", "1e-6", "-o",
+              dir.File("hits.gff"), "--tsv", dir.File("hits.tsv")});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(ReadFile(dir.File("hits.gff")), ReadFile(Data("expected/planted.gff")));
@@ -79,7 +79,7 @@ TEST(CorvantisScan, WritesTheTableWithScorePValueAndLetters) {
 }
 
 TEST(CorvantisScan, PlusStrandOnlyKeepsThePlusSites) {
-  const RunResult result = testsupport::Run(
+  const RunResult result = corvantis::test::Run(
       kScan, {"-m", Data("planted.mat"), "-f", Data("planted.fa"), "--pvalue", "1e-6", "-s", "0"});
   ASSERT_EQ(result.status, 0) << result.err;
   const std::set<std::tuple<std::string, long, long, char>> plus = {{"seqA", 51, 62, '+'},
@@ -89,10 +89,10 @@ TEST(CorvantisScan, PlusStrandOnlyKeepsThePlusSites) {
 
 TEST(CorvantisScan, MemeFileWithTheSameProbabilitiesGivesTheSameHits) {
   for (const char* order : {"0", "2"}) {
-    const RunResult matrix = testsupport::Run(
+    const RunResult matrix = corvantis::test::Run(
         kScan,
         {"-m", Data("planted.mat"), "-f", Data("planted.fa"), "--pvalue", "1e-3", "-k", order});
-    const RunResult meme = testsupport::Run(
+    const RunResult meme = corvantis::test::Run(
         kScan,
         {"-m", Data("planted.meme"), "-f", Data("planted.fa"), "--pvalue", "1e-3", "-k", order});
     ASSERT_EQ(matrix.status, 0) << matrix.err;
@@ -111,8 +111,8 @@ TEST(CorvantisScan, ReadsGzipAndStandardInputAlike) {
   std::vector<std::string> plain = common, zipped = common;
   plain.insert(plain.end(), {"-f", Data("planted.fa")});
   zipped.insert(zipped.end(), {"-f", gz});
-  const RunResult fromPlain = testsupport::Run(kScan, plain);
-  const RunResult fromGzip = testsupport::Run(kScan, zipped);
+  const RunResult fromPlain = corvantis::test::Run(kScan, plain);
+  const RunResult fromGzip = corvantis::test::Run(kScan, zipped);
   ASSERT_EQ(fromPlain.status, 0) << fromPlain.err;
   EXPECT_EQ(fromGzip.out, fromPlain.out);
   // Standard input, with the model estimated from it first.
@@ -123,7 +123,7 @@ TEST(CorvantisScan, ReadsGzipAndStandardInputAlike) {
   EXPECT_EQ(ReadFile(dir.File("stdin.gff")), fromPlain.out);
   // Standard input with listed models is kept in a temporary file as well
   // (hits too many to keep are found by reading it again), removed at the end.
-  const RunResult listed = testsupport::Run(
+  const RunResult listed = corvantis::test::Run(
       kScan, {"-m", "planted.mat", "-f", "planted.fa", "--pvalue", "1e-4", "-b", "planted.list"},
       kData);
   ASSERT_EQ(listed.status, 0) << listed.err;
@@ -138,11 +138,11 @@ TEST(CorvantisScan, ReadsGzipAndStandardInputAlike) {
 }
 
 TEST(CorvantisScan, ScoresEachSequenceAgainstItsListedModel) {
-  const RunResult listed = testsupport::Run(
+  const RunResult listed = corvantis::test::Run(
       kScan, {"-m", "planted.mat", "-f", "planted.fa", "--pvalue", "1e-4", "-b", "planted.list"},
       kData);
   // The list pairs every sequence with the model estimated from the whole file.
-  const RunResult pooled = testsupport::Run(
+  const RunResult pooled = corvantis::test::Run(
       kScan, {"-m", "planted.mat", "-f", "planted.fa", "--pvalue", "1e-4", "-k", "2"}, kData);
   ASSERT_EQ(listed.status, 0) << listed.err;
   // The same windows; the p-values differ in the last digits, as the model
@@ -226,7 +226,7 @@ TEST(CorvantisScan, BadInputEndsWithAClearErrorAndStatus255) {
        "the order (-k) should be an integer from 0 to 8, not '9'"},
   };
   for (const ErrorCase& c : cases) {
-    const RunResult result = testsupport::Run(kScan, c.args, kData);
+    const RunResult result = corvantis::test::Run(kScan, c.args, kData);
     EXPECT_EQ(result.status, 255) << c.name;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << c.name << ": " << result.err;
   }
@@ -249,7 +249,7 @@ TEST(CorvantisScan, MisuseShowsTheUsageOnStandardErrorWithStatus255) {
       {"no_arguments", {}, "--Error-- CorvantisScan: no arguments given\n"},
   };
   for (const ErrorCase& c : cases) {
-    const RunResult result = testsupport::Run(kScan, c.args, kData);
+    const RunResult result = corvantis::test::Run(kScan, c.args, kData);
     EXPECT_EQ(result.status, 255) << c.name;
     EXPECT_EQ(result.out, "") << c.name;
     EXPECT_EQ(result.err.find(c.message), 0u) << c.name << ": " << result.err;
@@ -266,9 +266,9 @@ TEST(CorvantisScan, AFailedRunLeavesTheOldOutputsUntouched) {
   const std::string zipped = ReadFile(dir.File("whole.gz"));
   dir.Write("cut.fa.gz", zipped.substr(0, zipped.size() / 2));
   std::remove(dir.File("whole.gz").c_str());
-  testsupport::WriteFile(dir.File("hits.gff"), "old gff\n");
-  testsupport::WriteFile(dir.File("hits.tsv"), "old table\n");
-  const RunResult result = testsupport::Run(
+  corvantis::test::WriteFile(dir.File("hits.gff"), "old gff\n");
+  corvantis::test::WriteFile(dir.File("hits.tsv"), "old table\n");
+  const RunResult result = corvantis::test::Run(
       kScan,
       {"-m", "planted.mat", "-f", dir.File("cut.fa.gz"), "-b", "planted.list", "--pvalue", "0.5",
        "-o", dir.File("hits.gff"), "--tsv", dir.File("hits.tsv")},
@@ -278,7 +278,7 @@ TEST(CorvantisScan, AFailedRunLeavesTheOldOutputsUntouched) {
   EXPECT_NE(result.err.find("cut.fa.gz"), std::string::npos) << result.err;
   EXPECT_EQ(ReadFile(dir.File("hits.gff")), "old gff\n");
   EXPECT_EQ(ReadFile(dir.File("hits.tsv")), "old table\n");
-  const RunResult listing = testsupport::Run("/bin/ls", {"-A", dir.path()});
+  const RunResult listing = corvantis::test::Run("/bin/ls", {"-A", dir.path()});
   EXPECT_EQ(listing.out, "big.fa\ncut.fa.gz\nhits.gff\nhits.tsv\n");
 }
 
@@ -287,7 +287,7 @@ TEST(CorvantisScan, AFailedRunLeavesTheOldOutputsUntouched) {
 TEST(CorvantisScan, AFullDiskEndsTheRunWithTheReason) {
   TempDir dir;
   dir.Write("big.fa", RandomFasta(300, 1000));  // about 300 KB
-  testsupport::WriteFile(dir.File("hits.gff"), "old gff\n");
+  corvantis::test::WriteFile(dir.File("hits.gff"), "old gff\n");
   const std::string scan = "'" + kScan + "' -m '" + Data("planted.mat") + "' ";
   // ulimit -f counts blocks of 512 bytes in dash, of 1024 in bash: 125 or 250 KB.
   const std::string limit =
@@ -308,7 +308,7 @@ TEST(CorvantisScan, AFullDiskEndsTheRunWithTheReason) {
             std::string::npos)
       << ReadFile(dir.File("out.err"));
   EXPECT_EQ(ReadFile(dir.File("hits.gff")), "old gff\n");
-  const RunResult listing = testsupport::Run("/bin/ls", {"-A", dir.path()});
+  const RunResult listing = corvantis::test::Run("/bin/ls", {"-A", dir.path()});
   EXPECT_EQ(listing.out, "big.fa\nhits.gff\nout.err\nspool.err\n");
 }
 
@@ -316,7 +316,7 @@ TEST(CorvantisScan, EmptyIdentifierIsRefused) {
   TempDir dir;
   dir.Write("empty_id.fa", ">a\nACGTACGTACGTACGT\n> no identifier\nACGTACGTACGTAC\n");
   const RunResult result =
-      testsupport::Run(kScan, {"-m", Data("planted.mat"), "-f", dir.File("empty_id.fa")});
+      corvantis::test::Run(kScan, {"-m", Data("planted.mat"), "-f", dir.File("empty_id.fa")});
   EXPECT_EQ(result.status, 255);
   EXPECT_NE(result.err.find("--Error-- CorvantisScan: record 2 of " + dir.File("empty_id.fa") +
                             " has an empty identifier\n"),
@@ -329,8 +329,8 @@ TEST(CorvantisScan, EmptyIdentifierIsRefused) {
 TEST(CorvantisScan, OrderAboveTwoFallsBackToOrder0AndSaysSo) {
   TempDir dir;
   const RunResult result =
-      testsupport::Run(kScan, {"-m", Data("planted.mat"), "-f", Data("planted.fa"), "-k", "3", "-o",
-                               dir.File("hits.gff"), "--tsv", dir.File("hits.tsv")});
+      corvantis::test::Run(kScan, {"-m", Data("planted.mat"), "-f", Data("planted.fa"), "-k", "3",
+                                   "-o", dir.File("hits.gff"), "--tsv", dir.File("hits.tsv")});
   ASSERT_EQ(result.status, 0) << result.err;
   const std::string note =
       "p-values of background models above order 2 are computed under their order-0 frequencies";
@@ -341,7 +341,7 @@ TEST(CorvantisScan, OrderAboveTwoFallsBackToOrder0AndSaysSo) {
   EXPECT_NE(ReadFile(dir.File("hits.gff")).find("\n# " + note + "\n"), std::string::npos);
   // Order 2 is exact: no note.
   const RunResult exact =
-      testsupport::Run(kScan, {"-m", Data("planted.mat"), "-f", Data("planted.fa"), "-k", "2"});
+      corvantis::test::Run(kScan, {"-m", Data("planted.mat"), "-f", Data("planted.fa"), "-k", "2"});
   EXPECT_EQ(exact.err.find("--Warning--"), std::string::npos) << exact.err;
 }
 
@@ -352,18 +352,20 @@ TEST(CorvantisScan, RankPicksTheMotifAtThatPlaceInTheFile) {
   std::string second = meme.substr(motif);
   second.replace(0, second.find('\n'), "MOTIF second");
   dir.Write("two.meme", meme + "\n" + second);
-  const RunResult byRank = testsupport::Run(kScan, {"-m", dir.File("two.meme"), "--rank", "2", "-f",
-                                                    Data("planted.fa"), "--pvalue", "1e-6"});
+  const RunResult byRank = corvantis::test::Run(
+      kScan,
+      {"-m", dir.File("two.meme"), "--rank", "2", "-f", Data("planted.fa"), "--pvalue", "1e-6"});
   ASSERT_EQ(byRank.status, 0) << byRank.err;
-  const RunResult byName = testsupport::Run(kScan, {"-m", dir.File("two.meme"), "--motif", "second",
-                                                    "-f", Data("planted.fa"), "--pvalue", "1e-6"});
+  const RunResult byName =
+      corvantis::test::Run(kScan, {"-m", dir.File("two.meme"), "--motif", "second", "-f",
+                                   Data("planted.fa"), "--pvalue", "1e-6"});
   EXPECT_EQ(byRank.out, byName.out);
   EXPECT_NE(byRank.out.find("Name=second;"), std::string::npos);
   EXPECT_EQ(byRank.out.find("Name=planted;"), std::string::npos);
 }
 
 TEST(CorvantisScan, HelpGoesToStandardOutputWithStatus0) {
-  const RunResult result = testsupport::Run(kScan, {"--help"});
+  const RunResult result = corvantis::test::Run(kScan, {"--help"});
   EXPECT_EQ(result.status, 0);
   EXPECT_NE(result.out.find("Usage: CorvantisScan <ARGS>"), std::string::npos);
   EXPECT_NE(result.out.find("a MEME, JASPAR, TRANSFAC or Corvantis matrix"), std::string::npos);
@@ -379,7 +381,7 @@ namespace {
 TEST(CorvantisScan, MemeWrittenByTheReportScansLikeTheMatrixFile) {
   TempDir dir;
   const std::string meme = dir.File("planted.meme");
-  const RunResult exported = testsupport::Run(
+  const RunResult exported = corvantis::test::Run(
       CORVANTIS_REPORT_BINARY, {"-m", Data("planted.mat"), "--export", "meme", "-o", meme});
   ASSERT_EQ(exported.status, 0) << exported.err;
   for (const char* order : {"0", "2"}) {
@@ -390,8 +392,8 @@ TEST(CorvantisScan, MemeWrittenByTheReportScansLikeTheMatrixFile) {
     std::vector<std::string> fromMeme = {"-m", meme};
     fromMatrix.insert(fromMatrix.end(), common.begin(), common.end());
     fromMeme.insert(fromMeme.end(), common.begin(), common.end());
-    const RunResult matrix = testsupport::Run(kScan, fromMatrix);
-    const RunResult report = testsupport::Run(kScan, fromMeme);
+    const RunResult matrix = corvantis::test::Run(kScan, fromMatrix);
+    const RunResult report = corvantis::test::Run(kScan, fromMeme);
     ASSERT_EQ(matrix.status, 0) << matrix.err;
     ASSERT_EQ(report.status, 0) << report.err;
     EXPECT_GT(Sites(matrix.out).size(), 5u);

@@ -11,9 +11,9 @@
 
 namespace {
 
-using testsupport::ReadFile;
-using testsupport::RunResult;
-using testsupport::TempDir;
+using corvantis::test::ReadFile;
+using corvantis::test::RunResult;
+using corvantis::test::TempDir;
 
 const std::string kScan = CORVANTIS_SCAN_BINARY;
 const std::string kData = std::string(CORVANTIS_TEST_DATA_DIR) + "/scan";
@@ -44,9 +44,9 @@ std::vector<std::string> Fields(const std::string& line) {
 TEST(CorvantisScanGenes, EachHitNamesItsNearestGeneDownstreamOnEachStrand) {
   TempDir dir;
   const RunResult result =
-      testsupport::Run(kScan, {"-m", Data("planted.mat"), "-f", Data("planted.fa"), "--pvalue",
-                               "1e-6", "--genes", Data("planted_genes.gff3"), "-o",
-                               dir.File("hits.gff"), "--tsv", dir.File("hits.tsv")});
+      corvantis::test::Run(kScan, {"-m", Data("planted.mat"), "-f", Data("planted.fa"), "--pvalue",
+                                   "1e-6", "--genes", Data("planted_genes.gff3"), "-o",
+                                   dir.File("hits.gff"), "--tsv", dir.File("hits.tsv")});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_NE(result.err.find("Read 5 genes from " + Data("planted_genes.gff3") + ".\n"),
             std::string::npos)
@@ -73,7 +73,7 @@ TEST(CorvantisScanGenes, EachHitNamesItsNearestGeneDownstreamOnEachStrand) {
   EXPECT_EQ(ReadFile(dir.File("hits.gff")), expectedGff);
   EXPECT_EQ(ReadFile(dir.File("hits.tsv")), expectedTsv);
   const RunResult validated =
-      testsupport::Run("/usr/bin/gt", {"gff3validator", dir.File("hits.gff")});
+      corvantis::test::Run("/usr/bin/gt", {"gff3validator", dir.File("hits.gff")});
   EXPECT_EQ(validated.status, 0) << validated.out << validated.err;
 }
 
@@ -97,7 +97,7 @@ TEST(CorvantisScanGenes, UpstreamOnlyTestsTheWindowsNearAGeneStartAlone) {
     std::vector<std::string> args = common;
     args.insert(args.end(), run.options.begin(), run.options.end());
     args.insert(args.end(), {"--tsv", dir.File(run.name)});
-    const RunResult result = testsupport::Run(kScan, args);
+    const RunResult result = corvantis::test::Run(kScan, args);
     ASSERT_EQ(result.status, 0) << result.err;
   }
   // The row without its q-value, by the full scan's rows near a gene start.
@@ -127,8 +127,8 @@ TEST(CorvantisScanGenes, UpstreamOnlyTestsTheWindowsNearAGeneStartAlone) {
                      Data("planted_genes.gff3") + "\n"),
             std::string::npos);
   const RunResult check =
-      testsupport::Run("/usr/bin/python3", {kTools + "/check_qvalues.py", dir.File("all.tsv"),
-                                            dir.File("strict.tsv"), dir.File("q.tsv"), "0.9"});
+      corvantis::test::Run("/usr/bin/python3", {kTools + "/check_qvalues.py", dir.File("all.tsv"),
+                                                dir.File("strict.tsv"), dir.File("q.tsv"), "0.9"});
   EXPECT_EQ(check.status, 0) << check.out << check.err;
 }
 
@@ -176,10 +176,10 @@ TEST(CorvantisScanGenes, BadAnnotationOrOptionsEndWithAClearErrorAndStatus255) {
     std::vector<std::string> args = {"-m", Data("planted.mat"), "-f", Data("planted.fa"),
                                      "-o", dir.File("hits.gff")};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const RunResult result = testsupport::Run(kScan, args);
+    const RunResult result = corvantis::test::Run(kScan, args);
     EXPECT_EQ(result.status, 255) << c.name;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << c.name << ": " << result.err;
-    EXPECT_FALSE(testsupport::FileExists(dir.File("hits.gff"))) << c.name;
+    EXPECT_FALSE(corvantis::test::FileExists(dir.File("hits.gff"))) << c.name;
   }
 }
 

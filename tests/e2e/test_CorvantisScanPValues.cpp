@@ -27,9 +27,9 @@
 
 namespace {
 
-using testsupport::ReadFile;
-using testsupport::RunResult;
-using testsupport::TempDir;
+using corvantis::test::ReadFile;
+using corvantis::test::RunResult;
+using corvantis::test::TempDir;
 
 const std::string kScan = CORVANTIS_SCAN_BINARY;
 const std::string kTools = std::string(CORVANTIS_SOURCE_DIR) + "/tests/tools";
@@ -199,7 +199,7 @@ TEST(CorvantisScanPValues, AgreeWithTheEnumerationOfEveryWordAtOrders0And2) {
     const std::unique_ptr<BackgroundModel> model(reader.ReadBackgroundModel());
     ASSERT_TRUE(model);
     dir.Write("list", "seq\t" + modelPath + "\n");
-    const RunResult run = testsupport::Run(
+    const RunResult run = corvantis::test::Run(
         kScan, {"-m", memePath, "-f", dir.File("seq.fa"), "-b", dir.File("list"), "--pvalue",
                 "1e-3", "--tsv", dir.File("hits.tsv"), "-o", dir.File("hits.gff")});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -259,12 +259,12 @@ TEST(CorvantisScanPValues, QValuesAreBenjaminiHochbergOverEveryWindowTested) {
     std::vector<std::string> args = common;
     args.insert(args.end(), run.thresholds.begin(), run.thresholds.end());
     args.insert(args.end(), {"--tsv", dir.File(run.name), "-o", dir.File("hits.gff")});
-    const RunResult result = testsupport::Run(kScan, args);
+    const RunResult result = corvantis::test::Run(kScan, args);
     ASSERT_EQ(result.status, 0) << result.err;
   }
   const RunResult check =
-      testsupport::Run("/usr/bin/python3", {kTools + "/check_qvalues.py", dir.File("all.tsv"),
-                                            dir.File("strict.tsv"), dir.File("q.tsv"), "0.9"});
+      corvantis::test::Run("/usr/bin/python3", {kTools + "/check_qvalues.py", dir.File("all.tsv"),
+                                                dir.File("strict.tsv"), dir.File("q.tsv"), "0.9"});
   EXPECT_EQ(check.status, 0) << check.out << check.err;
   EXPECT_NE(check.out.find("checked"), std::string::npos) << check.out;
 }
@@ -279,8 +279,8 @@ TEST(CorvantisScanPValues, GffIsValidGff3WithEscapedIdentifiers) {
   dir.Write("seq.fa", ">chr1;x=1,y%z|ok first\n" + RandomSequence(2000, 3) + "\n>plain\n" +
                           RandomSequence(500, 4) + "\n");
   const RunResult result =
-      testsupport::Run(kScan, {"-m", dir.File("odd.meme"), "-f", dir.File("seq.fa"), "-k", "1",
-                               "--pvalue", "0.01", "-o", dir.File("hits.gff")});
+      corvantis::test::Run(kScan, {"-m", dir.File("odd.meme"), "-f", dir.File("seq.fa"), "-k", "1",
+                                   "--pvalue", "0.01", "-o", dir.File("hits.gff")});
   ASSERT_EQ(result.status, 0) << result.err;
   const std::string gff = ReadFile(dir.File("hits.gff"));
   EXPECT_EQ(gff.compare(0, 16, "##gff-version 3\n"), 0);
@@ -288,9 +288,9 @@ TEST(CorvantisScanPValues, GffIsValidGff3WithEscapedIdentifiers) {
             std::string::npos);
   EXPECT_NE(gff.find("Name=six%3Bw%3D6%2Ca%26b%25;pvalue="), std::string::npos);
   const RunResult validated =
-      testsupport::Run("/usr/bin/gt", {"gff3validator", dir.File("hits.gff")});
+      corvantis::test::Run("/usr/bin/gt", {"gff3validator", dir.File("hits.gff")});
   EXPECT_EQ(validated.status, 0) << validated.out << validated.err;
-  const RunResult decoded = testsupport::Run(
+  const RunResult decoded = corvantis::test::Run(
       "/usr/bin/python3",
       {kTools + "/check_scan_gff3.py", dir.File("hits.gff"), "chr1;x=1,y%z|ok", "six;w=6,a&b%"});
   EXPECT_EQ(decoded.status, 0) << decoded.out << decoded.err;

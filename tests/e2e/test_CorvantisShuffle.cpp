@@ -13,10 +13,10 @@
 
 namespace {
 
-using testsupport::ReadFile;
-using testsupport::Run;
-using testsupport::RunResult;
-using testsupport::TempDir;
+using corvantis::test::ReadFile;
+using corvantis::test::Run;
+using corvantis::test::RunResult;
+using corvantis::test::TempDir;
 
 const std::string kBinary = CORVANTIS_SHUFFLE_BINARY;
 const std::string kData = std::string(CORVANTIS_TEST_DATA_DIR) + "/shuffle/";
@@ -132,7 +132,7 @@ TEST(CorvantisShuffle, CopiesKeepHeadersLengthsOtherLettersAndWordCounts) {
         ExpectShuffledCopy(original, path, k);
         ExpectSixtyPerLine(path);
       }
-      EXPECT_FALSE(testsupport::FileExists(dir.File("shuffle_4.fa")));
+      EXPECT_FALSE(corvantis::test::FileExists(dir.File("shuffle_4.fa")));
     }
   }
 }
@@ -220,8 +220,8 @@ TEST(CorvantisShuffle, GzipAndStandardInputReadLikeThePlainFile) {
   ASSERT_EQ(Shuffle({"-f", kMixed, "-n", "1", "--seed", "3", "-o", dir.File("plain")}).status, 0);
   ASSERT_EQ(Shuffle({"-f", packed, "-n", "1", "--seed", "3", "-o", dir.File("gzip")}).status, 0);
   const RunResult piped =
-      testsupport::Run("/bin/sh", {"-c", "'" + kBinary + "' -f - -n 1 --seed 3 -o '" +
-                                             dir.File("stdin") + "' < '" + packed + "'"});
+      corvantis::test::Run("/bin/sh", {"-c", "'" + kBinary + "' -f - -n 1 --seed 3 -o '" +
+                                                 dir.File("stdin") + "' < '" + packed + "'"});
   ASSERT_EQ(piped.status, 0) << piped.err;
   const std::string expected = ReadFile(dir.File("plain/shuffle_1.fa"));
   ASSERT_FALSE(expected.empty());
@@ -296,7 +296,7 @@ TEST(CorvantisShuffle, BadInputIsFatalWithOneErrorLine) {
     EXPECT_EQ(result.err, "--Error-- CorvantisShuffle: " + c.error + "\n");
     EXPECT_EQ(result.out, "");
   }
-  EXPECT_FALSE(testsupport::FileExists(out + "/shuffle_1.fa"));
+  EXPECT_FALSE(corvantis::test::FileExists(out + "/shuffle_1.fa"));
 }
 
 TEST(CorvantisShuffle, UnwritableCopyIsFatalAndNamed) {
@@ -311,7 +311,7 @@ TEST(CorvantisShuffle, UnwritableCopyIsFatalAndNamed) {
             std::string::npos)
       << result.err;
   // A set of controls with a hole would pass for a smaller set.
-  EXPECT_FALSE(testsupport::FileExists(dir.File("out/shuffle_1.fa")));
+  EXPECT_FALSE(corvantis::test::FileExists(dir.File("out/shuffle_1.fa")));
 }
 
 // A write that fails (here: the file size limit, as a full disk would) leaves
@@ -323,13 +323,13 @@ TEST(CorvantisShuffle, FailedWriteLeavesNoCopy) {
   for (int i = 0; i < 100; ++i)
     text += "ACGTTGCAAGGCTTACGATCGATCGGATCCATGCAAGTCGATCGTTAGCAGCTAGCAT\n";
   const std::string big = dir.Write("big.fa", text);
-  const RunResult result =
-      testsupport::Run("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", kBinary,
-                                   "-f", big, "-n", "2", "--seed", "1", "-o", dir.File("out")});
+  const RunResult result = corvantis::test::Run(
+      "/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", kBinary, "-f", big, "-n",
+                  "2", "--seed", "1", "-o", dir.File("out")});
   EXPECT_EQ(result.status, 255);
   EXPECT_EQ(result.err, "--Error-- CorvantisShuffle: cannot write the shuffled copy " +
                             dir.File("out/shuffle_1.fa") + ": File too large\n");
-  const RunResult listing = testsupport::Run("/bin/ls", {"-A", dir.File("out")});
+  const RunResult listing = corvantis::test::Run("/bin/ls", {"-A", dir.File("out")});
   EXPECT_EQ(listing.out, "");
 }
 
@@ -356,7 +356,7 @@ TEST(CorvantisShuffle, InputThatIsNotDnaIsRefused) {
     const RunResult result = Shuffle({"-f", c.fasta, "-n", "1", "-o", dir.File("out")});
     EXPECT_EQ(result.status, 255);
     EXPECT_EQ(result.err, "--Error-- CorvantisShuffle: " + c.error + "\n");
-    EXPECT_FALSE(testsupport::FileExists(dir.File("out/shuffle_1.fa")));
+    EXPECT_FALSE(corvantis::test::FileExists(dir.File("out/shuffle_1.fa")));
   }
 }
 

@@ -12,9 +12,9 @@
 
 namespace {
 
-using testsupport::ReadFile;
-using testsupport::RunResult;
-using testsupport::TempDir;
+using corvantis::test::ReadFile;
+using corvantis::test::RunResult;
+using corvantis::test::TempDir;
 
 const std::string kProgram = std::string(CORVANTIS_TEST_DATA_DIR) + "/program";
 const std::string kReport = std::string(CORVANTIS_TEST_DATA_DIR) + "/report";
@@ -119,8 +119,8 @@ TEST_F(HostileInput, DamagedModelsAreRefusedByEveryReader) {
        {"-m", kReport + "/five_runs.mat", "--export", "meme", "-b", File("junk.bg.list")},
        junk},
   };
-  for (const Expectation& c : cases) ExpectRefused(c, testsupport::Run(c.program, c.args));
-  EXPECT_FALSE(testsupport::FileExists(File("out.gff")));
+  for (const Expectation& c : cases) ExpectRefused(c, corvantis::test::Run(c.program, c.args));
+  EXPECT_FALSE(corvantis::test::FileExists(File("out.gff")));
 }
 
 // One rule for every tool: a list or model compressed with gzip reads like
@@ -139,8 +139,8 @@ TEST_F(HostileInput, GzipListsAndModelsReadLikePlainOnes) {
     std::vector<std::string> plain = args, packed = args;
     plain.push_back(File("plain.list"));
     packed.push_back(File("gz.list.gz"));
-    const RunResult expected = testsupport::Run(command[0], plain);
-    const RunResult actual = testsupport::Run(command[0], packed);
+    const RunResult expected = corvantis::test::Run(command[0], plain);
+    const RunResult actual = corvantis::test::Run(command[0], packed);
     ASSERT_EQ(expected.status, 0) << expected.err;
     EXPECT_EQ(actual.status, 0) << actual.err;
     EXPECT_EQ(actual.out, expected.out);
@@ -176,7 +176,7 @@ TEST_F(HostileInput, MatrixCutAfterAMotifHeaderIsRefused) {
                      prefix + File("header.mat") + ": the file holds no motif"});
   }
   for (const Expectation& c : cases) {
-    const RunResult result = testsupport::Run(c.program, c.args);
+    const RunResult result = corvantis::test::Run(c.program, c.args);
     ExpectRefused(c, result);
     EXPECT_EQ(result.out, "") << c.name;
   }
@@ -210,17 +210,18 @@ TEST_F(HostileInput, RnaIsRefusedByEveryFastaReader) {
        {"-f", fasta, "-n", "1", "--seed", "1", "-o", File("shuffled")},
        "--Error-- CorvantisShuffle: record 2 (mir1) at line 3 of " + fasta + " " + why + "\n"},
   };
-  for (const Expectation& c : cases) ExpectRefused(c, testsupport::Run(c.program, c.args));
+  for (const Expectation& c : cases) ExpectRefused(c, corvantis::test::Run(c.program, c.args));
 }
 
 // Bytes quoted from a file reach the terminal escaped, never raw.
 TEST_F(HostileInput, MessagesEscapeTheBytesTheyQuote) {
-  const RunResult header = testsupport::Run(CORVANTIS_BINARY,
-                                            {"-f", File("control.fa"), "-b", Program("models.list"),
-                                             "-i", "root", "-r", "1", "-o", File("out.gff")},
-                                            kProgram);
+  const RunResult header =
+      corvantis::test::Run(CORVANTIS_BINARY,
+                           {"-f", File("control.fa"), "-b", Program("models.list"), "-i", "root",
+                            "-r", "1", "-o", File("out.gff")},
+                           kProgram);
   EXPECT_NE(header.err.find("Next sequence: x\\x01y\\xffz\n"), std::string::npos) << header.err;
-  const RunResult model = testsupport::Run(
+  const RunResult model = corvantis::test::Run(
       CORVANTIS_SCAN_BINARY, {"-m", kReport + "/five_runs.mat", "-f", Program("sequences.fa"), "-b",
                               File("binary.bg.list")});
   EXPECT_EQ(model.status, 255);
@@ -247,7 +248,7 @@ RunResult RunCapped(const std::string& program, std::vector<std::string> args,
       "-c", std::string("ulimit -v ") + kilobytes + "; exec \"$0\" \"$@\"", program};
 #endif
   shell.insert(shell.end(), args.begin(), args.end());
-  return testsupport::Run("/bin/sh", shell);
+  return corvantis::test::Run("/bin/sh", shell);
 }
 
 // /dev/zero holds no header and never ends: every FASTA reader stops after
@@ -283,7 +284,7 @@ TEST_F(HostileInput, DevZeroAsFastaIsRefusedByEveryTool) {
        "bytes: this is not FASTA\n"},
   };
   for (const Expectation& c : cases) ExpectRefused(c, RunCapped(c.program, c.args, "512000"));
-  EXPECT_FALSE(testsupport::FileExists(File("out.gff")));
+  EXPECT_FALSE(corvantis::test::FileExists(File("out.gff")));
 }
 
 // A small file that unpacks to more letters than a motif search takes is
@@ -323,9 +324,9 @@ TEST_F(HostileInput, GzipBombIsRefusedInBoundedMemory) {
        "--Error-- CorvantisShuffle: record at line 1 of " + bomb + " " + over + "\n"},
   };
   for (const Expectation& c : cases) ExpectRefused(c, RunCapped(c.program, c.args, "1048576"));
-  EXPECT_FALSE(testsupport::FileExists(File("out.gff")));
-  EXPECT_FALSE(testsupport::FileExists(File("report")));
-  EXPECT_FALSE(testsupport::FileExists(File("shuffled")));
+  EXPECT_FALSE(corvantis::test::FileExists(File("out.gff")));
+  EXPECT_FALSE(corvantis::test::FileExists(File("report")));
+  EXPECT_FALSE(corvantis::test::FileExists(File("shuffled")));
 
   const RunResult counted = RunCapped(CORVANTIS_BACKGROUND_BINARY,
                                       {"-f", bomb, "-k", "2", "-o", File("big.bg")}, "1048576");

@@ -22,9 +22,9 @@
 
 namespace {
 
-using testsupport::ReadFile;
-using testsupport::TempDir;
-using testsupport::WriteFile;
+using corvantis::test::ReadFile;
+using corvantis::test::TempDir;
+using corvantis::test::WriteFile;
 
 const std::string kData = CORVANTIS_TEST_DATA_DIR;
 
@@ -213,7 +213,8 @@ TEST(OutputsAndSignals, AnOutputNamingAnInputIsRefusedBeforeAnythingIsWritten) {
     const TempDir dir;
     FillFolder(dir);
     const std::map<std::string, std::string> before = Snapshot(dir.path());
-    const testsupport::RunResult run = testsupport::Run(clash.binary, clash.args, dir.path());
+    const corvantis::test::RunResult run =
+        corvantis::test::Run(clash.binary, clash.args, dir.path());
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(run.out, "");
     const std::string last = clash.message + "\n";
@@ -383,7 +384,7 @@ TEST(OutputsAndSignals, StandardInputKeepsTheReadersBoundBeforeItsFirstRecord) {
   FillFolder(dir);
   const std::string records = ReadFile(dir.File("planted.fa"));
   for (const std::size_t blank : {std::size_t(1) << 20, (std::size_t(1) << 20) + 1}) {
-    testsupport::WriteFile(dir.File("in.fa"), std::string(blank, '\n') + records);
+    corvantis::test::WriteFile(dir.File("in.fa"), std::string(blank, '\n') + records);
     Launch how;
     how.cwd = dir.path();
     how.in = open(dir.File("in.fa").c_str(), O_RDONLY);

@@ -15,8 +15,8 @@
 
 namespace {
 
-using testsupport::ReadFile;
-using testsupport::TempDir;
+using corvantis::test::ReadFile;
+using corvantis::test::TempDir;
 
 const double kComposition[4] = {0.3, 0.2, 0.2, 0.3};
 const char kLetters[] = "ACGT";
@@ -49,7 +49,7 @@ std::string ReverseComplement(const std::string& text) {
   return rc;
 }
 
-using testsupport::Site;
+using corvantis::test::Site;
 
 struct DataSet {
   std::string fasta;
@@ -114,10 +114,10 @@ TEST_P(PlantedMotif, BestMotifCoversThePlantedSites) {
                                          "-i", "root",     "-w", "12",
                                          "-r", "30",       "-s", bothStrands ? "1" : "0",
                                          "-o", gff};
-  ASSERT_EQ(testsupport::RunDriver(args, 1765843200).status, 0);
-  const std::vector<Site> best = testsupport::BestMotifSites(ReadFile(gff));
+  ASSERT_EQ(corvantis::test::RunDriver(args, 1765843200).status, 0);
+  const std::vector<Site> best = corvantis::test::BestMotifSites(ReadFile(gff));
   ASSERT_FALSE(best.empty());
-  EXPECT_GE(testsupport::PlantedSitesFound(data.planted, best, 7), 6);
+  EXPECT_GE(corvantis::test::PlantedSitesFound(data.planted, best, 7), 6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Strands, PlantedMotif, testing::Values(false, true),

@@ -33,7 +33,7 @@ TEST(ToolMisuse, UsageGoesToStandardErrorWithStatus255) {
     for (const std::vector<std::string>& args : misuses) {
       SCOPED_TRACE(std::string(tool.name) + " with " + std::to_string(args.size()) +
                    " argument(s)" + (args.empty() ? "" : ": " + args[0]));
-      const testsupport::RunResult result = testsupport::Run(tool.binary, args);
+      const corvantis::test::RunResult result = corvantis::test::Run(tool.binary, args);
       EXPECT_EQ(result.status, 255);
       EXPECT_EQ(result.out, "");
       EXPECT_NE(result.err.find(std::string("--Error-- ") + tool.name + ": "), std::string::npos)
@@ -46,7 +46,7 @@ TEST(ToolMisuse, UsageGoesToStandardErrorWithStatus255) {
 TEST(ToolMisuse, HelpGoesToStandardOutputWithStatus0) {
   for (const Tool& tool : Tools()) {
     SCOPED_TRACE(tool.name);
-    const testsupport::RunResult result = testsupport::Run(tool.binary, {"-h"});
+    const corvantis::test::RunResult result = corvantis::test::Run(tool.binary, {"-h"});
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.out.find("Usage: "), std::string::npos) << result.out;
     EXPECT_EQ(result.err, "");

@@ -12,7 +12,7 @@
 #include "CorvantisDriver.h"
 #include "TestSupport.h"
 
-namespace testsupport {
+namespace corvantis::test {
 
 // args excludes the program name, which is `program`.
 inline RunResult RunDriver(const std::vector<std::string>& args, std::time_t clock,
@@ -32,6 +32,6 @@ inline RunResult RunDriver(const std::vector<std::string>& args, std::time_t clo
   return result;
 }
 
-}  // namespace testsupport
+}  // namespace corvantis::test
 
 #endif

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace testsupport {
+namespace corvantis::test {
 
 struct Site {
   std::string seq;
@@ -64,6 +64,6 @@ inline int PlantedSitesFound(const std::vector<Site>& planted, const std::vector
   return found;
 }
 
-}  // namespace testsupport
+}  // namespace corvantis::test
 
 #endif

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace testsupport {
+namespace corvantis::test {
 
 inline std::string Gzip(const std::string& text) {
   uLongf size = compressBound(text.size()) + 32;
@@ -24,6 +24,6 @@ inline std::string Gzip(const std::string& text) {
   return out;
 }
 
-}  // namespace testsupport
+}  // namespace corvantis::test
 
 #endif

@@ -10,7 +10,7 @@
 
 #include "TestSupport.h"
 
-namespace testsupport {
+namespace corvantis::test {
 
 class LinkedFolder {
  public:
@@ -29,6 +29,6 @@ class LinkedFolder {
   WorkingDirectory _here;
 };
 
-}  // namespace testsupport
+}  // namespace corvantis::test
 
 #endif

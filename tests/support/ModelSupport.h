@@ -14,7 +14,7 @@
 #include "PWM.h"
 #include "SequenceObject.h"
 
-namespace testsupport {
+namespace corvantis::test {
 
 inline std::unique_ptr<SequenceObject> MakeSequence(const std::string& text) {
   return std::unique_ptr<SequenceObject>(new SequenceObject(&text));
@@ -65,6 +65,6 @@ inline std::unique_ptr<BackgroundModel> RandomModel(int order, unsigned seed,
       new BackgroundModel(order, rowPointers.data(), freq.data(), snf.data()));
 }
 
-}  // namespace testsupport
+}  // namespace corvantis::test
 
 #endif

@@ -13,7 +13,7 @@
 #include "MotifMatrix.h"
 #include "TextFormat.h"
 
-namespace testsupport {
+namespace corvantis::test {
 
 struct ParsedMotifs {
   bool read = false;
@@ -67,6 +67,6 @@ void ExpectRefused(const std::vector<RefusedCase>& cases, Parse parse) {
   }
 }
 
-}  // namespace testsupport
+}  // namespace corvantis::test
 
 #endif

@@ -12,7 +12,7 @@
 
 #include "MotifMatrix.h"
 
-namespace testsupport {
+namespace corvantis::test {
 
 class Random {
  public:
@@ -77,6 +77,6 @@ inline std::vector<MotifMatrix> DirichletDatabase(int count, std::uint64_t seed)
   return motifs;
 }
 
-}  // namespace testsupport
+}  // namespace corvantis::test
 
 #endif

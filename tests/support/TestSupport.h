@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace testsupport {
+namespace corvantis::test {
 
 inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -127,6 +127,6 @@ inline RunResult Run(const std::string& program, const std::vector<std::string>&
   return result;
 }
 
-}  // namespace testsupport
+}  // namespace corvantis::test
 
 #endif

@@ -10,8 +10,8 @@
 
 namespace {
 
-using testsupport::ReadFile;
-using testsupport::TempDir;
+using corvantis::test::ReadFile;
+using corvantis::test::TempDir;
 
 BackgroundBuilder::Settings SettingsFor(const std::string& fasta, const std::string& list) {
   BackgroundBuilder::Settings settings;
@@ -78,8 +78,8 @@ TEST(BackgroundBuilder, NoModelForARecordThatIsNotDna) {
             "--Error-- Tool: reading " + fasta +
                 " failed: record 2 (p), line 3, is not DNA: most of its letters are not A, C, G, "
                 "T or N and some are no nucleotide code at all\n");
-  EXPECT_TRUE(testsupport::FileExists(dir.File("per/a.bg")));
-  EXPECT_FALSE(testsupport::FileExists(dir.File("per/p.bg")));
+  EXPECT_TRUE(corvantis::test::FileExists(dir.File("per/a.bg")));
+  EXPECT_FALSE(corvantis::test::FileExists(dir.File("per/p.bg")));
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 
 namespace {
 
-using testsupport::ReadFile;
-using testsupport::TempDir;
+using corvantis::test::ReadFile;
+using corvantis::test::TempDir;
 
 int RowsOf(int order) { return order == 0 ? 4 : 1 << (2 * order); }
 
@@ -466,7 +466,7 @@ TEST(BackgroundIO, UnknownOpenTypeOpensNothing) {
   EXPECT_EQ("--Error-- BackgroundIO(): Uncorrect type to open file " + path +
                 ".  Use READ=0 -- WRITE=1\n\n",
             testing::internal::GetCapturedStderr());
-  EXPECT_FALSE(testsupport::FileExists(path));
+  EXPECT_FALSE(corvantis::test::FileExists(path));
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 
 namespace {
 
-using testsupport::ReadFile;
-using testsupport::TempDir;
+using corvantis::test::ReadFile;
+using corvantis::test::TempDir;
 
 TEST(BackgroundList, SafeStemKeepsNamesInsideTheirDirectory) {
   const std::vector<std::pair<std::string, std::string>> cases = {

@@ -10,8 +10,8 @@
 
 namespace {
 
-using testsupport::Random;
-using testsupport::RandomMotif;
+using corvantis::test::Random;
+using corvantis::test::RandomMotif;
 
 TEST(AlignmentNull, SurvivalAgreesWithBruteForceEnumeration) {
   Random random(3);

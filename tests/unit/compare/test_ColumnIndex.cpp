@@ -104,12 +104,12 @@ TEST(ColumnIndex, DirectionIsTheNearestLetterSetAndWeakColumnsHaveNone) {
 // over more is reached without counting further. Otherwise the index and
 // the rule agree exactly.
 TEST(ColumnIndex, CandidatesAgreeWithTheRuleWrittenOut) {
-  testsupport::Random random(17);
-  std::vector<MotifMatrix> targets = testsupport::RandomDatabase(60, 23);
-  targets.push_back(testsupport::RandomMotif(random, "narrow", 2, 10, 0.9));
-  std::vector<MotifMatrix> queries = testsupport::RandomDatabase(12, 29);
+  corvantis::test::Random random(17);
+  std::vector<MotifMatrix> targets = corvantis::test::RandomDatabase(60, 23);
+  targets.push_back(corvantis::test::RandomMotif(random, "narrow", 2, 10, 0.9));
+  std::vector<MotifMatrix> queries = corvantis::test::RandomDatabase(12, 29);
   queries.push_back(targets[7].ReverseComplement());
-  queries.push_back(testsupport::RandomMotif(random, "short", 2, 10, 0.9));
+  queries.push_back(corvantis::test::RandomMotif(random, "short", 2, 10, 0.9));
   std::vector<Columns> forward, reverse;
   for (const MotifMatrix& m : targets) {
     forward.push_back(MotifComparer::Centred(m));
@@ -148,11 +148,11 @@ TEST(ColumnIndex, CandidatesAgreeWithTheRuleWrittenOut) {
 }
 
 TEST(ColumnIndex, NarrowTargetsAndNarrowQueriesAlwaysReach) {
-  testsupport::Random random(3);
+  corvantis::test::Random random(3);
   std::vector<Columns> forward, reverse;
   for (int width : {8, 3, 10}) {
     forward.push_back(
-        MotifComparer::Centred(testsupport::RandomMotif(random, "t", width, 10, 0.9)));
+        MotifComparer::Centred(corvantis::test::RandomMotif(random, "t", width, 10, 0.9)));
     reverse.push_back(MotifComparer::OtherStrand(forward.back()));
   }
   const ColumnIndex index(forward, reverse, 4, 0.7, 0.25, 2);

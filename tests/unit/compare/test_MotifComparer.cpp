@@ -12,10 +12,10 @@
 
 namespace {
 
-using testsupport::DirichletDatabase;
-using testsupport::Random;
-using testsupport::RandomDatabase;
-using testsupport::RandomMotif;
+using corvantis::test::DirichletDatabase;
+using corvantis::test::Random;
+using corvantis::test::RandomDatabase;
+using corvantis::test::RandomMotif;
 
 const CompareMatch* Find(const std::vector<CompareMatch>& matches, int target) {
   for (const CompareMatch& m : matches) {

@@ -12,9 +12,9 @@
 
 namespace {
 
-using testsupport::ReadFile;
-using testsupport::TempDir;
-using testsupport::WriteFile;
+using corvantis::test::ReadFile;
+using corvantis::test::TempDir;
+using corvantis::test::WriteFile;
 
 std::set<std::string> Entries(const std::string& folder) {
   std::set<std::string> names;
@@ -37,7 +37,7 @@ TEST(AtomicFile, AppearsOnlyOnCommit) {
   EXPECT_NE(file.WritePath(), path);
   EXPECT_EQ(file.WritePath().rfind(dir.path() + "/.out.gff.", 0), 0u) << file.WritePath();
   WriteFile(file.WritePath(), "whole\n");
-  EXPECT_FALSE(testsupport::FileExists(path));
+  EXPECT_FALSE(corvantis::test::FileExists(path));
   ASSERT_TRUE(file.Commit());
   EXPECT_EQ(ReadFile(path), "whole\n");
   EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"out.gff"});
@@ -80,8 +80,8 @@ TEST(AtomicFile, NamesTheFolderWhenNoTemporaryFileCanBeMade) {
   const TempDir dir;
   AtomicFile file(dir.File("missing/out.gff"));
   EXPECT_FALSE(file.Create());
-  EXPECT_EQ(file.ErrorText(), "cannot create a temporary file in the folder " +
-                                  dir.File("missing") + ": No such file or directory");
+  EXPECT_EQ(file.Error(), "cannot create a temporary file in the folder " + dir.File("missing") +
+                              ": No such file or directory");
 }
 
 // A link stays a link: its target is replaced, or made when the link
@@ -92,9 +92,9 @@ TEST(AtomicFile, WritesThroughALinkEvenWhenItDangles) {
   ASSERT_EQ(symlink("sub/out.gff", dir.File("link.gff").c_str()), 0);
   for (const char* content : {"first\n", "second\n"}) {  // dangling, then not
     AtomicFile file(dir.File("link.gff"));
-    ASSERT_TRUE(file.Create()) << file.ErrorText();
+    ASSERT_TRUE(file.Create()) << file.Error();
     WriteFile(file.WritePath(), content);
-    ASSERT_TRUE(file.Commit()) << file.ErrorText();
+    ASSERT_TRUE(file.Commit()) << file.Error();
     struct stat info;
     ASSERT_EQ(lstat(dir.File("link.gff").c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
@@ -110,16 +110,16 @@ TEST(AtomicFile, AStreamReplacesTheTargetOnlyOnCommit) {
   const std::string target = dir.Write("out.gff", "old\n");
   {
     AtomicFile file(target);
-    ASSERT_TRUE(file.Create() && file.OpenStream()) << file.ErrorText();
+    ASSERT_TRUE(file.Create() && file.OpenStream()) << file.Error();
     file.Stream() << "new\n";
-    ASSERT_TRUE(file.Finish()) << file.ErrorText();
+    ASSERT_TRUE(file.Finish()) << file.Error();
     EXPECT_EQ(ReadFile(target), "old\n");  // written, not yet in place
   }                                        // no commit: the temporary file goes, the old file stays
   EXPECT_EQ(ReadFile(target), "old\n");
   EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"out.gff"});
   AtomicFile file(target);
-  ASSERT_TRUE(file.Write([](std::ostream& out) { out << "new\n"; })) << file.ErrorText();
-  ASSERT_TRUE(file.Commit()) << file.ErrorText();
+  ASSERT_TRUE(file.Write([](std::ostream& out) { out << "new\n"; })) << file.Error();
+  ASSERT_TRUE(file.Commit()) << file.Error();
   EXPECT_EQ(ReadFile(target), "new\n");
   EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"out.gff"});
 }
@@ -129,7 +129,7 @@ TEST(AtomicFile, AFailedStreamGivesTheReasonAndIsNeverCommitted) {
   if (stat("/dev/full", &info) != 0 || !S_ISCHR(info.st_mode)) GTEST_SKIP() << "no /dev/full";
   AtomicFile full("/dev/full");  // a device is written in place
   EXPECT_FALSE(full.Write([](std::ostream& out) { out << std::string(1 << 17, 'x'); }));
-  EXPECT_EQ(full.ErrorText(), "No space left on device");
+  EXPECT_EQ(full.Error(), "No space left on device");
   EXPECT_FALSE(full.Commit());
 
   const TempDir dir;
@@ -139,7 +139,7 @@ TEST(AtomicFile, AFailedStreamGivesTheReasonAndIsNeverCommitted) {
     out << "half\n";
     out.setstate(std::ios::badbit);  // as a writer that gives up
   }));
-  EXPECT_EQ(file.ErrorText(), "write error");
+  EXPECT_EQ(file.Error(), "write error");
   EXPECT_FALSE(file.Commit());
   EXPECT_EQ(ReadFile(target), "old\n");
   EXPECT_EQ(Entries(dir.path()), std::set<std::string>{"out.gff"});

@@ -10,7 +10,7 @@
 
 namespace {
 
-using testsupport::TempDir;
+using corvantis::test::TempDir;
 
 TEST(FileIdentity, AbsoluteLinksAndChainsOfLinksLeadToTheFile) {
   TempDir dir;
@@ -27,7 +27,7 @@ TEST(FileIdentity, AbsoluteLinksAndChainsOfLinksLeadToTheFile) {
 }
 
 TEST(FileIdentity, TellsOneFileByEverySpelling) {
-  const testsupport::LinkedFolder folder;
+  const corvantis::test::LinkedFolder folder;
   struct Case {
     std::string a, b;
     bool same;

@@ -9,8 +9,8 @@
 
 namespace {
 
-using testsupport::Gzip;
-using testsupport::TempDir;
+using corvantis::test::Gzip;
+using corvantis::test::TempDir;
 
 std::string ReadAll(InputFile& file) {
   return std::string(std::istreambuf_iterator<char>(file.Stream()), {});
@@ -48,7 +48,7 @@ TEST(InputFile, TruncatedOrCorruptGzipIsAReadError) {
   InputFile cut(dir.Write("cut.gz", packed.substr(0, packed.size() / 2)));
   ReadAll(cut);
   EXPECT_TRUE(cut.ReadFailed());
-  EXPECT_NE("", cut.ErrorText());
+  EXPECT_NE("", cut.Error());
 
   std::string damaged = packed;
   damaged[damaged.size() / 2] ^= 0x55;
@@ -57,7 +57,7 @@ TEST(InputFile, TruncatedOrCorruptGzipIsAReadError) {
   ReadAll(corrupt);
   EXPECT_TRUE(corrupt.ReadFailed());
   // zlib's name for the descriptor means nothing to the user.
-  EXPECT_EQ(corrupt.ErrorText().find("<fd:"), std::string::npos) << corrupt.ErrorText();
+  EXPECT_EQ(corrupt.Error().find("<fd:"), std::string::npos) << corrupt.Error();
 }
 
 // Data compressed by another program is refused by its first bytes, before
@@ -81,9 +81,9 @@ TEST(InputFile, OtherCompressionIsRefused) {
     ASSERT_TRUE(file.IsOpen());
     EXPECT_EQ(ReadAll(file), "") << c.kind;
     EXPECT_TRUE(file.ReadFailed()) << c.kind;
-    EXPECT_EQ(file.ErrorText(), std::string("it holds ") + c.kind +
-                                    "-compressed data, which is not read; decompress it or "
-                                    "compress it with gzip");
+    EXPECT_EQ(file.Error(), std::string("it holds ") + c.kind +
+                                "-compressed data, which is not read; decompress it or "
+                                "compress it with gzip");
   }
 }
 
@@ -91,10 +91,10 @@ TEST(InputFile, MissingFileAndDirectoryDoNotOpen) {
   TempDir dir;
   InputFile missing(dir.File("none.fa"));
   EXPECT_FALSE(missing.IsOpen());
-  EXPECT_EQ("No such file or directory", missing.ErrorText());
+  EXPECT_EQ("No such file or directory", missing.Error());
   InputFile folder(dir.path());
   EXPECT_FALSE(folder.IsOpen());
-  EXPECT_EQ("Is a directory", folder.ErrorText());
+  EXPECT_EQ("Is a directory", folder.Error());
 }
 
 }  // namespace

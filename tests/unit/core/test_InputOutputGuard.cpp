@@ -10,7 +10,7 @@
 namespace {
 
 TEST(InputOutputGuard, RefusesAnOutputThatIsAnInputOrAnotherOutput) {
-  const testsupport::LinkedFolder folder;
+  const corvantis::test::LinkedFolder folder;
   struct Case {
     std::vector<std::string> outputs;  // option, path, option, path, ...
     std::string problem;               // "" when every output is accepted
@@ -41,10 +41,10 @@ TEST(InputOutputGuard, RefusesAnOutputThatIsAnInputOrAnotherOutput) {
       accepted = guard.AddOutput(c.outputs[i], c.outputs[i + 1]);
     }
     if (c.problem.empty()) {
-      EXPECT_TRUE(accepted) << guard.Problem();
+      EXPECT_TRUE(accepted) << guard.Error();
     } else {
       EXPECT_FALSE(accepted);
-      EXPECT_EQ(guard.Problem(), c.problem);
+      EXPECT_EQ(guard.Error(), c.problem);
     }
   }
 }

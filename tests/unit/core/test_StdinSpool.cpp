@@ -13,20 +13,20 @@ namespace {
 const long long kLimit = 1 << 20;  // the FASTA readers' bound before the first '>'
 
 TEST(StdinSpool, CopiesTheWholeStreamAndRemovesTheCopyAfterwards) {
-  testsupport::TempDir dir;
+  corvantis::test::TempDir dir;
   std::string text;
   for (int i = 0; i < 20000; ++i) text += ">r" + std::to_string(i) + "\nACGT\n";
   std::string path;
   {
     std::istringstream in(text);
     StdinSpool spool(kLimit);
-    ASSERT_TRUE(spool.Spool(in, dir.path())) << spool.Problem();
+    ASSERT_TRUE(spool.Spool(in, dir.path())) << spool.Error();
     path = spool.Path();
     EXPECT_EQ(path.compare(0, dir.path().size() + 15, dir.path() + "/CorvantisScan-"), 0);
     EXPECT_EQ(spool.Bytes(), static_cast<long long>(text.size()));
-    EXPECT_EQ(testsupport::ReadFile(path), text);
+    EXPECT_EQ(corvantis::test::ReadFile(path), text);
   }
-  EXPECT_FALSE(testsupport::FileExists(path));
+  EXPECT_FALSE(corvantis::test::FileExists(path));
 }
 
 TEST(StdinSpool, AFolderThatCannotHoldTheCopyIsNamed) {
@@ -34,14 +34,14 @@ TEST(StdinSpool, AFolderThatCannotHoldTheCopyIsNamed) {
   StdinSpool spool(kLimit);
   EXPECT_FALSE(spool.Spool(in, "/no/such/folder"));
   EXPECT_EQ(
-      spool.Problem(),
+      spool.Error(),
       "cannot create a temporary file in the folder /no/such/folder: No such file or directory");
 }
 
 // Text before the first '>' is bounded, so that endless input such as
 // /dev/zero cannot fill the disk; the partial copy goes at once.
 TEST(StdinSpool, RefusesTooMuchTextBeforeTheFirstRecord) {
-  testsupport::TempDir dir;
+  corvantis::test::TempDir dir;
   const std::string limit(kLimit, '\n');
   struct Case {
     std::string text;
@@ -58,10 +58,10 @@ TEST(StdinSpool, RefusesTooMuchTextBeforeTheFirstRecord) {
     StdinSpool spool(kLimit);
     EXPECT_EQ(spool.Spool(in, dir.path()), c.accepted);
     if (!c.accepted) {
-      EXPECT_EQ(spool.Problem(),
+      EXPECT_EQ(spool.Error(),
                 "standard input holds more than 1048576 bytes before its first '>': it is not a "
                 "FASTA file");
-      EXPECT_EQ(testsupport::Run("/bin/ls", {"-A", dir.path()}).out, "");
+      EXPECT_EQ(corvantis::test::Run("/bin/ls", {"-A", dir.path()}).out, "");
     }
   }
 }
@@ -69,7 +69,7 @@ TEST(StdinSpool, RefusesTooMuchTextBeforeTheFirstRecord) {
 // Binary data is refused at its first block wherever it starts, so that a
 // header followed by /dev/zero cannot fill the disk either.
 TEST(StdinSpool, RefusesANulByteAnywhere) {
-  testsupport::TempDir dir;
+  corvantis::test::TempDir dir;
   const std::string cases[] = {
       std::string(3 << 20, '\0'),
       ">a\nACGT\n" + std::string(3 << 20, '\0'),
@@ -79,9 +79,9 @@ TEST(StdinSpool, RefusesANulByteAnywhere) {
     std::istringstream in(text);
     StdinSpool spool(kLimit);
     EXPECT_FALSE(spool.Spool(in, dir.path()));
-    EXPECT_EQ(spool.Problem(),
+    EXPECT_EQ(spool.Error(),
               "standard input holds a NUL byte: it is binary data, not a FASTA file");
-    EXPECT_EQ(testsupport::Run("/bin/ls", {"-A", dir.path()}).out, "");
+    EXPECT_EQ(corvantis::test::Run("/bin/ls", {"-A", dir.path()}).out, "");
   }
 }
 

@@ -10,8 +10,8 @@
 
 namespace {
 
-using testsupport::FileExists;
-using testsupport::TempDir;
+using corvantis::test::FileExists;
+using corvantis::test::TempDir;
 
 // In a child process: makes a temporary file, puts the handlers in force
 // with `signal` ignored or not, sends itself the signal and, if it lives
@@ -46,7 +46,7 @@ TEST(TemporaryFile, ASignalRemovesItUnlessTheSignalIsIgnored) {
       } else {
         ASSERT_TRUE(WIFSIGNALED(status));
         EXPECT_EQ(WTERMSIG(status), signal);
-        EXPECT_EQ(testsupport::Run("/bin/ls", {"-A", dir.path()}).out, "");
+        EXPECT_EQ(corvantis::test::Run("/bin/ls", {"-A", dir.path()}).out, "");
       }
     }
   }

@@ -15,8 +15,8 @@ const auto kParse = [](MotifFileInput& input, std::string& line) {
   return CorvantisMatrixParser(input).Read(line);
 };
 
-testsupport::ParsedMotifs Parse(const std::string& text) {
-  return testsupport::ParseMotifs(text, kParse);
+corvantis::test::ParsedMotifs Parse(const std::string& text) {
+  return corvantis::test::ParseMotifs(text, kParse);
 }
 
 const std::string kMagic = "#Velumtrix Motif Model\n#\n";
@@ -30,7 +30,7 @@ TEST(CorvantisMatrixParser, TellsAMatrixFileByItsFirstLine) {
 
 TEST(CorvantisMatrixParser, ReadsRowsAsWrittenWithIdScoreAndConsensus) {
   const std::string path = std::string(CORVANTIS_TEST_DATA_DIR) + "/motifs/two_motifs.mat";
-  const testsupport::ParsedMotifs parsed = Parse(testsupport::ReadFile(path));
+  const corvantis::test::ParsedMotifs parsed = Parse(corvantis::test::ReadFile(path));
   ASSERT_TRUE(parsed.read) << parsed.error;
   ASSERT_EQ(parsed.motifs.size(), 2u);
   EXPECT_EQ(parsed.motifs[0].id, "crp_like");
@@ -43,7 +43,7 @@ TEST(CorvantisMatrixParser, ReadsRowsAsWrittenWithIdScoreAndConsensus) {
 }
 
 TEST(CorvantisMatrixParser, ReadsDosLineEndsAndReadsPastOtherKeys) {
-  const testsupport::ParsedMotifs parsed = Parse(
+  const corvantis::test::ParsedMotifs parsed = Parse(
       "#Velumtrix Motif Model\r\n#\r\n#ID = m1\r\n#W = 1\r\n0.25\t0.25\t0.25\t0.25\t\r\n\r\n"
       "#Other = 3\r\n#ID =m2\r\n#W = 1\r\n#Score =2.5e1xyz\r\n0 1 0 0\r\n\r\n");
   ASSERT_TRUE(parsed.read) << parsed.error;
@@ -63,7 +63,7 @@ TEST(CorvantisMatrixParser, KeepsAConsensusOnlyAtTheWidthAndNamesAnAnonymousMatr
   } cases[] = {{"xy", "xy"}, {"x", "AT"}, {"xyz", "AT"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.consensus);
-    const testsupport::ParsedMotifs parsed =
+    const corvantis::test::ParsedMotifs parsed =
         Parse("#Velumtrix\n#Consensus = " + c.consensus + "\n#W = 2\n0.9 0.0 0.1 0.0\n0 0 0 1\n\n");
     ASSERT_TRUE(parsed.read) << parsed.error;
     ASSERT_EQ(parsed.motifs.size(), 1u);
@@ -74,7 +74,7 @@ TEST(CorvantisMatrixParser, KeepsAConsensusOnlyAtTheWidthAndNamesAnAnonymousMatr
 }
 
 TEST(CorvantisMatrixParser, TruncatesLongWordsInsteadOfOverrunning) {
-  const testsupport::ParsedMotifs parsed =
+  const corvantis::test::ParsedMotifs parsed =
       Parse("#Velumtrix\n#ID" + std::string(100, 'k') +
             " = ignored\n#ID = " + std::string(600, 'i') + "\n#W = 1\n0 0 0 1\n\n");
   ASSERT_TRUE(parsed.read) << parsed.error;
@@ -84,14 +84,14 @@ TEST(CorvantisMatrixParser, TruncatesLongWordsInsteadOfOverrunning) {
 
 // Corvantis writes the header alone when no run reported a motif.
 TEST(CorvantisMatrixParser, TheHeaderAloneHoldsNoMatrix) {
-  const testsupport::ParsedMotifs parsed = Parse(kMagic);
+  const corvantis::test::ParsedMotifs parsed = Parse(kMagic);
   EXPECT_TRUE(parsed.read) << parsed.error;
   EXPECT_TRUE(parsed.motifs.empty());
 }
 
 TEST(CorvantisMatrixParser, RefusesDamagedMatricesNamingTheLine) {
   const std::string block = kMagic + "#ID = m\n#Score = 1\n#W = 2\n";  // rows from line 6
-  const std::vector<testsupport::RefusedCase> cases = {
+  const std::vector<corvantis::test::RefusedCase> cases = {
       {"width_word", kMagic + "#W = abc\n", "line 3: #W = abc is not a whole number"},
       {"width_negative", kMagic + "#W = -3\n", "line 3: #W = -3 is not a whole number"},
       {"width_huge", kMagic + "#W = 99999999999\n",
@@ -125,7 +125,7 @@ TEST(CorvantisMatrixParser, RefusesDamagedMatricesNamingTheLine) {
        kMagic + "#ID = m\n#W = 2\n" + std::string(LineReader::kDefaultLimit + 2, '1'),
        "line 5: the line is longer than 1048576 bytes"},
   };
-  testsupport::ExpectRefused(cases, kParse);
+  corvantis::test::ExpectRefused(cases, kParse);
 }
 
 }  // namespace

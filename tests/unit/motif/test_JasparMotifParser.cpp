@@ -14,8 +14,9 @@ const auto kParse = [](MotifFileInput& input, std::string& line) {
   return JasparMotifParser(input).Read(line);
 };
 
-testsupport::ParsedMotifs Parse(const std::string& text, const std::string& name = "motifs.txt") {
-  return testsupport::ParseMotifs(text, kParse, name);
+corvantis::test::ParsedMotifs Parse(const std::string& text,
+                                    const std::string& name = "motifs.txt") {
+  return corvantis::test::ParseMotifs(text, kParse, name);
 }
 
 TEST(JasparMotifParser, TellsAJasparFileByItsFirstLine) {
@@ -30,17 +31,17 @@ TEST(JasparMotifParser, TellsAJasparFileByItsFirstLine) {
 
 TEST(JasparMotifParser, ReadsCountsAsProbabilitiesWithIdNameAndSites) {
   const std::string path = std::string(CORVANTIS_TEST_DATA_DIR) + "/motifs/two_motifs.jaspar";
-  const testsupport::ParsedMotifs parsed = Parse(testsupport::ReadFile(path));
+  const corvantis::test::ParsedMotifs parsed = Parse(corvantis::test::ReadFile(path));
   ASSERT_TRUE(parsed.read) << parsed.error;
   ASSERT_EQ(parsed.motifs.size(), 2u);
   EXPECT_EQ(parsed.motifs[0].id, "MA0001.1");
   EXPECT_EQ(parsed.motifs[0].name, "AGL3");
   EXPECT_EQ(parsed.motifs[0].Width(), 10);
   EXPECT_EQ(parsed.motifs[0].sites, 97);
-  testsupport::ExpectRow(parsed.motifs[0], 0, 0.0, 94.0 / 97, 1.0 / 97, 2.0 / 97);
+  corvantis::test::ExpectRow(parsed.motifs[0], 0, 0.0, 94.0 / 97, 1.0 / 97, 2.0 / 97);
   EXPECT_EQ(parsed.motifs[1].id, "MA0004.1");
   EXPECT_EQ(parsed.motifs[1].sites, 20);
-  testsupport::ExpectRow(parsed.motifs[1], 3, 0.0, 0.0, 1.0, 0.0);
+  corvantis::test::ExpectRow(parsed.motifs[1], 3, 0.0, 0.0, 1.0, 0.0);
   EXPECT_EQ(parsed.lines, (std::vector<long>{1, 7}));
 }
 
@@ -58,16 +59,16 @@ TEST(JasparMotifParser, ReadsEveryStyleOfRows) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const testsupport::ParsedMotifs parsed = Parse(c.text, "dir/counts.pfm.gz");
+    const corvantis::test::ParsedMotifs parsed = Parse(c.text, "dir/counts.pfm.gz");
     ASSERT_TRUE(parsed.read) << parsed.error;
     ASSERT_EQ(parsed.motifs.size(), 1u);
     EXPECT_EQ(parsed.motifs[0].id, c.id);
-    testsupport::ExpectRow(parsed.motifs[0], 0, 0.75, 0.0, 0.0, 0.25);
-    testsupport::ExpectRow(parsed.motifs[0], 1, 0.5, 0.5, 0.0, 0.0);
+    corvantis::test::ExpectRow(parsed.motifs[0], 0, 0.75, 0.0, 0.0, 0.25);
+    corvantis::test::ExpectRow(parsed.motifs[0], 1, 0.5, 0.5, 0.0, 0.0);
     EXPECT_EQ(parsed.motifs[0].sites, 4);
   }
   // Standard input has no name to give.
-  const testsupport::ParsedMotifs stdinMotif = Parse("1\n1\n1\n1\n", "-");
+  const corvantis::test::ParsedMotifs stdinMotif = Parse("1\n1\n1\n1\n", "-");
   ASSERT_TRUE(stdinMotif.read) << stdinMotif.error;
   EXPECT_EQ(stdinMotif.motifs[0].id, "motif");
   // A closing bracket proves the last row whole without a line end.
@@ -75,7 +76,7 @@ TEST(JasparMotifParser, ReadsEveryStyleOfRows) {
 }
 
 TEST(JasparMotifParser, RefusesMalformedMotifsNamingTheLine) {
-  const std::vector<testsupport::RefusedCase> cases = {
+  const std::vector<corvantis::test::RefusedCase> cases = {
       {"no_identifier", ">\nA [ 1 ]\n", "line 1: a '>' line without a motif identifier"},
       {"fifth_row", ">a\nA [ 1 ]\nC [ 1 ]\nG [ 1 ]\nT [ 1 ]\nA [ 1 ]\n",
        "line 6: expected a line \">id name\" beginning the next motif"},
@@ -100,7 +101,7 @@ TEST(JasparMotifParser, RefusesMalformedMotifsNamingTheLine) {
       {"bare_last_row_open", "1 2\n3 4\n5 6\n7 8",
        "line 4: the last row of motif motifs has no line end; the file may be truncated"},
   };
-  testsupport::ExpectRefused(cases, kParse);
+  corvantis::test::ExpectRefused(cases, kParse);
 }
 
 }  // namespace

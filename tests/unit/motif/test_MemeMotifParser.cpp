@@ -11,8 +11,8 @@
 
 namespace {
 
-testsupport::ParsedMotifs Parse(const std::string& text, bool fullText = false) {
-  return testsupport::ParseMotifs(text, [fullText](MotifFileInput& input, std::string& line) {
+corvantis::test::ParsedMotifs Parse(const std::string& text, bool fullText = false) {
+  return corvantis::test::ParseMotifs(text, [fullText](MotifFileInput& input, std::string& line) {
     return MemeMotifParser(input, fullText).Read(line);
   });
 }
@@ -23,11 +23,11 @@ const auto kParse = [](MotifFileInput& input, std::string& line) {
 };
 
 std::string Fixture(const std::string& name) {
-  return testsupport::ReadFile(std::string(CORVANTIS_TEST_DATA_DIR) + "/scan/" + name);
+  return corvantis::test::ReadFile(std::string(CORVANTIS_TEST_DATA_DIR) + "/scan/" + name);
 }
 
 TEST(MemeMotifParser, ReadsTheMemeSuiteLayoutPastLogOddsAndUrlLines) {
-  const testsupport::ParsedMotifs parsed = Parse(Fixture("meme_suite_layout.meme"));
+  const corvantis::test::ParsedMotifs parsed = Parse(Fixture("meme_suite_layout.meme"));
   ASSERT_TRUE(parsed.read) << parsed.error;
   ASSERT_EQ(parsed.motifs.size(), 2u);
   const MotifMatrix& first = parsed.motifs[0];
@@ -47,7 +47,7 @@ TEST(MemeMotifParser, ReadsTheMemeSuiteLayoutPastLogOddsAndUrlLines) {
 }
 
 TEST(MemeMotifParser, ReadsDosLineEndsAndADnaAlphabetBlock) {
-  const testsupport::ParsedMotifs parsed = Parse(Fixture("dos_line_ends.meme"));
+  const corvantis::test::ParsedMotifs parsed = Parse(Fixture("dos_line_ends.meme"));
   ASSERT_TRUE(parsed.read) << parsed.error;
   ASSERT_EQ(parsed.motifs.size(), 1u);
   EXPECT_EQ(parsed.motifs[0].id, "crlf");
@@ -84,10 +84,10 @@ TEST(MemeMotifParser, TellsTheMinimalFormatAndTheFullOutputByTheirFirstLines) {
 TEST(MemeMotifParser, NumbersOutsideAMatrixOnlyInTheFullOutput) {
   const std::string text =
       "MEME version 4\n\n         2.4\nMOTIF a\nletter-probability matrix: w= 1\n1 0 0 0\n";
-  const testsupport::ParsedMotifs full = Parse(text, true);
+  const corvantis::test::ParsedMotifs full = Parse(text, true);
   ASSERT_TRUE(full.read) << full.error;
   EXPECT_EQ(full.motifs.size(), 1u);
-  const testsupport::ParsedMotifs minimal = Parse(text, false);
+  const corvantis::test::ParsedMotifs minimal = Parse(text, false);
   EXPECT_FALSE(minimal.read);
   EXPECT_EQ(minimal.error,
             "motifs.txt, line 3: a row of numbers outside a letter-probability matrix");
@@ -97,7 +97,7 @@ TEST(MemeMotifParser, RefusesMalformedFilesNamingTheLine) {
   const std::string head = "MEME version 4\nMOTIF a\n";
   const std::string w1 = head + "letter-probability matrix: alength= 4 w= 1\n";
   const std::string w3 = head + "letter-probability matrix: w= 3\n";
-  const std::vector<testsupport::RefusedCase> cases = {
+  const std::vector<corvantis::test::RefusedCase> cases = {
       {"protein", "MEME version 4\nALPHABET= ACDEFGHIKLMNPQRSTVWY\n",
        "line 2: the alphabet is \"ACDEFGHIKLMNPQRSTVWY\"; only DNA motifs (ACGT) can be read"},
       {"protein_block", "MEME version 4\nALPHABET \"Protein\" PROTEIN-LIKE\n",
@@ -136,7 +136,7 @@ TEST(MemeMotifParser, RefusesMalformedFilesNamingTheLine) {
       {"last_row_open", w1 + "1 0 0 0",
        "line 4: the last row of motif a has no line end; the file may be truncated"},
   };
-  testsupport::ExpectRefused(cases, kParse);
+  corvantis::test::ExpectRefused(cases, kParse);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ std::string FixturePath(const std::string& name) {
   return std::string(CORVANTIS_TEST_DATA_DIR) + "/motifs/" + name;
 }
 
-using testsupport::ExpectRow;
+using corvantis::test::ExpectRow;
 
 TEST(MotifFileReader, TellsEachFormatFromTheContent) {
   struct Case {
@@ -63,7 +63,7 @@ TEST(MotifFileReader, TellsEachFormatFromTheContent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const Outcome outcome =
-        ReadText(testsupport::ReadFile(FixturePath(c.file)), FixturePath(c.file));
+        ReadText(corvantis::test::ReadFile(FixturePath(c.file)), FixturePath(c.file));
     ASSERT_TRUE(outcome.read) << outcome.error;
     EXPECT_EQ(outcome.format, c.format);
     ASSERT_EQ(outcome.motifs.size(), c.ids.size());
@@ -85,8 +85,8 @@ void ExpectSameMatrices(const Outcome& a, const Outcome& b) {
 }
 
 TEST(MotifFileReader, MemeAndMatrixFileOfTheSameMotifsAgree) {
-  const Outcome meme = ReadText(testsupport::ReadFile(FixturePath("two_motifs.meme")));
-  const Outcome matrix = ReadText(testsupport::ReadFile(FixturePath("two_motifs.mat")));
+  const Outcome meme = ReadText(corvantis::test::ReadFile(FixturePath("two_motifs.meme")));
+  const Outcome matrix = ReadText(corvantis::test::ReadFile(FixturePath("two_motifs.mat")));
   ExpectSameMatrices(meme, matrix);
   ASSERT_FALSE(HasFatalFailure());
   ExpectRow(meme.motifs[0], 1, 0.0, 0.05, 0.9, 0.05);
@@ -100,8 +100,8 @@ TEST(MotifFileReader, MemeAndMatrixFileOfTheSameMotifsAgree) {
 // MEME's full output holds, between its matrices, numbers the minimal format
 // would refuse: the logo's scale, sequence names, log-odds and site rows.
 TEST(MotifFileReader, MemeFullOutputGivesTheMatricesOfItsMinimalForm) {
-  const Outcome full = ReadText(testsupport::ReadFile(FixturePath("meme_output.txt")));
-  const Outcome minimal = ReadText(testsupport::ReadFile(FixturePath("two_motifs.meme")));
+  const Outcome full = ReadText(corvantis::test::ReadFile(FixturePath("meme_output.txt")));
+  const Outcome minimal = ReadText(corvantis::test::ReadFile(FixturePath("two_motifs.meme")));
   ExpectSameMatrices(full, minimal);
   ASSERT_FALSE(HasFatalFailure());
   for (const MotifMatrix& motif : full.motifs) EXPECT_EQ(motif.sites, 20);
@@ -130,7 +130,7 @@ TEST(MotifFileReader, ReadsJasparPfmRowsWithOrWithoutLetters) {
 }
 
 TEST(MotifFileReader, CountsAreNormalisedPerPosition) {
-  const Outcome outcome = ReadText(testsupport::ReadFile(FixturePath("two_motifs.transfac")));
+  const Outcome outcome = ReadText(corvantis::test::ReadFile(FixturePath("two_motifs.transfac")));
   ASSERT_TRUE(outcome.read) << outcome.error;
   ExpectRow(outcome.motifs[0], 0, 0.2, 0.4, 0.4, 0.0);
   EXPECT_EQ(outcome.motifs[0].sites, 5);
@@ -164,7 +164,7 @@ TEST(MotifFileReader, ToleratesDosLineEndsBlankLinesAndTheMemeSuiteExtras) {
 // The report's exports read back: MEME to its six decimals, JASPAR and
 // TRANSFAC as counts of `sites` per position.
 TEST(MotifFileReader, ReadsBackWhatTheExportsWrite) {
-  const Outcome source = ReadText(testsupport::ReadFile(FixturePath("two_motifs.meme")));
+  const Outcome source = ReadText(corvantis::test::ReadFile(FixturePath("two_motifs.meme")));
   ASSERT_TRUE(source.read) << source.error;
   for (MatrixExport::Format format : {MatrixExport::Format::kMeme, MatrixExport::Format::kJaspar,
                                       MatrixExport::Format::kTransfac}) {
@@ -188,9 +188,9 @@ TEST(MotifFileReader, ReadsBackWhatTheExportsWrite) {
 }
 
 TEST(MotifFileReader, ReadsGzipAndNamesTheFileItCannotOpen) {
-  testsupport::TempDir dir;
+  corvantis::test::TempDir dir;
   const std::string plain = dir.path() + "/m.meme";
-  testsupport::WriteFile(plain, testsupport::ReadFile(FixturePath("two_motifs.meme")));
+  corvantis::test::WriteFile(plain, corvantis::test::ReadFile(FixturePath("two_motifs.meme")));
   ASSERT_EQ(std::system(("gzip -k " + plain).c_str()), 0);
   std::vector<MotifMatrix> motifs;
   std::string error;
@@ -306,7 +306,7 @@ TEST(MotifFileReader, RefusesALineOverTheLimitWithoutHoldingIt) {
 // Biopython reads the same fixtures on its own; both readings must give the
 // same identifiers and probabilities.
 TEST(MotifFileReader, AgreesWithBiopythonOnEveryFormat) {
-  if (!testsupport::FileExists("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+  if (!corvantis::test::FileExists("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
   const std::string script = std::string(CORVANTIS_SOURCE_DIR) + "/tests/tools/biopython_motifs.py";
   struct Case {
     const char* form;

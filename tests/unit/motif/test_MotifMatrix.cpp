@@ -78,7 +78,7 @@ TEST(MotifMatrix, CountsOfEqualSharesGoToTheEarlierLettersAndEmptyRowsSpreadEven
 }
 
 TEST(MotifMatrix, FromPwmTakesIdentifierConsensusAndValues) {
-  auto pwm = testsupport::RandomPWM(5, 3);
+  auto pwm = corvantis::test::RandomPWM(5, 3);
   const std::string id = "motif_7";
   pwm->SetID(&id);
   const MotifMatrix m = MotifMatrix::FromPWM(*pwm);

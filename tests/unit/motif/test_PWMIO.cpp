@@ -13,8 +13,8 @@
 
 namespace {
 
-using testsupport::ReadFile;
-using testsupport::TempDir;
+using corvantis::test::ReadFile;
+using corvantis::test::TempDir;
 
 // %g with six digits, done by a stream rather than printf.
 std::string G(double value) {
@@ -117,7 +117,7 @@ TEST(PWMIO, AnyTypeButWriteOpensNothing) {
     EXPECT_FALSE(io.IsOpenWriting());
     EXPECT_EQ("--Error-- PMWIO(): Uncorrect type to open file " + path + " Use READ=0 || WRITE=1\n",
               testing::internal::GetCapturedStderr());
-    EXPECT_FALSE(testsupport::FileExists(path));
+    EXPECT_FALSE(corvantis::test::FileExists(path));
   }
 }
 

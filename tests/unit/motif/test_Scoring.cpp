@@ -20,12 +20,12 @@ namespace {
 
 const double kInf = std::numeric_limits<double>::infinity();
 
-using testsupport::MakePWM;
-using testsupport::MakeSequence;
-using testsupport::RandomPWM;
+using corvantis::test::MakePWM;
+using corvantis::test::MakeSequence;
+using corvantis::test::RandomPWM;
 
 std::unique_ptr<BackgroundModel> RandomModel(int order, unsigned seed, int zeroCell = -1) {
-  return testsupport::RandomModel(order, seed, {0.1, 0.2, 0.3, 0.4}, zeroCell);
+  return corvantis::test::RandomModel(order, seed, {0.1, 0.2, 0.3, 0.4}, zeroCell);
 }
 
 // ---- Reference rules, position by position, through the public accessors.

@@ -14,8 +14,8 @@ const auto kParse = [](MotifFileInput& input, std::string& line) {
   return TransfacMotifParser(input).Read(line);
 };
 
-testsupport::ParsedMotifs Parse(const std::string& text) {
-  return testsupport::ParseMotifs(text, kParse);
+corvantis::test::ParsedMotifs Parse(const std::string& text) {
+  return corvantis::test::ParseMotifs(text, kParse);
 }
 
 TEST(TransfacMotifParser, TellsATransfacFileByItsFirstLine) {
@@ -30,7 +30,7 @@ TEST(TransfacMotifParser, TellsATransfacFileByItsFirstLine) {
 
 TEST(TransfacMotifParser, ReadsEachRecordsMatrixAsProbabilities) {
   const std::string path = std::string(CORVANTIS_TEST_DATA_DIR) + "/motifs/two_motifs.transfac";
-  const testsupport::ParsedMotifs parsed = Parse(testsupport::ReadFile(path));
+  const corvantis::test::ParsedMotifs parsed = Parse(corvantis::test::ReadFile(path));
   ASSERT_TRUE(parsed.read) << parsed.error;
   ASSERT_EQ(parsed.motifs.size(), 2u);
   // The ID names the motif; without one, the AC does.
@@ -38,23 +38,24 @@ TEST(TransfacMotifParser, ReadsEachRecordsMatrixAsProbabilities) {
   EXPECT_EQ(parsed.motifs[1].id, "M00002");
   EXPECT_EQ(parsed.motifs[0].Width(), 6);
   EXPECT_EQ(parsed.motifs[0].sites, 5);
-  testsupport::ExpectRow(parsed.motifs[0], 0, 0.2, 0.4, 0.4, 0.0);
+  corvantis::test::ExpectRow(parsed.motifs[0], 0, 0.2, 0.4, 0.4, 0.0);
   EXPECT_EQ(parsed.motifs[1].sites, 0);  // probabilities, not counts of sites
-  testsupport::ExpectRow(parsed.motifs[1], 2, 0.25, 0.25, 0.25, 0.25);
+  corvantis::test::ExpectRow(parsed.motifs[1], 2, 0.25, 0.25, 0.25, 0.25);
   EXPECT_EQ(parsed.lines, (std::vector<long>{4, 18}));
 }
 
 TEST(TransfacMotifParser, TakesTheColumnsInTheOrderOfTheP0Line) {
-  const testsupport::ParsedMotifs parsed = Parse("ID x\nPO T G C A\n01 1 0 0 3 W\n02 0 0 2 2\n//");
+  const corvantis::test::ParsedMotifs parsed =
+      Parse("ID x\nPO T G C A\n01 1 0 0 3 W\n02 0 0 2 2\n//");
   ASSERT_TRUE(parsed.read) << parsed.error;
   ASSERT_EQ(parsed.motifs.size(), 1u);
-  testsupport::ExpectRow(parsed.motifs[0], 0, 0.75, 0.0, 0.0, 0.25);
-  testsupport::ExpectRow(parsed.motifs[0], 1, 0.5, 0.5, 0.0, 0.0);
+  corvantis::test::ExpectRow(parsed.motifs[0], 0, 0.75, 0.0, 0.0, 0.25);
+  corvantis::test::ExpectRow(parsed.motifs[0], 1, 0.5, 0.5, 0.0, 0.0);
 }
 
 TEST(TransfacMotifParser, RefusesMalformedRecordsNamingTheLine) {
   const std::string p0 = "ID x\nP0 A C G T\n";
-  const std::vector<testsupport::RefusedCase> cases = {
+  const std::vector<corvantis::test::RefusedCase> cases = {
       {"unclosed", p0 + "01 1 0 0 0\n",
        "line 1: the file ends inside this motif, before its closing \"//\" (truncated?)"},
       {"rows_skip", p0 + "01 1 0 0 0\n03 1 0 0 0\n//\n",
@@ -72,7 +73,7 @@ TEST(TransfacMotifParser, RefusesMalformedRecordsNamingTheLine) {
       {"five_values", p0 + "01 1 0 0 0 0\n//\n", "line 3: expected 4 values, found 5"},
       {"nan", p0 + "01 1 NaN 0 0\n//\n", "line 3: the value NaN is not a number"},
   };
-  testsupport::ExpectRefused(cases, kParse);
+  corvantis::test::ExpectRefused(cases, kParse);
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 
 namespace {
 
-using testsupport::ReadFile;
-using testsupport::TempDir;
+using corvantis::test::ReadFile;
+using corvantis::test::TempDir;
 
 // Three motifs where the second's name is the third's identifier, so that a
 // look-up by identifier and one by name can be told apart.
@@ -27,13 +27,13 @@ TEST(LogoExport, PicksTheFirstMotifThenByIdentifierThenByName) {
   TempDir dir;
   const std::string file = dir.Write("three.meme", kMotifs);
   LogoExport logo;
-  ASSERT_TRUE(logo.Pick(file, "")) << logo.Problem();
+  ASSERT_TRUE(logo.Pick(file, "")) << logo.Error();
   EXPECT_EQ(logo.Motif().id, "first");
-  ASSERT_TRUE(logo.Pick(file, "third")) << logo.Problem();
+  ASSERT_TRUE(logo.Pick(file, "third")) << logo.Error();
   EXPECT_EQ(logo.Motif().id, "third");  // the identifier wins over the second's name
-  ASSERT_TRUE(logo.Pick(file, "second")) << logo.Problem();
+  ASSERT_TRUE(logo.Pick(file, "second")) << logo.Error();
   EXPECT_EQ(logo.Motif().id, "second");
-  ASSERT_TRUE(logo.Pick(dir.Write("two.meme", kFirstTwo), "third")) << logo.Problem();
+  ASSERT_TRUE(logo.Pick(dir.Write("two.meme", kFirstTwo), "third")) << logo.Error();
   EXPECT_EQ(logo.Motif().id, "second");  // no identifier third: the name is taken
 }
 
@@ -42,15 +42,15 @@ TEST(LogoExport, RefusesAnUnknownMotifNamingTheFileAndWhatItHolds) {
   const std::string file = dir.Write("three.meme", kMotifs);
   LogoExport logo;
   EXPECT_FALSE(logo.Pick(file, "fourth"));
-  EXPECT_EQ(logo.Problem(), "no motif 'fourth' in " + file + " (it holds: first, second, third)");
+  EXPECT_EQ(logo.Error(), "no motif 'fourth' in " + file + " (it holds: first, second, third)");
   EXPECT_FALSE(logo.Pick(dir.File("missing.meme"), ""));
-  EXPECT_NE(logo.Problem().find(dir.File("missing.meme")), std::string::npos) << logo.Problem();
+  EXPECT_NE(logo.Error().find(dir.File("missing.meme")), std::string::npos) << logo.Error();
 }
 
 TEST(LogoExport, DocumentTitlesTheMotifAndItsReverseComplement) {
   TempDir dir;
   LogoExport logo;
-  ASSERT_TRUE(logo.Pick(dir.Write("three.meme", kMotifs), "third")) << logo.Problem();
+  ASSERT_TRUE(logo.Pick(dir.Write("three.meme", kMotifs), "third")) << logo.Error();
   EXPECT_EQ(logo.Document(false), SequenceLogo::Document(logo.Motif(), "third"));
   EXPECT_EQ(logo.Document(true),
             SequenceLogo::Document(logo.Motif().ReverseComplement(), "third (reverse complement)"));
@@ -59,13 +59,13 @@ TEST(LogoExport, DocumentTitlesTheMotifAndItsReverseComplement) {
 TEST(LogoExport, WritesTheFileWholeOrLeavesItAsItWas) {
   TempDir dir;
   LogoExport logo;
-  ASSERT_TRUE(logo.Pick(dir.Write("three.meme", kMotifs), "")) << logo.Problem();
+  ASSERT_TRUE(logo.Pick(dir.Write("three.meme", kMotifs), "")) << logo.Error();
   const std::string out = dir.Write("logo.svg", "before");
-  ASSERT_TRUE(logo.Write(out, true)) << logo.Problem();
+  ASSERT_TRUE(logo.Write(out, true)) << logo.Error();
   EXPECT_EQ(ReadFile(out), logo.Document(true));
   EXPECT_FALSE(logo.Write(dir.File("no/such/folder.svg"), false));
-  EXPECT_EQ(logo.Problem().rfind("cannot write " + dir.File("no/such/folder.svg") + ": ", 0), 0u)
-      << logo.Problem();
+  EXPECT_EQ(logo.Error().rfind("cannot write " + dir.File("no/such/folder.svg") + ": ", 0), 0u)
+      << logo.Error();
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 
 namespace {
 
-using testsupport::ReadFile;
-using testsupport::TempDir;
+using corvantis::test::ReadFile;
+using corvantis::test::TempDir;
 
 std::size_t Entries(const std::string& directory) {
   std::size_t n = 0;

@@ -10,9 +10,9 @@ using testing::internal::GetCapturedStderr;
 
 namespace {
 
-using testsupport::FileExists;
-using testsupport::ReadFile;
-using testsupport::TempDir;
+using corvantis::test::FileExists;
+using corvantis::test::ReadFile;
+using corvantis::test::TempDir;
 
 TEST(CorvantisOutputs, RunSettingsReadBackExactly) {
   TempDir dir;

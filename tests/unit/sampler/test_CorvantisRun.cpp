@@ -9,7 +9,7 @@
 
 namespace {
 
-using testsupport::TempDir;
+using corvantis::test::TempDir;
 
 class TestBlockRun : public CorvantisRun {
  public:

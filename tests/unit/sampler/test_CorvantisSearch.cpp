@@ -122,7 +122,7 @@ TEST(CorvantisSearch, RefusesDataSetsThatCannotBeSearched) {
 // A whole run to a GFF file: the comment line of each reported run has its
 // seven fields and the file is complete only after Close().
 TEST(CorvantisSearch, RunsWriteTheirResultsThroughTheOutputs) {
-  const testsupport::TempDir dir;
+  const corvantis::test::TempDir dir;
   RandomNumber::InitRandomNumber(20261216);
   VELUMTRIX::SetQuietProgress(true);
   CorvantisSearch search(Parameters("sequences.fa"));
@@ -137,11 +137,11 @@ TEST(CorvantisSearch, RunsWriteTheirResultsThroughTheOutputs) {
   for (int r = 1; r <= 2; ++r) ASSERT_TRUE(search.RunOnce(r, outputs));
   testing::internal::GetCapturedStderr();
   VELUMTRIX::SetQuietProgress(false);
-  EXPECT_FALSE(testsupport::FileExists(dir.File("out.gff")));
+  EXPECT_FALSE(corvantis::test::FileExists(dir.File("out.gff")));
   ASSERT_TRUE(outputs.Close());
-  const std::string gff = testsupport::ReadFile(dir.File("out.gff"));
-  const std::string expected = testsupport::ReadFile(std::string(CORVANTIS_TEST_DATA_DIR) +
-                                                     "/program/expected/plus_strand.gff");
+  const std::string gff = corvantis::test::ReadFile(dir.File("out.gff"));
+  const std::string expected = corvantis::test::ReadFile(std::string(CORVANTIS_TEST_DATA_DIR) +
+                                                         "/program/expected/plus_strand.gff");
   EXPECT_EQ(gff, expected);
 }
 

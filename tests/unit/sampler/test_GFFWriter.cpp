@@ -10,8 +10,8 @@
 
 namespace {
 
-using testsupport::ReadFile;
-using testsupport::TempDir;
+using corvantis::test::ReadFile;
+using corvantis::test::TempDir;
 
 std::unique_ptr<SequenceObject> MakeSequence(const std::string& id, const std::string& text) {
   std::unique_ptr<SequenceObject> seq(new SequenceObject(&text));

@@ -13,7 +13,7 @@
 
 namespace {
 
-using testsupport::TempDir;
+using corvantis::test::TempDir;
 
 // Opens the engine's protected state to the tests.
 class TestRun : public QuenolithRun {

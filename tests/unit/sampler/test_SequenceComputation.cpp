@@ -21,13 +21,13 @@ using testing::internal::GetCapturedStderr;
 
 namespace {
 
-using testsupport::MakePWM;
-using testsupport::MakeSequence;
-using testsupport::RandomPWM;
-using testsupport::RandomText;
+using corvantis::test::MakePWM;
+using corvantis::test::MakeSequence;
+using corvantis::test::RandomPWM;
+using corvantis::test::RandomText;
 
 std::unique_ptr<BackgroundModel> RandomModel(int order, unsigned seed) {
-  return testsupport::RandomModel(order, seed, {0.3, 0.2, 0.2, 0.3});
+  return corvantis::test::RandomModel(order, seed, {0.3, 0.2, 0.2, 0.3});
 }
 
 const double kInf = std::numeric_limits<double>::infinity();

@@ -166,8 +166,8 @@ TEST(GeneAnnotation, RefusesBrokenLinesNamingTheFileAndLine) {
   for (const Problem& problem : problems) {
     GeneAnnotation genes;
     EXPECT_FALSE(Read(genes, problem.text)) << problem.name;
-    EXPECT_NE(genes.Problem().find(problem.message), std::string::npos)
-        << problem.name << ": " << genes.Problem();
+    EXPECT_NE(genes.Error().find(problem.message), std::string::npos)
+        << problem.name << ": " << genes.Error();
   }
 }
 

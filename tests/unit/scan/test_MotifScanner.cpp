@@ -16,9 +16,9 @@
 
 namespace {
 
-using testsupport::RandomModel;
-using testsupport::RandomPWM;
-using testsupport::RandomText;
+using corvantis::test::RandomModel;
+using corvantis::test::RandomPWM;
+using corvantis::test::RandomText;
 
 std::vector<std::uint8_t> Codes(const std::string& text) {
   std::vector<std::uint8_t> codes;
@@ -152,7 +152,7 @@ TEST(MotifScanner, LongRecordAgreesWithTheFindersSegmentScores) {
   const ScoreMap scores = ScanAll(text, *motif, *model, &res);
   ASSERT_EQ(scores.size(), 2u * (text.size() - W + 1));
 
-  const auto sequence = testsupport::MakeSequence(text);
+  const auto sequence = corvantis::test::MakeSequence(text);
   const int L = sequence->Length();
   for (const strand_modes strand : {plus_strand, minus_strand}) {
     ScoreVector motifScores(L), backgroundScores(L);

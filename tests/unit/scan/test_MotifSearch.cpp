@@ -33,9 +33,9 @@ class MotifSearchTest : public testing::Test {
  protected:
   void SetUp() override {
     for (const ScanBackground* b : {&_order0, &_order2}) ASSERT_TRUE(b->IsValid());
-    _records = {{"r1", Codes(testsupport::RandomText(80, 1)), &_order0},
-                {"r2", Codes(testsupport::RandomText(40, 2)), &_order2},
-                {"r3", Codes(testsupport::RandomText(65, 3)), &_order0}};
+    _records = {{"r1", Codes(corvantis::test::RandomText(80, 1)), &_order0},
+                {"r2", Codes(corvantis::test::RandomText(40, 2)), &_order2},
+                {"r3", Codes(corvantis::test::RandomText(65, 3)), &_order0}};
   }
 
   // The table of the hits with q <= maxQ, after a search that keeps at most
@@ -62,10 +62,12 @@ class MotifSearchTest : public testing::Test {
     return table.str();
   }
 
-  std::unique_ptr<PWM> _short = testsupport::RandomPWM(6, 11, 0.1);
-  std::unique_ptr<PWM> _long = testsupport::RandomPWM(9, 12, 0.1);
-  std::unique_ptr<BackgroundModel> _model0 = testsupport::RandomModel(0, 5, {0.3, 0.2, 0.2, 0.3});
-  std::unique_ptr<BackgroundModel> _model2 = testsupport::RandomModel(2, 6, {0.2, 0.3, 0.3, 0.2});
+  std::unique_ptr<PWM> _short = corvantis::test::RandomPWM(6, 11, 0.1);
+  std::unique_ptr<PWM> _long = corvantis::test::RandomPWM(9, 12, 0.1);
+  std::unique_ptr<BackgroundModel> _model0 =
+      corvantis::test::RandomModel(0, 5, {0.3, 0.2, 0.2, 0.3});
+  std::unique_ptr<BackgroundModel> _model2 =
+      corvantis::test::RandomModel(2, 6, {0.2, 0.3, 0.3, 0.2});
   ScanBackground _order0{*_model0};
   ScanBackground _order2{*_model2};
   std::vector<Record> _records;

@@ -12,7 +12,7 @@ const std::string kModel = std::string(CORVANTIS_TEST_DATA_DIR) + "/scan/order2.
 TEST(ScanBackgrounds, ReadsEachListedModelOnceAndFindsItById) {
   std::istringstream list("a\t" + kModel + "\nb " + kModel + "\n\nc\t" + kModel + "\n");
   ScanBackgrounds backgrounds;
-  ASSERT_TRUE(backgrounds.ReadList(list, "bg.list")) << backgrounds.Problem();
+  ASSERT_TRUE(backgrounds.ReadList(list, "bg.list")) << backgrounds.Error();
   EXPECT_EQ(backgrounds.Models(), 1u);
   EXPECT_EQ(backgrounds.Sequences(), 3u);
   EXPECT_EQ(backgrounds.MaxOrder(), 2);
@@ -38,7 +38,7 @@ TEST(ScanBackgrounds, RefusesAListItCannotUseWithTheReason) {
     std::istringstream list(c.list);
     ScanBackgrounds backgrounds;
     EXPECT_FALSE(backgrounds.ReadList(list, "bg.list")) << c.problem;
-    EXPECT_EQ(backgrounds.Problem().find(c.problem), 0u) << backgrounds.Problem();
+    EXPECT_EQ(backgrounds.Error().find(c.problem), 0u) << backgrounds.Error();
   }
 }
 

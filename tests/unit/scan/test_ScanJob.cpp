@@ -13,8 +13,8 @@
 
 namespace {
 
-using testsupport::ReadFile;
-using testsupport::TempDir;
+using corvantis::test::ReadFile;
+using corvantis::test::TempDir;
 
 const std::string kData = std::string(CORVANTIS_TEST_DATA_DIR) + "/scan/";
 

@@ -25,9 +25,9 @@ TEST(ScanMotifs, ReadsEveryMotifAndSelectsByIdentifierOrRank) {
   for (const auto& c : cases) {
     std::istringstream in(kTwoMotifs);
     ScanMotifs motifs;
-    ASSERT_TRUE(motifs.Read(in, "two.meme")) << motifs.Problem();
+    ASSERT_TRUE(motifs.Read(in, "two.meme")) << motifs.Error();
     ASSERT_EQ(motifs.Size(), 2u);
-    ASSERT_TRUE(motifs.Select(c.id, c.rank, 300)) << motifs.Problem();
+    ASSERT_TRUE(motifs.Select(c.id, c.rank, 300)) << motifs.Error();
     EXPECT_EQ(motifs.Name(0), c.kept);
     EXPECT_EQ(motifs.Motif(0).Length(), c.width);
     EXPECT_EQ(motifs.Size(), std::string(c.id).empty() && c.rank == 0 ? 2u : 1u);
@@ -54,7 +54,7 @@ TEST(ScanMotifs, RefusesWhatCannotBeScannedWithTheReason) {
     ScanMotifs motifs;
     const bool ok = motifs.Read(in, "two.meme") && motifs.Select(c.id, c.rank, c.maxWidth);
     EXPECT_FALSE(ok) << c.problem;
-    EXPECT_EQ(motifs.Problem().find(c.problem), 0u) << motifs.Problem();
+    EXPECT_EQ(motifs.Error().find(c.problem), 0u) << motifs.Error();
   }
 }
 

@@ -222,7 +222,7 @@ TEST(FastaAgreement, EveryReaderRefusesWhatIsNotDna) {
   FastaIO io(io1, "protein.fa");
   std::unique_ptr<SequenceObject> p(io.NextSequence());
   EXPECT_TRUE(io.ReadFailed());
-  EXPECT_EQ(io.ErrorText(),
+  EXPECT_EQ(io.Error(),
             "record 1 (P1), line 1, is not DNA: most of its letters are not A, C, G, T or N and "
             "some are no nucleotide code at all");
 
@@ -231,7 +231,7 @@ TEST(FastaAgreement, EveryReaderRefusesWhatIsNotDna) {
   FastaRecord record;
   EXPECT_FALSE(textReader.Next(record));
   EXPECT_EQ(
-      textReader.ErrorText(),
+      textReader.Error(),
       "record 1 (P1) at line 1 of protein.fa is not DNA: most of its letters are not A, C, G, "
       "T or N and some are no nucleotide code at all");
 
@@ -269,14 +269,14 @@ Refusal RefusalOf(const std::string& text, const std::string& name) {
   std::istringstream forIO(text);
   FastaIO io(forIO, name);
   while (io.HasNext()) std::unique_ptr<SequenceObject>(io.NextSequence());
-  if (io.ReadFailed()) refusal.io = io.ErrorText();
+  if (io.ReadFailed()) refusal.io = io.Error();
 
   std::istringstream forText(text);
   FastaTextReader textReader(forText, name);
   FastaRecord record;
   while (textReader.Next(record)) {
   }
-  refusal.text = textReader.ErrorText();
+  refusal.text = textReader.Error();
 
   std::istringstream forStream(text);
   FastaStream stream(forStream, name);
@@ -341,7 +341,7 @@ TEST(FastaAgreement, TotalLetterLimitRefusesTheRecordThatCrossesIt) {
   EXPECT_EQ(reader.NextSequence(), nullptr);
   EXPECT_FALSE(reader.HasNext());
   EXPECT_TRUE(reader.ReadFailed());
-  EXPECT_EQ(reader.ErrorText(),
+  EXPECT_EQ(reader.Error(),
             "record 2 (b), line 3, brings the letters read to more than 12, the most that are "
             "read");
 }
@@ -361,7 +361,7 @@ TEST(FastaAgreement, TotalLetterLimitRefusesTheRecordReadWithoutBuildingIt) {
   EXPECT_FALSE(reader.NextLetters(id, count));
   EXPECT_LE(letters, 12u);
   EXPECT_TRUE(reader.ReadFailed());
-  EXPECT_EQ(reader.ErrorText(),
+  EXPECT_EQ(reader.Error(),
             "record 2 (b), line 3, brings the letters read to more than 12, the most that are "
             "read");
 }

@@ -186,7 +186,7 @@ TEST(FastaIO, ReadsRecordsByTheFormatRules) {
        {{"a", ">a desc", "ACGT"}, {"b", ">b", "TT"}}},
       {"dos_last_header", ">a\r\nAC\r\n>b\r\n", {{"a", ">a", "AC"}, {"b", ">b", ""}}},
   };
-  testsupport::TempDir dir;
+  corvantis::test::TempDir dir;
   for (const FormatCase& c : cases) {
     SCOPED_TRACE(c.name);
     const ReadResult result = ReadAll(dir.Write(std::string(c.name) + ".fa", c.content));
@@ -198,7 +198,7 @@ TEST(FastaIO, ReadsRecordsByTheFormatRules) {
 }
 
 TEST(FastaIO, OnlyHeaderWithoutLineFeedGivesNothingFromTheStart) {
-  testsupport::TempDir dir;
+  corvantis::test::TempDir dir;
   const std::string path = dir.Write("lone_header.fa", ">a");
   FastaIO reader(&path);
   EXPECT_FALSE(reader.HasNext());
@@ -206,7 +206,7 @@ TEST(FastaIO, OnlyHeaderWithoutLineFeedGivesNothingFromTheStart) {
 }
 
 TEST(FastaIO, EmptyFileGivesNoRecord) {
-  testsupport::TempDir dir;
+  corvantis::test::TempDir dir;
   const ReadResult result = ReadAll(dir.Write("empty.fa", ""));
   EXPECT_FALSE(result.hasNextAtStart);
   EXPECT_TRUE(result.records.empty());
@@ -214,14 +214,15 @@ TEST(FastaIO, EmptyFileGivesNoRecord) {
 }
 
 TEST(FastaIO, DosLineEndsReadLikeUnixLineEnds) {
-  const std::string unix = testsupport::ReadFile(CORVANTIS_TEST_DATA_DIR "/fasta/three_records.fa");
+  const std::string unix =
+      corvantis::test::ReadFile(CORVANTIS_TEST_DATA_DIR "/fasta/three_records.fa");
   ASSERT_FALSE(unix.empty());
   std::string dos;
   for (char c : unix) {
     if (c == '\n') dos.push_back('\r');
     dos.push_back(c);
   }
-  testsupport::TempDir dir;
+  corvantis::test::TempDir dir;
   const ReadResult fromUnix = ReadAll(CORVANTIS_TEST_DATA_DIR "/fasta/three_records.fa");
   const ReadResult fromDos = ReadAll(dir.Write("three_records_dos.fa", dos));
   const std::vector<Record> expected = {
@@ -245,7 +246,7 @@ TEST(FastaIO, MinusStrandOfReadRecordIsReverseComplement) {
 }
 
 TEST(FastaIO, BinaryJunkFollowsTheSameRules) {
-  testsupport::TempDir dir;
+  corvantis::test::TempDir dir;
   for (unsigned seed = 1; seed <= 20; ++seed) {
     std::mt19937 gen(seed);
     std::uniform_int_distribution<int> byte(0, 255);
@@ -268,7 +269,7 @@ TEST(FastaIO, BinaryJunkFollowsTheSameRules) {
 }
 
 TEST(FastaIO, SingleHugeLine) {
-  testsupport::TempDir dir;
+  corvantis::test::TempDir dir;
   const size_t size = 50u * 1024u * 1024u;
   std::string line(size, 'A');
   for (size_t i = 0; i < size; i += 4) line[i] = 'c';
@@ -298,7 +299,7 @@ TEST(FastaIO, SingleHugeLine) {
 }
 
 TEST(FastaIO, UnopenableFileIsReported) {
-  testsupport::TempDir dir;
+  corvantis::test::TempDir dir;
   const std::string missing = dir.File("no_such_file.fa");
   const std::string paths[] = {missing, dir.path()};
   for (const std::string& path : paths) {
@@ -324,7 +325,7 @@ TEST(FastaIO, NullFileNameIsReportedAsUnopenable) {
 // process memory) must end the reader, not loop on the failed stream.
 TEST(FastaIO, ReadErrorEndsTheReader) {
   const std::string path = "/proc/self/mem";
-  if (!testsupport::FileExists(path)) GTEST_SKIP() << "no " << path;
+  if (!corvantis::test::FileExists(path)) GTEST_SKIP() << "no " << path;
   const ReadResult result = ReadAll(path);
   EXPECT_FALSE(result.hasNextAtStart);
   EXPECT_TRUE(result.records.empty());
@@ -332,9 +333,9 @@ TEST(FastaIO, ReadErrorEndsTheReader) {
 }
 
 TEST(FastaIO, GzipRecordsAndHeaderLines) {
-  testsupport::TempDir dir;
+  corvantis::test::TempDir dir;
   const std::string path =
-      dir.Write("seqs.fa.gz", testsupport::Gzip("\n>a one\nACGT\nAC\n>b\nTTTT\n"));
+      dir.Write("seqs.fa.gz", corvantis::test::Gzip("\n>a one\nACGT\nAC\n>b\nTTTT\n"));
   FastaIO reader(&path);
   std::unique_ptr<SequenceObject> first(reader.NextSequence());
   EXPECT_EQ(2, reader.HeaderLine());

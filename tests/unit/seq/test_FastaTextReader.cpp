@@ -14,7 +14,7 @@ std::vector<FastaRecord> ReadAll(const std::string& text) {
   std::vector<FastaRecord> records;
   FastaRecord record;
   while (reader.Next(record)) records.push_back(record);
-  EXPECT_FALSE(reader.Failed()) << reader.ErrorText();
+  EXPECT_FALSE(reader.Failed()) << reader.Error();
   return records;
 }
 
@@ -80,7 +80,7 @@ TEST(FastaTextReader, RecordOverTheLimitStopsReadingWithTheLine) {
   EXPECT_EQ(record.sequence, "ACGT");
   EXPECT_FALSE(reader.Next(record));
   EXPECT_TRUE(reader.Failed());
-  EXPECT_EQ(reader.ErrorText(), "record at line 3 of big.fa is longer than 10 bytes");
+  EXPECT_EQ(reader.Error(), "record at line 3 of big.fa is longer than 10 bytes");
   EXPECT_FALSE(reader.Next(record));
 }
 
@@ -89,7 +89,7 @@ TEST(FastaTextReader, EndlessLineIsRefusedAtTheLimit) {
   FastaTextReader reader(in, "endless.fa", 50);
   FastaRecord record;
   EXPECT_FALSE(reader.Next(record));
-  EXPECT_EQ(reader.ErrorText(), "record at line 1 of endless.fa is longer than 50 bytes");
+  EXPECT_EQ(reader.Error(), "record at line 1 of endless.fa is longer than 50 bytes");
 }
 
 // A caller that keeps every record bounds their letters together, white
@@ -104,7 +104,7 @@ TEST(FastaTextReader, TotalLetterLimitRefusesTheRecordThatCrossesIt) {
   EXPECT_EQ(record.sequence, "ACGTACGT");
   EXPECT_FALSE(reader.Next(record));
   EXPECT_TRUE(reader.Failed());
-  EXPECT_EQ(reader.ErrorText(),
+  EXPECT_EQ(reader.Error(),
             "record at line 3 of three.fa brings the letters read to more than 12, the most that "
             "are read");
 }

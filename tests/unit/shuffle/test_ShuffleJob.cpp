@@ -9,9 +9,9 @@
 
 namespace {
 
-using testsupport::FileExists;
-using testsupport::ReadFile;
-using testsupport::TempDir;
+using corvantis::test::FileExists;
+using corvantis::test::ReadFile;
+using corvantis::test::TempDir;
 
 const std::string kData = std::string(CORVANTIS_TEST_DATA_DIR) + "/shuffle/";
 const std::string kMixed = kData + "mixed_stretches.fa";

@@ -15,12 +15,13 @@ const std::string kData = std::string(CORVANTIS_TEST_DATA_DIR) + "/shuffle/";
 
 // The committed copy was written by the program with --seed 7 and -k 2.
 TEST(ShuffledCopies, CopyOneOfSeedSevenIsTheCommittedOne) {
-  std::istringstream in(testsupport::ReadFile(kData + "mixed_stretches.fa"));
+  std::istringstream in(corvantis::test::ReadFile(kData + "mixed_stretches.fa"));
   ShuffledCopies copies(2, 7);
-  ASSERT_TRUE(copies.Read(in, "mixed_stretches.fa", 1 << 20)) << copies.ErrorText();
+  ASSERT_TRUE(copies.Read(in, "mixed_stretches.fa", 1 << 20)) << copies.Error();
   std::ostringstream out;
   copies.WriteCopy(1, out);
-  EXPECT_EQ(out.str(), testsupport::ReadFile(kData + "expected/mixed_stretches_seed7_copy1.fa"));
+  EXPECT_EQ(out.str(),
+            corvantis::test::ReadFile(kData + "expected/mixed_stretches_seed7_copy1.fa"));
 }
 
 TEST(ShuffledCopies, CopiesDependOnTheirIndexOnly) {
@@ -53,7 +54,7 @@ TEST(ShuffledCopies, RefusesWhatCannotBeCopied) {
     std::istringstream in(c.text);
     ShuffledCopies copies(2, 1);
     EXPECT_FALSE(copies.Read(in, "t.fa", c.limit));
-    EXPECT_EQ(copies.ErrorText(), c.error);
+    EXPECT_EQ(copies.Error(), c.error);
   }
 }
 
@@ -81,7 +82,7 @@ TEST(ShuffledCopies, ColumnCopiesAreTheAlignmentsColumnOrdersDrawnEvenly) {
 
   std::istringstream in(alignment);
   ShuffledCopies copies(2, 5, ShuffledCopies::Kind::kColumns);
-  ASSERT_TRUE(copies.Read(in, "a.fa", 1 << 20)) << copies.ErrorText();
+  ASSERT_TRUE(copies.Read(in, "a.fa", 1 << 20)) << copies.Error();
   const int kCopies = 2400;
   for (int i = 1; i <= kCopies; ++i) {
     std::ostringstream out;
@@ -141,7 +142,7 @@ TEST(ShuffledCopies, ColumnWindowsKeepEachColumnInItsStretch) {
 TEST(ShuffledCopies, ARowMostlyOfGapsIsRead) {
   std::istringstream in(">a\nACGTACGTAC\n>b\nAC--------\n");
   ShuffledCopies copies(2, 1, ShuffledCopies::Kind::kColumns);
-  ASSERT_TRUE(copies.Read(in, "a.fa", 1 << 20)) << copies.ErrorText();
+  ASSERT_TRUE(copies.Read(in, "a.fa", 1 << 20)) << copies.Error();
   std::ostringstream out;
   copies.WriteCopy(1, out);
   const std::string text = out.str();
@@ -153,7 +154,7 @@ TEST(ShuffledCopies, ColumnsNeedAnAlignment) {
   std::istringstream in(">a x\nAC-GT\n>b\nACGT\n");
   ShuffledCopies copies(2, 1, ShuffledCopies::Kind::kColumns);
   EXPECT_FALSE(copies.Read(in, "t.fa", 1 << 20));
-  EXPECT_EQ(copies.ErrorText(),
+  EXPECT_EQ(copies.Error(),
             "the FASTA file t.fa is no alignment: record 2 (b) has 4 columns, record 1 (a) 5; "
             "align the sequences first (for example with mafft)");
 }

@@ -76,7 +76,7 @@ class Tails {
 };
 
 std::unique_ptr<BackgroundModel> SkewedModel(int order, unsigned seed) {
-  auto model = testsupport::RandomModel(order, seed, {0.3, 0.2, 0.15, 0.35});
+  auto model = corvantis::test::RandomModel(order, seed, {0.3, 0.2, 0.15, 0.35});
   // Word frequencies far from uniform, so that the start of the chain matters.
   const int rows = order == 0 ? 4 : 1 << (2 * order);
   std::vector<double> freq(rows);
@@ -98,7 +98,7 @@ std::unique_ptr<BackgroundModel> SkewedModel(int order, unsigned seed) {
 TEST(PValueTable, IsExactOnTheGridForOrders0To2) {
   for (int order : {0, 1, 2}) {
     SCOPED_TRACE(order);
-    const auto motif = testsupport::RandomPWM(5, 11 + order, 0.01);
+    const auto motif = corvantis::test::RandomPWM(5, 11 + order, 0.01);
     const auto model = SkewedModel(order, 30 + order);
     ScanBackground background(*model);
     ASSERT_TRUE(background.IsValid());
@@ -118,7 +118,7 @@ TEST(PValueTable, IsExactOnTheGridForOrders0To2) {
 // Off the grid, the p-value of the exact score differs only by the rounding
 // of the 2W terms: at most W resolution units either way.
 TEST(PValueTable, StaysWithinTheRoundingOfTheExactScores) {
-  const auto motif = testsupport::RandomPWM(6, 2, 0.01);
+  const auto motif = corvantis::test::RandomPWM(6, 2, 0.01);
   const auto model = SkewedModel(2, 8);
   ScanBackground background(*model);
   PValueTable table(*motif, background);
@@ -133,7 +133,7 @@ TEST(PValueTable, StaysWithinTheRoundingOfTheExactScores) {
 }
 
 TEST(PValueTable, AboveTheOrderItModelsFallsBackToOrder0) {
-  const auto motif = testsupport::RandomPWM(4, 3, 0.01);
+  const auto motif = corvantis::test::RandomPWM(4, 3, 0.01);
   const auto model = SkewedModel(3, 4);
   ScanBackground background(*model);
   PValueTable table(*motif, background);
@@ -152,7 +152,7 @@ TEST(PValueTable, AboveTheOrderItModelsFallsBackToOrder0) {
 }
 
 TEST(PValueTable, IsOneAtTheBottomAndNeverZeroAtTheTop) {
-  const auto motif = testsupport::RandomPWM(30, 9, 0.001);
+  const auto motif = corvantis::test::RandomPWM(30, 9, 0.001);
   const auto model = SkewedModel(2, 1);
   ScanBackground background(*model);
   PValueTable table(*motif, background);
@@ -165,7 +165,7 @@ TEST(PValueTable, IsOneAtTheBottomAndNeverZeroAtTheTop) {
 // The floor and the p-value agree by construction: a grid score reaches the
 // floor exactly when its p-value is at or below the threshold.
 TEST(PValueTable, ScoreFloorSelectsExactlyThePValuesAtOrBelowTheThreshold) {
-  const auto motif = testsupport::RandomPWM(6, 4, 0.01);
+  const auto motif = corvantis::test::RandomPWM(6, 4, 0.01);
   const auto model = SkewedModel(1, 2);
   ScanBackground background(*model);
   PValueTable table(*motif, background);
@@ -181,7 +181,7 @@ TEST(PValueTable, ScoreFloorSelectsExactlyThePValuesAtOrBelowTheThreshold) {
 // table makes from a motif and a background (as the scan does) are one
 // computation: on the same grid and null every number is the same.
 TEST(PValueTable, GivenTermsGiveTheScansNumbersBitForBit) {
-  const auto motif = testsupport::RandomPWM(7, 21, 0.01);
+  const auto motif = corvantis::test::RandomPWM(7, 21, 0.01);
   const auto model = SkewedModel(0, 22);
   ScanBackground background(*model);
   const PValueTable scan(*motif, background);

@@ -9,13 +9,13 @@
 
 namespace {
 
-using testsupport::RandomModel;
+using corvantis::test::RandomModel;
 
 TEST(ScanBackground, RefusesAModelWithAZeroTransition) {
   const auto model = RandomModel(1, 5, {0.25, 0.25, 0.25, 0.25}, 6);
   ScanBackground background(*model);
   EXPECT_FALSE(background.IsValid());
-  EXPECT_EQ(background.Problem(), "a transition probability is not above 0");
+  EXPECT_EQ(background.Error(), "a transition probability is not above 0");
 }
 
 // The minus strand's term of a word's first letter is the plus strand's term
@@ -24,7 +24,7 @@ TEST(ScanBackground, TermsOfBothStrandsAreTheModelsTransitions) {
   for (int order : {0, 1, 2}) {
     const auto model = RandomModel(order, 11 + order, {0.1, 0.2, 0.3, 0.4});
     const ScanBackground background(*model);
-    ASSERT_TRUE(background.IsValid()) << background.Problem();
+    ASSERT_TRUE(background.IsValid()) << background.Error();
     const int letters = order + 1;
     for (std::size_t w = 0; w < (std::size_t(1) << (2 * letters)); ++w) {
       EXPECT_EQ(background.LogWord()[w],
