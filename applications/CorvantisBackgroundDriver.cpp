@@ -44,9 +44,9 @@ struct Settings {
   bool bList = false;
 };
 
-using toolcommandline::Action;
-using toolcommandline::ArgumentProblem;
-using toolcommandline::IntegerRangeProblem;
+using corvantis::tool::Action;
+using corvantis::tool::ArgumentProblem;
+using corvantis::tool::IntegerRangeProblem;
 
 void Usage(std::ostream& out) {
   out << '\n'

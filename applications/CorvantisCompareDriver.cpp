@@ -15,12 +15,12 @@
 
 namespace {
 
-using toolcommandline::Action;
-using toolcommandline::ArgumentProblem;
-using toolcommandline::IntegerRangeProblem;
-using toolcommandline::kExitFailure;
-using toolcommandline::kExitSuccess;
-using toolcommandline::OptionProblem;
+using corvantis::tool::Action;
+using corvantis::tool::ArgumentProblem;
+using corvantis::tool::IntegerRangeProblem;
+using corvantis::tool::kExitFailure;
+using corvantis::tool::kExitSuccess;
+using corvantis::tool::OptionProblem;
 
 const int kMaxThreads = 64;
 const int kMaxOverlap = MotifComparer::MAX_WIDTH;

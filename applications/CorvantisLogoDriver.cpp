@@ -15,11 +15,11 @@
 
 namespace {
 
-using toolcommandline::Action;
-using toolcommandline::ArgumentProblem;
-using toolcommandline::kExitFailure;
-using toolcommandline::kExitSuccess;
-using toolcommandline::OptionProblem;
+using corvantis::tool::Action;
+using corvantis::tool::ArgumentProblem;
+using corvantis::tool::kExitFailure;
+using corvantis::tool::kExitSuccess;
+using corvantis::tool::OptionProblem;
 
 // Every setting starts from its default here; parsing overwrites, validation checks.
 struct Settings {

@@ -22,8 +22,8 @@ using corvantis::tool::kExitSuccess;
 
 using Settings = ReportSettings;  // every setting starts from its default there
 
-using toolcommandline::Action;
-using toolcommandline::ArgumentProblem;
+using corvantis::tool::Action;
+using corvantis::tool::ArgumentProblem;
 
 void Usage(std::ostream& out) {
   out << '\n'

@@ -16,12 +16,12 @@
 
 namespace {
 
-using toolcommandline::Action;
-using toolcommandline::ArgumentProblem;
-using toolcommandline::IntegerRangeProblem;
-using toolcommandline::kExitFailure;
-using toolcommandline::kExitSuccess;
-using toolcommandline::OptionProblem;
+using corvantis::tool::Action;
+using corvantis::tool::ArgumentProblem;
+using corvantis::tool::IntegerRangeProblem;
+using corvantis::tool::kExitFailure;
+using corvantis::tool::kExitSuccess;
+using corvantis::tool::OptionProblem;
 
 // The options as given, before they are checked against each other.
 struct Options {
@@ -209,7 +209,7 @@ int CorvantisScanMain(int argc, char* argv[]) {
   switch (ParseOptions(argc, argv, options)) {
     case Action::kUsage:
       CorvantisScanUsage(std::cout);
-      return toolcommandline::StandardOutputStatus("CorvantisScan");
+      return corvantis::tool::StandardOutputStatus("CorvantisScan");
     case Action::kVersion:
       corvantis::tool::PrintVersion("CorvantisScan");
       return corvantis::tool::StandardOutputStatus("CorvantisScan");

@@ -27,8 +27,8 @@ struct Settings {
   bool bCopies = false;
 };
 
-using toolcommandline::Action;
-using toolcommandline::ArgumentProblem;
+using corvantis::tool::Action;
+using corvantis::tool::ArgumentProblem;
 
 void Usage(std::ostream& out) {
   out << '\n'
